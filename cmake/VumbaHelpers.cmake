@@ -1,0 +1,49 @@
+# Shared build settings and small helpers for the Vumba targets.
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+add_compile_options(-Wall -Wextra)
+if(VUMBA_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(VUMBA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Sources include each other from the repository root: "events/EventManager.h".
+include_directories(${PROJECT_SOURCE_DIR})
+
+# vumba_library(<name> SOURCES ... [DEPS ...])
+# Declares the library target vumba_<name> for one source folder.
+function(vumba_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(vumba_${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(vumba_${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# vumba_gtest(<name> SOURCES ... [LIBS ...])
+# A GoogleTest executable, run from the repository root so that it finds the
+# shipped data, with the user's settings kept inside the build tree.
+function(vumba_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT
+      "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-home;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+endfunction()
+
+# vumba_benchmark(<name> SOURCES ... [LIBS ...])
+function(vumba_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+endfunction()
