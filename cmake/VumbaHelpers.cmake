@@ -47,3 +47,32 @@ function(vumba_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
+
+# vumba_folder_library(<name> [DEPS ...] [EXCLUDE <regex>])
+# One library from every .cpp file of the calling folder (not its subfolders),
+# so a new file joins the build without an edit here. A folder that has only
+# headers so far becomes an interface target.
+function(vumba_folder_library name)
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
+  if(sources)
+    add_library(vumba_${name} STATIC ${sources})
+    target_link_libraries(vumba_${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(vumba_${name} INTERFACE)
+    target_link_libraries(vumba_${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# vumba_folder_tests(<name> [LIBS ...])
+# One test executable, test_<name>, from every .cpp file of the calling folder.
+function(vumba_folder_tests name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    vumba_gtest(test_${name} SOURCES ${sources} LIBS ${ARG_LIBS})
+  endif()
+endfunction()
