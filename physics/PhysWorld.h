@@ -93,6 +93,8 @@ private:
     void PrepareContact(PhysContact& contact, float dt);
     void PrepareAllContacts(float dt);
     bool SolveContact(PhysContact& contact);
+    static void ApplyPair(PhysBody& a, const Vector3& rA, PhysBody& b, const Vector3& rB,
+                          const Vector3& j);
     void WakeCheck();
 
     void UpdateSleep(float dt);
