@@ -7,6 +7,7 @@
 //
 // An event class adds no member of its own: it is the IEvent base {type,
 // record}. Its EventType lives in one function-local static per class.
+#include <cstdint>
 #include <memory>
 
 #include "events/IEvent.h"
@@ -15,6 +16,9 @@
 #include "events/WriteBuffer.h"
 
 namespace EventTypes {
+
+// The actor id that names no actor.
+inline constexpr uint16_t kNoActor = 0xFFFF;
 
 template <class Self, class Data, bool Reliable>
 class CatalogueEvent : public EventSystem::IEvent {

@@ -11,8 +11,6 @@
 
 namespace EventTypes {
 
-inline constexpr uint16_t kNoActor = 0xFFFF;
-
 // ---- records ---------------------------------------------------------------
 
 struct EventCommandActorMoveData : EventSystem::IEventData {
