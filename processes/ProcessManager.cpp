@@ -11,11 +11,17 @@ ProcessManager::~ProcessManager() {
 }
 
 void ProcessManager::Attach(IProcessPtr process) {
+    if (!process) {
+        return;
+    }
     process->SetAttached(true);
     processes.push_back(Entry{std::move(process), false});
 }
 
 void ProcessManager::Detach(const IProcessPtr& process) {
+    if (!process) {
+        return;
+    }
     // Keeps the process alive while its entries go.
     const IProcessPtr keep = process;
     for (auto entry = processes.begin(); entry != processes.end();) {

@@ -22,7 +22,7 @@ public:
     ProcessManager& operator=(const ProcessManager&) = delete;
 
     // No check for a process already listed: attached twice, it is updated
-    // twice per pass.
+    // twice per pass. A null process is ignored.
     void Attach(IProcessPtr process);
     // Takes out every entry of the process.
     void Detach(const IProcessPtr& process);

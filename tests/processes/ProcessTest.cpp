@@ -197,6 +197,9 @@ TEST_F(ProcessManagerTest, AttachedTwiceIsUpdatedTwiceAndDetachedAtOnce) {
     manager.Detach(p);
     EXPECT_FALSE(manager.HasProcesses());
     EXPECT_FALSE(p->IsAttached());
+    manager.Attach(nullptr);
+    manager.Detach(nullptr);
+    EXPECT_FALSE(manager.HasProcesses());
     log.clear();
     manager.UpdateProcesses(16);
     EXPECT_TRUE(log.empty());
