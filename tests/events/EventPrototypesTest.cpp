@@ -10,6 +10,7 @@
 #include "events/CommandEvents.h"
 #include "events/EventCatalogue.h"
 #include "events/EventPrototypes.h"
+#include "tests/util/TempLogFolder.h"
 
 namespace CatalogueTests {
 namespace {
