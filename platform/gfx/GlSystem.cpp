@@ -147,3 +147,18 @@ void DestroyGraphicsWindow(WindowHandle window) {
 }
 
 }  // namespace Platform
+
+namespace Platform {
+
+void PostQuitMessage() {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+void SetWindowSize(WindowHandle window, int width, int height) {
+    if (window != nullptr) SDL_SetWindowSize(window, width, height);
+}
+
+}  // namespace Platform

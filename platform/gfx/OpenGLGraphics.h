@@ -17,3 +17,13 @@ WindowHandle CreateGraphicsWindow(const char* title, int width, int height, bool
 void DestroyGraphicsWindow(WindowHandle window);
 
 }  // namespace Platform
+
+namespace Platform {
+
+// Posts SDL's quit event; the main loop ends when it takes it.
+void PostQuitMessage();
+
+// Resizes a window's client area; nothing for a null window.
+void SetWindowSize(WindowHandle window, int width, int height);
+
+}  // namespace Platform
