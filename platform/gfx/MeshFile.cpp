@@ -66,7 +66,8 @@ Result LoadMeshFromX(const std::string& file, unsigned options, const DevicePtr&
     if (!device) return Result::InvalidCall;
     Assimp::Importer importer;
     const aiScene* scene =
-        importer.ReadFile(file, aiProcess_Triangulate | aiProcess_ConvertToLeftHanded |
+        importer.ReadFile(file, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
+                                    aiProcess_ConvertToLeftHanded |
                                     aiProcess_SortByPType);
     if (scene == nullptr || scene->mRootNode == nullptr) {
         if (error) *error = importer.GetErrorString();
