@@ -80,6 +80,9 @@ void FlagSearchRequest::OnExpand(const Node& node) {
     const Geometry::Vector3 gridMin = space.GetBoundsMin();
     for (const auto& side : kSides) {
         const GridCell wall{c.x + side[0], c.y, c.z + side[1]};
+        // The edge of the grid counts as blocked, but there is nothing there
+        // to blow a hole in.
+        if (!space.IsInside(wall.x, wall.y, wall.z)) continue;
         if (!space.IsBlocked(wall) || !space.IsBlocked(wall.x, wall.y + 1, wall.z)) continue;
         outcome.wallSpots.push_back(
             {Geometry::Add(node.CellVector(), gridMin),
