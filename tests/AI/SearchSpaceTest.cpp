@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -231,6 +234,64 @@ TEST_F(SearchSpaceTest, GroundPositionDropsOntoTheFirstBlockedCell) {
         EXPECT_EQ(ground.x, c.point.x);
         EXPECT_EQ(ground.z, c.point.z);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SearchSettings, TheShippedFileSuitsOurLevels) {
+    const AI::SearchSettings shipped = AI::LoadSearchSettings(AI::kAISettingsPath);
+    // Players are 1.8 units tall; with no clearance bots would walk through walls.
+    EXPECT_EQ(shipped.clearanceHeight, 2);
+    // A slice of 0 would run each search until the clock ticks.
+    EXPECT_GT(shipped.aStarTimeSlice, 0);
+    EXPECT_LE(shipped.aStarTimeSlice, 5);
+    EXPECT_FLOAT_EQ(shipped.climbPenalty, 1.732f);
+    EXPECT_EQ(shipped.maxSearches, 3);
+    EXPECT_FALSE(shipped.drawSearch);
+}
+
+TEST(SearchSettings, AMissingFileGivesTheDefaults) {
+    const AI::SearchSettings s = AI::LoadSearchSettings("Config/AI/no_such_file.ini");
+    EXPECT_EQ(s.clearanceHeight, 0);
+    EXPECT_FLOAT_EQ(s.climbPenalty, 1.732f);
+    EXPECT_EQ(s.aStarTimeSlice, 0);
+    EXPECT_FLOAT_EQ(s.overestimate, 1.0f);
+    EXPECT_FLOAT_EQ(s.heuristicWeight, 1.0f);
+    EXPECT_EQ(s.smoothingLevel, 4);
+    EXPECT_EQ(s.jumpHeight, 10);
+    EXPECT_EQ(s.hashTableSize, 199);
+    EXPECT_EQ(s.timeOut, 100);
+    EXPECT_EQ(s.maxSearches, 3);
+    EXPECT_FALSE(s.catmullRom);
+    EXPECT_FALSE(s.drawSearch);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SearchSettings, EveryKeyIsReadFromItsSection) {
+    const std::string path = ::testing::TempDir() + "search_settings_test.ini";
+    {
+        std::ofstream file(path);
+        file << "[a*]\nclearanceheight=3\nClimbPenalty=2.5f\nA*TimeSlice=7\nOverestimate=abc\n"
+                "HeuristicWeight=1.5\nJumpHeight=6\nHashTableSize=97\nMaxSearches=5\n"
+                "CatmullRom=1\n[Bot]\nMaxSearches=9\n[Debug]\nDrawSearch=1\n";
+    }
+    const AI::SearchSettings s = AI::LoadSearchSettings(path);
+    EXPECT_EQ(s.clearanceHeight, 3);
+    EXPECT_FLOAT_EQ(s.climbPenalty, 2.5f);
+    EXPECT_EQ(s.aStarTimeSlice, 7);
+    EXPECT_FLOAT_EQ(s.overestimate, 0.0f);  // no number in the text
+    EXPECT_FLOAT_EQ(s.heuristicWeight, 1.5f);
+    EXPECT_EQ(s.jumpHeight, 6);
+    EXPECT_EQ(s.hashTableSize, 97);
+    EXPECT_EQ(s.maxSearches, 5);
+    EXPECT_TRUE(s.catmullRom);
+    EXPECT_TRUE(s.drawSearch);
+    EXPECT_EQ(s.timeOut, 100);  // missing: the default
 }
 
 }  // namespace
