@@ -79,7 +79,7 @@ bool EventManager::IsListenerRegistered(const EventType& type,
 }
 
 bool EventManager::AddListenerCore(const EventType& type, IEventListenerPtr listener) {
-    if (!ValidateType(type)) {
+    if (!listener || !ValidateType(type)) {
         return false;
     }
     EventType& known = knownTypes[type.id];
@@ -174,7 +174,7 @@ bool EventManager::Dispatch(const IEvent& event) {
 }
 
 bool EventManager::QueueEvent(IEventPtr event) {
-    if (!ValidateType(event->GetType()) || !HasListeners(event->GetType())) {
+    if (!event || !ValidateType(event->GetType()) || !HasListeners(event->GetType())) {
         return false;
     }
     queues[active].push_back(std::move(event));

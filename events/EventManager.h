@@ -39,7 +39,8 @@ public:
     bool HasListeners(const EventType& type) const;
     bool IsListenerRegistered(const EventType& type, const IEventListenerPtr& listener) const;
 
-    // False on a name clash or when the listener already stands under the id.
+    // False on a name clash, when the listener already stands under the id,
+    // or for a null listener.
     bool AddListenerCore(const EventType& type, IEventListenerPtr listener);
     // Removes the first entry of that listener object under the id, if any.
     void RemoveListener(const EventType& type, const IEventListenerPtr& listener);
@@ -52,7 +53,8 @@ public:
     void RemoveRegistry(EventRegistry* registry);
 
     // Appends the event to the queue of the next tick. False (and the event
-    // is dropped) on a name clash or when nobody listens to its id now.
+    // is dropped) on a name clash, when nobody listens to its id now, or for
+    // a null event.
     bool QueueEvent(IEventPtr event);
     // Dispatches at once; true when a listener consumed the event.
     bool TriggerEvent(const IEvent& event);
@@ -105,7 +107,7 @@ void SafeRemoveListener(const EventType& type, const IEventListenerPtr& listener
 EventType SafeGetEventType(uint32_t id);
 
 // Binds an owner's member handler into its registry under the type:
-//   BindHandler(registry, EventFlagCaptured::Type(), *this, &Owner::OnFlagCaptured);
+//   BindHandler(registry, flagCapturedType, *this, &Owner::OnFlagCaptured);
 template <class Owner>
 bool BindHandler(EventRegistry& registry, const EventType& type, Owner& owner,
                  bool (Owner::*handler)(const IEvent&)) {

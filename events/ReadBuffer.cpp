@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "util/GeometryQuaternion.h"
+#include "util/GeometryVector.h"
+
 namespace EventSystem {
 
 ReadBuffer::ReadBuffer(const void* block, uint32_t blockSize)
@@ -39,6 +42,23 @@ ReadBuffer& ReadBuffer::ReadFloats(float* values, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
         values[i] = source != nullptr ? Wire::Decode<float>(source + i * sizeof(float)) : 0.0f;
     }
+    return *this;
+}
+
+ReadBuffer& ReadBuffer::ReadVector3(Geometry::Vector3& out) {
+    float values[3];
+    ReadFloats(values, 3);
+    out = Geometry::Vector3{values[0], values[1], values[2]};
+    return *this;
+}
+
+ReadBuffer& ReadBuffer::ReadQuaternion(Geometry::Quaternion& out) {
+    float values[4];
+    ReadFloats(values, 4);
+    out.w = values[0];
+    out.x = values[1];
+    out.y = values[2];
+    out.z = values[3];
     return *this;
 }
 

@@ -9,6 +9,11 @@
 #include "events/EventType.h"
 #include "events/WireEncoding.h"
 
+namespace Geometry {
+struct Vector3;
+struct Quaternion;
+}  // namespace Geometry
+
 namespace EventSystem {
 
 class ReadBuffer {
@@ -31,6 +36,11 @@ public:
 
     // `count` floats as one read: either all of them are there or none is read.
     ReadBuffer& ReadFloats(float* values, uint32_t count);
+
+    // x, y, z as one 12-byte read; all zero when the body is short.
+    ReadBuffer& ReadVector3(Geometry::Vector3& out);
+    // w, x, y, z as one 16-byte read; all zero when the body is short.
+    ReadBuffer& ReadQuaternion(Geometry::Quaternion& out);
 
     // Makes `out` exactly the text read; empty when the text was cut short.
     ReadBuffer& ReadString(std::string& out);

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "util/GeometryQuaternion.h"
+#include "util/GeometryVector.h"
+
 namespace EventSystem {
 
 WriteBuffer::WriteBuffer(void* block, uint32_t blockCapacity)
@@ -36,6 +39,16 @@ WriteBuffer& WriteBuffer::WriteFloats(const float* values, uint32_t count) {
         }
     }
     return *this;
+}
+
+WriteBuffer& WriteBuffer::WriteVector3(const Geometry::Vector3& v) {
+    const float values[3] = {v.x, v.y, v.z};
+    return WriteFloats(values, 3);
+}
+
+WriteBuffer& WriteBuffer::WriteQuaternion(const Geometry::Quaternion& q) {
+    const float values[4] = {q.w, q.x, q.y, q.z};
+    return WriteFloats(values, 4);
 }
 
 WriteBuffer& WriteBuffer::WriteString(const std::string& text) {

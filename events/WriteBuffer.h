@@ -8,6 +8,11 @@
 #include "events/EventType.h"
 #include "events/WireEncoding.h"
 
+namespace Geometry {
+struct Vector3;
+struct Quaternion;
+}  // namespace Geometry
+
 namespace EventSystem {
 
 class WriteBuffer {
@@ -33,6 +38,11 @@ public:
 
     // `count` floats as one write: either all of them fit or none is written.
     WriteBuffer& WriteFloats(const float* values, uint32_t count);
+
+    // x, y, z as one 12-byte write.
+    WriteBuffer& WriteVector3(const Geometry::Vector3& v);
+    // w, x, y, z as one 16-byte write.
+    WriteBuffer& WriteQuaternion(const Geometry::Quaternion& q);
 
     // A u16 length, then the bytes with no terminator. Text longer than
     // kMaxStringLength cannot be described and overflows the buffer.

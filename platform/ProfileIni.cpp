@@ -8,7 +8,9 @@
 namespace Platform {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -47,9 +49,8 @@ ProfileIni::ProfileIni(const std::string& path) {
         if (text.empty() || text.front() == ';' || text.front() == '#') continue;
         if (text.front() == '[') {
             std::size_t close = text.find(']');
-            section = std::string(Trim(text.substr(1, close == std::string_view::npos
-                                                          ? std::string_view::npos
-                                                          : close - 1)));
+            section = std::string(Trim(text.substr(
+                1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
             continue;
         }
         std::size_t equals = text.find('=');
@@ -118,8 +119,8 @@ double ParseLeadingDouble(std::string_view text) {
     // from_chars reads the sign itself only for '-', and never after one.
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) return 0.0;
     double value = 0.0;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value,
-                                  std::chars_format::general);
+    auto result =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (result.ec == std::errc::invalid_argument) return 0.0;
     return negative ? -value : value;
 }

@@ -8,6 +8,8 @@
 #include "events/ReadBuffer.h"
 #include "events/WriteBuffer.h"
 #include "tests/events/SampleEvents.h"
+#include "util/GeometryQuaternion.h"
+#include "util/GeometryVector.h"
 
 namespace {
 
@@ -50,6 +52,14 @@ TEST(WriteBufferTest, GoldenBytes) {
              b.WriteFloats(v, 3);
          }),
          {0, 0, 0x80, 0x3F, 0, 0, 0, 0xC0, 0, 0, 0, 0}},
+        {"vector3",
+         Written([](WriteBuffer& b) {
+             b.WriteVector3(Geometry::Vector3{1.0f, 0.0f, -2.0f});
+         }),
+         {0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0xC0}},
+        {"quaternion, w first",
+         Written([](WriteBuffer& b) { b.WriteQuaternion(Geometry::IdentityQuaternion); }),
+         {0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"text", Written([](WriteBuffer& b) { b.WriteString("abc"); }), {3, 0, 'a', 'b', 'c'}},
         {"empty text", Written([](WriteBuffer& b) { b.WriteString(""); }), {0, 0}},
         {"type",
@@ -95,6 +105,19 @@ TEST(WriteBufferTest, GroupedFloatsAreAllOrNothing) {
     out.WriteFloats(v, 3);
     EXPECT_TRUE(out.HasOverflowed());
     EXPECT_EQ(out.GetUsed(), 0u);
+}
+
+TEST(WriteBufferTest, VectorAndQuaternionAreSingleWrites) {
+    std::array<uint8_t, 32> block{};
+    WriteBuffer vectorOut(block.data(), 11);
+    vectorOut.WriteVector3(Geometry::Vector3{1.0f, 2.0f, 3.0f});
+    EXPECT_TRUE(vectorOut.HasOverflowed());
+    EXPECT_EQ(vectorOut.GetUsed(), 0u);
+
+    WriteBuffer quaternionOut(block.data(), 15);
+    quaternionOut.WriteQuaternion(Geometry::Quaternion{});
+    EXPECT_TRUE(quaternionOut.HasOverflowed());
+    EXPECT_EQ(quaternionOut.GetUsed(), 0u);
 }
 
 TEST(WriteBufferTest, DefaultBufferOverflowsOnFirstByte) {
@@ -158,6 +181,31 @@ TEST(ReadBufferTest, ReadsBackWhatWasWritten) {
     EXPECT_EQ(type.name, nullptr);
     EXPECT_EQ(in.GetPosition(), body.size());
     EXPECT_FALSE(in.HasUnderflowed());
+}
+
+TEST(ReadBufferTest, VectorAndQuaternionRoundTrip) {
+    const Geometry::Vector3 v{1.5f, -2.0f, 3.25f};
+    const Geometry::Quaternion q{0.5f, -0.5f, 0.25f, 1.0f};
+    const Bytes body = Written([&](WriteBuffer& b) { b.WriteVector3(v).WriteQuaternion(q); });
+    ASSERT_EQ(body.size(), 28u);
+
+    ReadBuffer in(body.data(), static_cast<uint32_t>(body.size()));
+    Geometry::Vector3 readV;
+    Geometry::Quaternion readQ;
+    in.ReadVector3(readV).ReadQuaternion(readQ);
+    EXPECT_FALSE(in.HasUnderflowed());
+    EXPECT_TRUE(Geometry::Equal(readV, v));
+    EXPECT_EQ(readQ.w, q.w);
+    EXPECT_EQ(readQ.x, q.x);
+    EXPECT_EQ(readQ.y, q.y);
+    EXPECT_EQ(readQ.z, q.z);
+
+    // A quaternion cut short reads nothing at all.
+    ReadBuffer shortIn(body.data(), 12 + 15);
+    shortIn.ReadVector3(readV).ReadQuaternion(readQ);
+    EXPECT_TRUE(shortIn.HasUnderflowed());
+    EXPECT_EQ(shortIn.GetPosition(), 12u);
+    EXPECT_EQ(readQ.w, 0.0f);
 }
 
 TEST(ReadBufferTest, TextReplacesTheWholeOldValue) {

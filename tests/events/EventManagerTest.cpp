@@ -135,6 +135,8 @@ TEST_F(EventQueueTest, SafeQueueEventOwnsTheEvent) {
 
     EXPECT_TRUE(EventSystem::SafeQueueEvent(new SampleEvent(type)));
     EXPECT_FALSE(EventSystem::SafeQueueEvent(new SampleEvent(EventType("Queue.Unheard"))));
+    EXPECT_FALSE(EventSystem::SafeQueueEvent(nullptr));
+    EXPECT_FALSE(manager.AddListenerCore(type, nullptr));
     EXPECT_TRUE(log.empty());
     EventSystem::SafeTickEventManager();
     EXPECT_EQ(log, (EventLog{"L"}));

@@ -38,11 +38,15 @@ TEST_F(ProfileIniTest, IntegersReadAsTheProfileFunctionsDo) {
         const char* key;
         int expected;
     } cases[] = {
-        {"A*", "ClearanceHeight", 2},  {"a*", "clearanceheight", 2},  // case does not matter
-        {"Bot", "ClearanceHeight", 9},                                // sections keep keys apart
-        {"A*", "Negative", -7},        {"A*", "Trailing", 12},
-        {"A*", "Word", 0},             {"A*", "Empty", 55},           // empty value: the default
-        {"A*", "Huge", 2147483647},    {"A*", "Missing", 55},
+        {"A*", "ClearanceHeight", 2},
+        {"a*", "clearanceheight", 2},   // case does not matter
+        {"Bot", "ClearanceHeight", 9},  // sections keep keys apart
+        {"A*", "Negative", -7},
+        {"A*", "Trailing", 12},
+        {"A*", "Word", 0},
+        {"A*", "Empty", 55},  // empty value: the default
+        {"A*", "Huge", 2147483647},
+        {"A*", "Missing", 55},
         {"Nowhere", "ClearanceHeight", 55},
     };
     for (const Case& c : cases)
@@ -75,8 +79,8 @@ TEST(ParseLeadingDouble, ReadsTheLongestLeadingNumber) {
         {"1.732f", 1.732}, {"2.5f", 2.5}, {"  -3.25", -3.25}, {"+4", 4.0},  {".5", 0.5},
         {"1e2x", 100.0},   {"abc", 0.0},  {"", 0.0},          {"+-1", 0.0}, {"7.", 7.0},
     };
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(Platform::ParseLeadingDouble(c.text), c.expected)
-                                    << c.text;
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(Platform::ParseLeadingDouble(c.text), c.expected) << c.text;
 }
 
 TEST(ParseLeadingDouble, IgnoresTheProcessLocale) {
