@@ -94,12 +94,14 @@ private:
     void CollideBody(PhysBody& body, float tolerance, bool sleepingOnly, bool makeContacts);
     bool TestPair(PhysBody& candidate, PhysBody& body, float tolerance, bool sleepingOnly,
                   bool makeContacts);
+    bool TestBounds(PhysBody& candidate, PhysBody& body, float tolerance, bool makeContacts);
     void UpdateBodyInner(PhysBody& body, bool force);
     bool CollideForWake(PhysBody& body, bool force, std::size_t& firstNew);
     void ShuffleContacts();
     void ReleaseContacts();
 
     void PrepareAllContacts(float dt);
+    void PreparePoints(PhysContact& contact, float dt);
     static void ApplyPair(PhysBody& a, const Vector3& rA, PhysBody& b, const Vector3& rB,
                           const Vector3& j);
 

@@ -39,15 +39,7 @@ void PhysWorld::ShuffleContacts() {
     }
 }
 
-void PhysWorld::CollideBody(PhysBody& body, float tolerance, bool sleepingOnly, bool makeContacts) {
-    candidates.clear();
-    grid.CollectPairs(BoundsOf(body), candidates);
-    for (PhysBody* candidate : candidates) {
-        TestPair(*candidate, body, tolerance, sleepingOnly, makeContacts);
-    }
-}
-
-bool PhysWorld::TestPair(PhysBody& candidate, PhysBody& body, float tolerance, bool sleepingOnly,
+inline bool PhysWorld::TestPair(PhysBody& candidate, PhysBody& body, float tolerance, bool sleepingOnly,
                          bool makeContacts) {
     if (candidate.testStamp == testStamp) {
         ++stats.alreadyTested;
@@ -69,6 +61,12 @@ bool PhysWorld::TestPair(PhysBody& candidate, PhysBody& body, float tolerance, b
         return false;
     }
 
+    return TestBounds(candidate, body, tolerance, makeContacts);
+}
+
+// The dearer half of a pair test: bounding boxes, then the box test itself.
+bool PhysWorld::TestBounds(PhysBody& candidate, PhysBody& body, float tolerance,
+                           bool makeContacts) {
     const Bounds& own = BoundsOf(body);
     const Bounds& other = BoundsOf(candidate);
     const float widen = 1.0f + tolerance;
@@ -88,12 +86,21 @@ bool PhysWorld::TestPair(PhysBody& candidate, PhysBody& body, float tolerance, b
         contact->bodyA = &body;
         contact->bodyB = &candidate;
         contact->done = false;
+        contact->prepared = false;
         contacts.push_back(contact);
         ++stats.contactsMade;
     } else {
         contactPool.Free(contact);
     }
     return true;
+}
+
+void PhysWorld::CollideBody(PhysBody& body, float tolerance, bool sleepingOnly, bool makeContacts) {
+    candidates.clear();
+    grid.CollectPairs(BoundsOf(body), candidates);
+    for (PhysBody* candidate : candidates) {
+        TestPair(*candidate, body, tolerance, sleepingOnly, makeContacts);
+    }
 }
 
 // Steps 1 to 4 of a body's collision update: wake it, then collide it with its sleeping
