@@ -95,6 +95,8 @@ private:
     bool TestPair(PhysBody& candidate, PhysBody& body, float tolerance, bool sleepingOnly,
                   bool makeContacts);
     bool TestBounds(PhysBody& candidate, PhysBody& body, float tolerance, bool makeContacts);
+    bool IsActiveBefore(const PhysBody& candidate, const PhysBody& body) const;
+    static void MirrorContact(const PhysContact& from, PhysContact& to);
     void UpdateBodyInner(PhysBody& body, bool force);
     bool CollideForWake(PhysBody& body, bool force, std::size_t& firstNew);
     void ShuffleContacts();
@@ -118,6 +120,7 @@ private:
     uint32_t testStamp = 0;
     uint32_t stepCounter = 0;
     bool firstPass = false;
+    bool pairBothWays = false;
     PhysStats stats;
     PhysStats lastStats;
     ContactPool contactPool;

@@ -21,11 +21,16 @@ void PhysWorld::UpdateGrid() {
 
 void PhysWorld::FindContacts(float dt) {
     UpdateGrid();
+    for (std::size_t i = 0; i < active.size(); ++i) active[i]->activeIndex = static_cast<int>(i);
+    // Two active bodies would test each other from both sides and get the same answer twice:
+    // the first of the two tests makes both contacts, one with each body as A.
+    pairBothWays = true;
     for (const auto& body : active) {
         ++testStamp;
         body->testStamp = testStamp;
         CollideBody(*body, kStepTolerance, false, true);
     }
+    pairBothWays = false;
     ShuffleContacts();
     for (PhysContact* contact : contacts) PrepareContact(*contact, dt);
 }
@@ -46,6 +51,10 @@ inline bool PhysWorld::TestPair(PhysBody& candidate, PhysBody& body, float toler
         return false;
     }
     candidate.testStamp = testStamp;
+    if (pairBothWays && IsActiveBefore(candidate, body)) {
+        ++stats.alreadyTested;
+        return false;
+    }
 
     const bool skip = sleepingOnly ? !candidate.asleep : (candidate.asleep && body.asleep);
     if (skip) {
@@ -89,6 +98,12 @@ bool PhysWorld::TestBounds(PhysBody& candidate, PhysBody& body, float tolerance,
         contact->prepared = false;
         contacts.push_back(contact);
         ++stats.contactsMade;
+        if (pairBothWays && !candidate.inSleepingList) {
+            PhysContact* mirror = contactPool.Allocate();
+            MirrorContact(*contact, *mirror);
+            contacts.push_back(mirror);
+            ++stats.contactsMade;
+        }
     } else {
         contactPool.Free(contact);
     }
@@ -100,6 +115,22 @@ void PhysWorld::CollideBody(PhysBody& body, float tolerance, bool sleepingOnly, 
     grid.CollectPairs(BoundsOf(body), candidates);
     for (PhysBody* candidate : candidates) {
         TestPair(*candidate, body, tolerance, sleepingOnly, makeContacts);
+    }
+}
+
+bool PhysWorld::IsActiveBefore(const PhysBody& candidate, const PhysBody& body) const {
+    return !candidate.inSleepingList && candidate.activeIndex < body.activeIndex;
+}
+
+// The same touch seen from the other body: A and B swapped, the normal turned round.
+void PhysWorld::MirrorContact(const PhysContact& from, PhysContact& to) {
+    to = from;
+    to.bodyA = from.bodyB;
+    to.bodyB = from.bodyA;
+    to.normal = Times(from.normal, -1.0f);
+    for (uint32_t i = 0; i < from.pointCount; ++i) {
+        to.points[i].rA = from.points[i].rB;
+        to.points[i].rB = from.points[i].rA;
     }
 }
 
