@@ -15,6 +15,10 @@ struct ContactPoint {
     float k = 0.0f;            // effective-mass denominator along the normal
     // The denominator along any direction d is d . K d; K is symmetric: xx, xy, xz, yy, yz, zz.
     float response[6] = {0, 0, 0, 0, 0, 0};
+    // rA x n and rB x n: the normal speed at the point is n . (vA - vB) + wA . leverA - wB .
+    // leverB.
+    Vector3 normalLeverA;
+    Vector3 normalLeverB;
     Vector3 worldPoint;
     float depth = 0.0f;  // penetration; negative for a gap
 };

@@ -44,8 +44,8 @@ void PhysWorld::ShuffleContacts() {
     }
 }
 
-inline bool PhysWorld::TestPair(PhysBody& candidate, PhysBody& body, float tolerance, bool sleepingOnly,
-                         bool makeContacts) {
+inline bool PhysWorld::TestPair(PhysBody& candidate, PhysBody& body, float tolerance,
+                                bool sleepingOnly, bool makeContacts) {
     if (candidate.testStamp == testStamp) {
         ++stats.alreadyTested;
         return false;

@@ -73,6 +73,8 @@ void PhysWorld::PreparePoints(PhysContact& c, float dt) {
         if (!a.IsStatic()) AddAngularResponse(a.GetWorldInverseInertia(), p.rA, k);
         if (!b.IsStatic()) AddAngularResponse(b.GetWorldInverseInertia(), p.rB, k);
         p.k = QuadraticForm(k, c.normal);
+        p.normalLeverA = Cross3(p.rA, c.normal);
+        p.normalLeverB = Cross3(p.rB, c.normal);
         if (p.k < kMinDenominator) p.k = kMinDenominator;
         p.worldPoint = Plus(a.shape.positionCopy, p.rA);
         const float target = p.depth > 0.0f ? p.depth / (2.0f * dt) : p.depth / std::max(dt, 1e-6f);
@@ -101,10 +103,17 @@ bool PhysWorld::SolveContact(PhysContact& c) {
     float sumWeights = 0.0f;
     float sumTargets = 0.0f;
     Vector3 sumPoints;
+    const bool bMoves = !b.IsStatic();
+    const float vnCentres =
+        Dot3(n, bMoves ? Minus(a.GetVelocity(), b.GetVelocity()) : a.GetVelocity());
+    const Vector3& spinA = a.GetAngularVelocity();
+    const Vector3& spinB = b.GetAngularVelocity();
     for (int i = static_cast<int>(c.pointCount) - 1; i >= 0; --i) {
         const ContactPoint& p = c.points[i];
         weights[i] = 0.0f;
-        const float vn = Dot3(n, RelativeVelocity(a, p.rA, b, p.rB));
+        // n . (w x r) = w . (r x n)
+        float vn = vnCentres + Dot3(spinA, p.normalLeverA);
+        if (bMoves) vn -= Dot3(spinB, p.normalLeverB);
         if (vn > p.targetSpeed) continue;
         float desired = -c.restitution * vn;
         if (desired < kMinImpulseChange) desired = p.targetSpeed;
@@ -154,6 +163,8 @@ bool PhysWorld::SolveContact(PhysContact& c) {
 
     // Coulomb friction per point: stick when the static limit can stop the sliding, else slide.
     for (int i = static_cast<int>(c.pointCount) - 1; i >= 0; --i) {
+        // A point without normal impulse has no friction to give (its share would be 0).
+        if (weights[i] == 0.0f) continue;
         const ContactPoint& p = c.points[i];
         const Vector3 u = RelativeVelocity(a, p.rA, b, p.rB);
         const Vector3 ut = PlusScaled(u, n, -Dot3(n, u));
