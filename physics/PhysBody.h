@@ -151,6 +151,7 @@ private:
     PhysBodyState state;
     bool moved = false;
     bool asleep = false;
+    uint32_t impulseCount = 0;  // impulses taken from contacts (see PhysWorld::IsDone)
     std::vector<PhysContact*> contacts;
     PhysMassProps massProps;
 

@@ -28,7 +28,10 @@ struct PhysContact {
 
     // The fields every sweep reads come first.
     Vector3 normal;     // unit, from B towards A
-    bool done = false;  // true while the contact needs no further solving
+    bool done = false;  // solved with nothing left to do (see PhysWorld::IsDone)
+    // The bodies' impulse counts when the contact was last solved.
+    uint32_t impulsesSeenA = 0;
+    uint32_t impulsesSeenB = 0;
     uint32_t pointCount = 0;
     PhysBody* bodyA = nullptr;
     PhysBody* bodyB = nullptr;
