@@ -1,4 +1,6 @@
 // Vumba: start-up, the main loop and shutdown.
+#include <signal.h>
+
 #include "app/App.h"
 #include "app/GameRunner.h"
 #include "app/core/GlobalGameState.h"
@@ -19,6 +21,11 @@ void ShutDown() {
 }  // namespace
 
 int main() {
+    // A game started in the background of a script inherits an ignored SIGINT.
+    // With the default disposition SDL turns SIGINT, like SIGTERM, into the
+    // quit message, so the game always ends through its normal shutdown.
+    signal(SIGINT, SIG_DFL);
+
     // The logs open now and close after everything else at exit.
     Utility::GfxLog();
     Utility::NetworkLog();

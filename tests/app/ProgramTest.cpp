@@ -63,7 +63,8 @@ protected:
     }
 
     // Starts the game in the private folder; its output goes to `outputName`.
-    pid_t Start(const std::string& outputName) {
+    // With `ignoringSigint` it starts as a script's background job does.
+    pid_t Start(const std::string& outputName, bool ignoringSigint = false) {
         std::map<std::string, std::string> env;
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text = *entry;
@@ -91,7 +92,13 @@ protected:
         std::string program = VUMBA_EXECUTABLE;
         char* argv[] = {program.data(), nullptr};
         pid_t pid = -1;
+        // An ignored signal stays ignored across the spawn.
+        struct sigaction previous {};
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        if (ignoringSigint) sigaction(SIGINT, &ignore, &previous);
         const int result = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+        if (ignoringSigint) sigaction(SIGINT, &previous, nullptr);
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(result, 0) << "could not start " << program;
         if (result == 0) running.push_back(pid);
@@ -137,7 +144,7 @@ protected:
 };
 
 TEST_F(ProgramTest, RunsUntilSigintThenExitsCleanlyWithACompleteLog) {
-    const pid_t pid = Start("first.txt");
+    const pid_t pid = Start("first.txt", true);
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(WaitForWindow(pid)) << ReadFile(root / "first.txt");
 
