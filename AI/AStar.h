@@ -1,0 +1,110 @@
+#pragma once
+// The bots' path-search scheduler: queues search requests, runs a few at a
+// time by A* over the search grid within a per-frame budget, and keeps each
+// found path until its requester fetches it.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "AI/SML/msg.h"
+#include "AI/SearchNode.h"
+#include "AI/SearchRequest.h"
+#include "AI/SearchSpace.h"
+#include "AI/Waypoint.h"
+
+namespace AI {
+
+// The unit of A*TimeSlice and of the requests' time-outs: milliseconds on the
+// system clock in play, or expansions counted by the scheduler, which makes a
+// run repeat exactly.
+enum class SearchBudget { Milliseconds, Expansions };
+
+// One search under way.
+struct SearchData {
+    SearchData(std::unique_ptr<IRequest> request, int bucketHint);
+
+    std::unique_ptr<IRequest> request;
+    std::vector<Node*> open;  // sorted by f, highest first: the best node is at the back
+    NodeTable nodes;
+    std::vector<GridCell> successors;
+    CellBox searchBox;
+    Path path;
+    Geometry::Vector3 startCell, goalCell;
+    Node* current = nullptr;
+    std::uint32_t elapsed = 0;  // budget units spent in earlier frames
+    bool done = false;
+    bool dropped = false;  // its requester went away; it ends without an answer
+    std::uint32_t nextNodeNumber = 0;
+};
+
+class AStar {
+public:
+    static constexpr int kMaxStartsPerUpdate = 10;
+    static constexpr float kTurnPenalty = 0.1f;
+
+    AStar();
+    ~AStar();
+    AStar(const AStar&) = delete;
+    AStar& operator=(const AStar&) = delete;
+
+    // Takes the request over. A request is refused when its goal lies outside
+    // the grid bounds (minimum included, maximum excluded; "ExhaustiveRequest"
+    // is always taken); a refused request is answered with a failure at the
+    // next Update. `issued`, when given, receives the id every answer to the
+    // request carries. Returns false when refused.
+    bool AddRequest(std::unique_ptr<IRequest> request, RequestId* issued = nullptr);
+
+    // Once per frame: answers refused requests, starts up to 10 queued ones
+    // (while fewer than MaxSearches run), then advances every search by its
+    // share of A*TimeSlice. Paths nobody fetched by the next Update are let go.
+    void Update();
+
+    // Copies a stored path out and forgets it; false when the id is not stored.
+    bool GetPath(PathId id, Path& out);
+
+    // A new game: path ids from 0, and a fresh grid.
+    void Reset();
+    // Teardown: no grid, no requests, no searches, no paths.
+    void PurgeRequests();
+    // A bot leaves: its queued and running searches end without an answer.
+    void DropRequestsOf(std::uint16_t requester);
+
+    SearchSpace& GetSearchSpace() { return space; }
+    const SearchSpace& GetSearchSpace() const { return space; }
+    SearchSettings& Settings() { return space.Settings(); }
+    const SearchSettings& Settings() const { return space.Settings(); }
+
+    void SetBudget(SearchBudget unit) { budget = unit; }
+    SearchBudget GetBudget() const { return budget; }
+
+    std::size_t GetQueuedCount() const { return queue.size(); }
+    std::size_t GetActiveCount() const { return active.size(); }
+    std::size_t GetStoredPathCount() const { return store.size(); }
+    // Nodes expanded since the scheduler was made.
+    std::uint64_t GetExpansionCount() const { return expansions; }
+
+private:
+    void StartNext();
+    void SearchStep(SearchData& search);
+    void Expand(SearchData& search, Node& current);
+    void InsertOpen(SearchData& search, Node* node);
+    void RemoveOpen(SearchData& search, const Node* node);
+    void BuildPath(SearchData& search, const Node& goal);
+    PathId StorePath(Path path);
+    void DrawNode(const Node& node) const;
+    std::uint32_t Now() const;
+
+    std::deque<std::unique_ptr<IRequest>> queue;
+    std::vector<std::unique_ptr<SearchData>> active;
+    std::vector<std::unique_ptr<IRequest>> refused;
+    SearchSpace space;
+    std::map<PathId, Path> store;
+    PathId nextPathId = 0;
+    RequestId nextRequestId = 1;
+    SearchBudget budget = SearchBudget::Milliseconds;
+    std::uint64_t expansions = 0;
+};
+
+}  // namespace AI

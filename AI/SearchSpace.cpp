@@ -1,0 +1,320 @@
+#include "AI/SearchSpace.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "AI/SearchRequest.h"
+
+namespace AI {
+namespace {
+
+int Extent(float min, float max) {
+    const float extent = max - min;
+    if (!(extent > 0.0f)) return 0;  // also NaN
+    return static_cast<int>(std::min(extent, 1.0e6f));
+}
+
+constexpr int kAxis[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+constexpr int kDiagonal[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+
+}  // namespace
+
+SearchSpace::SearchSpace() = default;
+
+void SearchSpace::Reset() {
+    SetBounds(kResetMinX, kResetMinY, kResetMinZ, kResetMaxX, kResetMaxY, kResetMaxZ);
+}
+
+void SearchSpace::SetBounds(float newMinX, float newMinY, float newMinZ, float newMaxX,
+                            float newMaxY, float newMaxZ) {
+    minX = newMinX;
+    maxX = newMaxX;
+    minY = newMinY;
+    maxY = newMaxY;
+    minZ = newMinZ;
+    maxZ = newMaxZ;
+    InitGrid();
+}
+
+void SearchSpace::InitGrid() {
+    width = Extent(minX, maxX);
+    height = Extent(minY, maxY);
+    depth = Extent(minZ, maxZ);
+    extensions.clear();
+    columns.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(depth), Column{});
+}
+
+void SearchSpace::ClearColumns() {
+    columns.clear();
+    columns.shrink_to_fit();
+    extensions.clear();
+    width = height = depth = 0;
+}
+
+Geometry::Vector3 SearchSpace::WorldToCell(const Geometry::Vector3& point) const {
+    return {std::floor(point.x - minX), std::floor(point.y - minY), std::floor(point.z - minZ)};
+}
+
+int SearchSpace::ToGridCoord(float cellValue, int size) const {
+    // Everything outside (NaN included) lands on the nearest row outside.
+    if (!(cellValue >= 0.0f)) return -1;
+    if (cellValue >= static_cast<float>(size)) return size;
+    return static_cast<int>(cellValue);
+}
+
+GridCell SearchSpace::WorldToGridCell(const Geometry::Vector3& point) const {
+    const Geometry::Vector3 cell = WorldToCell(point);
+    return {ToGridCoord(cell.x, width), ToGridCoord(cell.y, height), ToGridCoord(cell.z, depth)};
+}
+
+Geometry::Vector3 SearchSpace::CellToPathPoint(const GridCell& cell) const {
+    return {static_cast<float>(cell.x) + minX + 0.5f, static_cast<float>(cell.y) + minY + 1.5f,
+            static_cast<float>(cell.z) + minZ + 0.5f};
+}
+
+bool SearchSpace::IsInside(const Geometry::Vector3& cell) const {
+    return cell.x >= 0.0f && cell.x < static_cast<float>(width) && cell.y >= 0.0f &&
+           cell.y < static_cast<float>(height) && cell.z >= 0.0f &&
+           cell.z < static_cast<float>(depth);
+}
+
+bool SearchSpace::ExtensionBit(const Column& column, int y) const {
+    const std::vector<std::uint32_t>& words = extensions[column.extension - 1];
+    const int bit = y - 32;
+    return (words[static_cast<std::size_t>(bit / 32)] >> (bit % 32)) & 1u;
+}
+
+bool SearchSpace::IsBlocked(const Geometry::Vector3& worldPoint) const {
+    return IsBlocked(WorldToGridCell(worldPoint));
+}
+
+bool SearchSpace::IsCellBlocked(const Geometry::Vector3& cell) const {
+    if (!IsInside(cell)) return true;
+    return IsBlocked(static_cast<int>(cell.x), static_cast<int>(cell.y), static_cast<int>(cell.z));
+}
+
+void SearchSpace::SetCell(int x, int y, int z, bool blocked) {
+    if (!IsInside(x, y, z)) return;
+    Column& column = *ColumnAt(x, z);
+    const auto row = static_cast<std::uint32_t>(y);
+    if (row >= column.length) {
+        column.length = row + 1;
+        if (column.length > 32) {
+            if (column.extension == 0) {
+                extensions.emplace_back();
+                column.extension = static_cast<std::uint32_t>(extensions.size());
+            }
+            extensions[column.extension - 1].resize((column.length - 32 + 31) / 32, 0u);
+        }
+    }
+    std::uint32_t* word = &column.low;
+    std::uint32_t bit = row;
+    if (row >= 32) {
+        word = &extensions[column.extension - 1][(row - 32) / 32];
+        bit = (row - 32) % 32;
+    }
+    if (blocked)
+        *word |= 1u << bit;
+    else
+        *word &= ~(1u << bit);
+}
+
+void SearchSpace::SetCell(float x, float y, float z, bool blocked) {
+    const Geometry::Vector3 cell{std::trunc(x), std::trunc(y), std::trunc(z)};
+    if (!IsInside(cell)) return;
+    SetCell(static_cast<int>(cell.x), static_cast<int>(cell.y), static_cast<int>(cell.z), blocked);
+}
+
+void SearchSpace::SetCellAt(const Geometry::Vector3& worldPoint, bool blocked) {
+    const GridCell cell = WorldToGridCell(worldPoint);
+    SetCell(cell.x, cell.y, cell.z, blocked);
+}
+
+void SearchSpace::MarkFootprint(const Geometry::Vector3& centre,
+                                const Geometry::Vector3& halfExtents, bool blocked) {
+    const Geometry::Vector3 lo{centre.x - halfExtents.x, centre.y - halfExtents.y,
+                               centre.z - halfExtents.z};
+    const Geometry::Vector3 hi{centre.x + halfExtents.x, centre.y + halfExtents.y,
+                               centre.z + halfExtents.z};
+    if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(lo.z) ||
+        !std::isfinite(hi.x) || !std::isfinite(hi.y) || !std::isfinite(hi.z))
+        return;
+
+    // The samples lo, lo + 1, ... below hi, skipping the ones that fall
+    // outside the grid on either side (SetCell would ignore them anyway), so a
+    // huge box costs no more than the grid.
+    struct Samples {
+        long first, end;
+    };
+    auto samples = [](float low, float high, float gridMin, float gridMax) {
+        const double limit = std::min<double>(high, gridMax);
+        const long first = static_cast<long>(std::max(0.0, std::floor(double(gridMin) - low)));
+        const long end = static_cast<long>(std::max(0.0, std::ceil(limit - low)));
+        return Samples{first, end};
+    };
+    const Samples xs = samples(lo.x, hi.x, minX, maxX);
+    const Samples ys = samples(lo.y, hi.y, minY, maxY);
+    const Samples zs = samples(lo.z, hi.z, minZ, maxZ);
+    for (long i = xs.first; i < xs.end; ++i) {
+        const float x = lo.x + static_cast<float>(i);
+        if (!(x < hi.x)) break;
+        for (long j = ys.first; j < ys.end; ++j) {
+            const float y = lo.y + static_cast<float>(j);
+            if (!(y < hi.y)) break;
+            for (long k = zs.first; k < zs.end; ++k) {
+                const float z = lo.z + static_cast<float>(k);
+                if (!(z < hi.z)) break;
+                SetCellAt({x, y, z}, blocked);
+            }
+        }
+    }
+}
+
+int SearchSpace::GetColumnLength(int x, int z) const {
+    if (!IsInside(x, 0, z)) return 0;
+    return static_cast<int>(ColumnAt(x, z).length);
+}
+
+unsigned SearchSpace::ClearanceLoops() const {
+    const auto wanted = static_cast<unsigned>(settings.clearanceHeight);
+    return std::min(wanted, static_cast<unsigned>(height) + 1u);
+}
+
+CellBox SearchSpace::GetSearchBox(const IRequest& request) const {
+    const Geometry::Vector3 lo = WorldToCell(request.GetSearchBoundsMin());
+    const Geometry::Vector3 hi = WorldToCell(request.GetSearchBoundsMax());
+    // The box only ever narrows the grid, so it may be clamped to just
+    // outside it without changing what is in it.
+    return {{ToGridCoord(lo.x, width), ToGridCoord(lo.y, height), ToGridCoord(lo.z, depth)},
+            {ToGridCoord(hi.x, width), ToGridCoord(hi.y, height), ToGridCoord(hi.z, depth)}};
+}
+
+void SearchSpace::GetSuccessors(std::vector<Geometry::Vector3>& out, const Geometry::Vector3& cell,
+                                const IRequest& request) const {
+    out.clear();
+    std::vector<GridCell> cells;
+    const GridCell from{static_cast<int>(std::trunc(cell.x)), static_cast<int>(std::trunc(cell.y)),
+                        static_cast<int>(std::trunc(cell.z))};
+    GetSuccessors(cells, from, GetSearchBox(request));
+    for (const GridCell& c : cells)
+        out.push_back({static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)});
+}
+
+void SearchSpace::GetSuccessors(std::vector<GridCell>& out, const GridCell& c,
+                                const CellBox& box) const {
+    out.clear();
+    const unsigned loops = ClearanceLoops();
+    const int jump = settings.jumpHeight;
+    auto freeInBox = [&](int x, int y, int z) {
+        return box.Contains({x, y, z}) && !IsBlocked(x, y, z);
+    };
+
+    // Level moves along the axes: ground under the neighbour, room above it.
+    for (const auto& d : kAxis) {
+        const GridCell n{c.x + d[0], c.y, c.z + d[1]};
+        bool ok = true;
+        for (unsigned i = 0; i < loops && ok; ++i)
+            ok = IsBlocked(n.x, n.y - 1, n.z) && freeInBox(n.x, n.y + int(i), n.z);
+        if (ok) out.push_back(n);
+    }
+    // Level diagonal moves, which may not cut a corner.
+    for (const auto& d : kDiagonal) {
+        const GridCell n{c.x + d[0], c.y, c.z + d[1]};
+        bool ok = true;
+        for (unsigned i = 0; i < loops && ok; ++i) {
+            const int y = c.y + int(i);
+            ok = IsBlocked(n.x, n.y - 1, n.z) && freeInBox(n.x, y, n.z) &&
+                 !IsBlocked(c.x + d[0], y, c.z) && !IsBlocked(c.x, y, c.z + d[1]);
+        }
+        if (ok) out.push_back(n);
+    }
+    // Climbs of one cell onto a step, with headroom above the bot.
+    for (const auto& d : kAxis) {
+        const GridCell n{c.x + d[0], c.y, c.z + d[1]};
+        bool ok = true;
+        for (unsigned i = 0; i < loops && ok; ++i) {
+            const int above = int(i) + 1;
+            ok = IsBlocked(n) && freeInBox(n.x, n.y + above, n.z) &&
+                 !IsBlocked(c.x, c.y + above, c.z);
+        }
+        if (ok) out.push_back({n.x, n.y + 1, n.z});
+    }
+    // Drops off a ledge onto the first ground less than JumpHeight below.
+    for (const auto& d : kAxis) {
+        const GridCell n{c.x + d[0], c.y, c.z + d[1]};
+        bool ok = true;
+        for (unsigned i = 0; i < loops && ok; ++i)
+            ok = !IsBlocked(n.x, n.y - 1, n.z) && freeInBox(n.x, n.y + int(i), n.z);
+        if (!ok) continue;
+        for (int k = 0; k < jump; ++k) {
+            if (IsBlocked(n.x, n.y - k - 1, n.z)) {
+                out.push_back({n.x, n.y - k, n.z});
+                break;
+            }
+        }
+    }
+}
+
+bool SearchSpace::IsLineClear(const Geometry::Vector3& a, const Geometry::Vector3& b) const {
+    if (a.y != b.y) return false;
+    auto whole = [](float v) {
+        // Cells are whole numbers; anything else is cut to one, and a value
+        // no cell can have is kept far outside.
+        if (!std::isfinite(v)) return -2;
+        return static_cast<int>(std::clamp(std::trunc(v), -2.0e6f, 2.0e6f));
+    };
+    return IsLineClear(GridCell{whole(a.x), whole(a.y), whole(a.z)},
+                       GridCell{whole(b.x), whole(b.y), whole(b.z)});
+}
+
+bool SearchSpace::IsLineClear(const GridCell& a, const GridCell& b) const {
+    if (a.y != b.y) return false;
+    const unsigned loops = ClearanceLoops();
+    auto standable = [&](int x, int z) {
+        for (unsigned i = 0; i < loops; ++i)
+            if (IsBlocked(x, a.y + int(i), z)) return false;
+        return true;
+    };
+    const int dx = std::abs(a.x - b.x);
+    const int dz = std::abs(a.z - b.z);
+    const int sx = a.x > b.x ? -1 : 1;
+    const int sz = a.z > b.z ? -1 : 1;
+    int x = a.x;
+    int z = a.z;
+    if (dx >= dz) {
+        int error = 2 * dz - dx;
+        while (x != b.x) {
+            if (error <= 0) {
+                error += 2 * dz;
+            } else {
+                error += 2 * (dz - dx);
+                z += sz;
+            }
+            x += sx;
+            if (!standable(x, z)) return false;
+        }
+    } else {
+        int error = 2 * dx - dz;
+        while (z != b.z) {
+            if (error <= 0) {
+                error += 2 * dx;
+            } else {
+                error += 2 * (dx - dz);
+                x += sx;
+            }
+            z += sz;
+            if (!standable(x, z)) return false;
+        }
+    }
+    return true;
+}
+
+Geometry::Vector3 SearchSpace::GetGroundPosition(const Geometry::Vector3& point) const {
+    GridCell cell = WorldToGridCell(point);
+    int offset = 0;
+    // Ends at the latest on the row below the grid, which counts as blocked.
+    while (!IsBlocked(cell.x, cell.y + offset, cell.z)) --offset;
+    return {point.x, point.y + static_cast<float>(offset + 1), point.z};
+}
+
+}  // namespace AI

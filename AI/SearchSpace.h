@@ -1,0 +1,153 @@
+#pragma once
+// The bots' picture of the level: a fixed 3-D grid of unit cells, each free or
+// blocked, kept as one growable bit column per (x, z). Path searches ask it
+// which cells a bot can step to; the logic's block manager marks and clears
+// the boxes of its blocks in it.
+#include <cstdint>
+#include <vector>
+
+#include "AI/SearchSettings.h"
+#include "util/GeometryVector.h"
+
+namespace AI {
+
+class IRequest;
+
+// A cell by its whole-numbered grid coordinates.
+struct GridCell {
+    int x = 0, y = 0, z = 0;
+};
+
+inline bool operator==(const GridCell& a, const GridCell& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// Cells within min..max on every axis, both ends included.
+struct CellBox {
+    GridCell min, max;
+    bool Contains(const GridCell& c) const {
+        return c.x >= min.x && c.x <= max.x && c.y >= min.y && c.y <= max.y && c.z >= min.z &&
+               c.z <= max.z;
+    }
+};
+
+class SearchSpace {
+public:
+    // The world box the game resets the grid to.
+    static constexpr float kResetMinX = -250.0f, kResetMaxX = 250.0f;
+    static constexpr float kResetMinY = 0.0f, kResetMaxY = 100.0f;
+    static constexpr float kResetMinZ = -250.0f, kResetMaxZ = 250.0f;
+
+    // Bounds all 0 and no columns until Reset or SetBounds.
+    SearchSpace();
+    SearchSpace(const SearchSpace&) = delete;
+    SearchSpace& operator=(const SearchSpace&) = delete;
+
+    // The reset bounds, then a fresh grid.
+    void Reset();
+    // Stores the world box, then builds a fresh grid for it.
+    void SetBounds(float minX, float minY, float minZ, float maxX, float maxY, float maxZ);
+    // Every column fresh: length 1, its one cell free.
+    void InitGrid();
+    // Drops every column (the grid then has no cells).
+    void ClearColumns();
+
+    Geometry::Vector3 GetBoundsMin() const { return {minX, minY, minZ}; }
+    Geometry::Vector3 GetBoundsMax() const { return {maxX, maxY, maxZ}; }
+    int GetWidth() const { return width; }
+    int GetHeight() const { return height; }
+    int GetDepth() const { return depth; }
+
+    // The cell of a world point: floor(point - minimum) per axis.
+    Geometry::Vector3 WorldToCell(const Geometry::Vector3& point) const;
+    GridCell WorldToGridCell(const Geometry::Vector3& point) const;
+    // The point a bot stands at in a cell: its x-z centre, 1.5 above its floor.
+    Geometry::Vector3 CellToPathPoint(const GridCell& cell) const;
+
+    bool IsInside(const Geometry::Vector3& cell) const;
+    bool IsInside(int x, int y, int z) const {
+        return x >= 0 && x < width && y >= 0 && y < height && z >= 0 && z < depth;
+    }
+
+    // A world point: blocked when its cell is, and everywhere outside the grid.
+    bool IsBlocked(const Geometry::Vector3& worldPoint) const;
+    // A cell: blocked when set, and everywhere outside the grid; free at or
+    // above the column's known height.
+    bool IsBlocked(int x, int y, int z) const {
+        if (!IsInside(x, y, z)) return true;
+        const Column& column = ColumnAt(x, z);
+        if (static_cast<std::uint32_t>(y) >= column.length) return false;
+        if (y < 32) return (column.low >> y) & 1u;
+        return ExtensionBit(column, y);
+    }
+    bool IsBlocked(const GridCell& c) const { return IsBlocked(c.x, c.y, c.z); }
+    bool IsCellBlocked(const Geometry::Vector3& cell) const;
+
+    // Sets or clears one cell; cells outside the grid are ignored. A column
+    // grows (with free cells) to reach a cell above its known height.
+    void SetCell(int x, int y, int z, bool blocked);
+    // The same with each coordinate truncated toward zero.
+    void SetCell(float x, float y, float z, bool blocked);
+    // The cell of a world point.
+    void SetCellAt(const Geometry::Vector3& worldPoint, bool blocked);
+
+    // Sets or clears every cell under an axis-aligned box: the points min,
+    // min + 1, ... below max on each axis, each through WorldToCell. A unit
+    // block touches exactly the cell of its lower corner.
+    void MarkFootprint(const Geometry::Vector3& centre, const Geometry::Vector3& halfExtents,
+                       bool blocked);
+
+    // The known height of the column of (x, z), 0 outside the grid.
+    int GetColumnLength(int x, int z) const;
+
+    // The cells a bot can reach from a cell in one move: level steps (axis,
+    // then diagonal, corners never cut), one-cell climbs, then drops of less
+    // than JumpHeight, each direction in table order. Cells are tested within
+    // the request's search bounds.
+    void GetSuccessors(std::vector<Geometry::Vector3>& out, const Geometry::Vector3& cell,
+                       const IRequest& request) const;
+    void GetSuccessors(std::vector<GridCell>& out, const GridCell& cell, const CellBox& box) const;
+    // The request's search bounds as cells.
+    CellBox GetSearchBox(const IRequest& request) const;
+
+    // True when a bot can walk straight from cell a to cell b at the same
+    // height: every cell on the line (a excluded) has ClearanceHeight free
+    // cells from a's height up. Ground under the line is not looked at.
+    bool IsLineClear(const Geometry::Vector3& a, const Geometry::Vector3& b) const;
+    bool IsLineClear(const GridCell& a, const GridCell& b) const;
+
+    // The point moved straight down onto the first blocked cell at or below
+    // it (one unit up when its own cell is blocked); x, z and the fraction of
+    // y are kept.
+    Geometry::Vector3 GetGroundPosition(const Geometry::Vector3& point) const;
+
+    SearchSettings& Settings() { return settings; }
+    const SearchSettings& Settings() const { return settings; }
+
+private:
+    // One bit per cell. Cells 0..31 live in `low`; a column that grows taller
+    // keeps the rest in an extension of its own.
+    struct Column {
+        std::uint32_t length = 1;
+        std::uint32_t low = 0;
+        std::uint32_t extension = 0;  // 1 + index into `extensions`, 0 for none
+    };
+
+    Column* ColumnAt(int x, int z) { return &columns[static_cast<std::size_t>(x + z * width)]; }
+    const Column& ColumnAt(int x, int z) const {
+        return columns[static_cast<std::size_t>(x + z * width)];
+    }
+    bool ExtensionBit(const Column& column, int y) const;
+    // How often a clearance loop runs: ClearanceHeight as an unsigned count,
+    // cut where every further test would fall outside the grid anyway.
+    unsigned ClearanceLoops() const;
+    int ToGridCoord(float cellValue, int size) const;
+
+    float minX = 0, maxX = 0, minY = 0, maxY = 0, minZ = 0, maxZ = 0;
+    int width = 0, height = 0, depth = 0;
+    std::vector<Column> columns;
+    std::vector<std::vector<std::uint32_t>> extensions;
+    SearchSettings settings;
+};
+
+}  // namespace AI

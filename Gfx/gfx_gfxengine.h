@@ -1,0 +1,38 @@
+#pragma once
+// The device-level half of the graphics engine: one object, reached through
+// GfxEngine::Instance(), that owns the device core. The human view creates and
+// initialises it at start-up, renders through it each frame and destroys it at
+// shutdown, after the draw screen.
+#include <memory>
+
+#include "Gfx/gfx_d3d9core.h"
+
+namespace Gfx {
+
+class GfxEngine {
+public:
+    // Makes the instance unless one exists; services reach the device core.
+    static void Create(CoreServices services = DefaultCoreServices());
+    // Deletes the instance; nothing when there is none.
+    static void Destroy();
+    // The instance, null while there is none.
+    static GfxEngine* Instance() { return instance; }
+
+    // Brings the device up. True even when the device could not be created:
+    // the caller checks the core's pixel shader flag.
+    bool Initialize(Platform::WindowHandle window, const DisplaySettings& settings);
+    bool Render();
+
+    D3D9Core* GetCore() const { return core.get(); }
+
+private:
+    explicit GfxEngine(CoreServices services);
+    ~GfxEngine();
+
+    CoreServices services;
+    std::unique_ptr<D3D9Core> core;
+
+    static GfxEngine* instance;
+};
+
+}  // namespace Gfx

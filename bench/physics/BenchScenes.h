@@ -1,0 +1,55 @@
+#pragma once
+// The benchmark scenes, described once and built in either engine.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "util/GeometryQuaternion.h"
+#include "util/GeometryVector.h"
+
+namespace PhysBench {
+
+using Geometry::Quaternion;
+using Geometry::Vector3;
+
+struct BoxSpec {
+    Vector3 position;
+    Vector3 halfExtents;
+    Quaternion orientation;
+    bool isStatic = false;
+    bool startAsleep = false;
+};
+
+struct SceneSpec {
+    std::string name;
+    std::vector<BoxSpec> boxes;  // boxes[0] is the ground
+    // Every kickEvery steps, each body listed in kicked gets kickVelocity.
+    std::vector<int> kicked;
+    int kickEvery = 0;
+    Vector3 kickVelocity;
+    int steps = 300;
+    float dt = 0.016f;
+};
+
+// n unit boxes raining onto the ground in layers, turned at random.
+SceneSpec BoxRain(int n);
+// n unit boxes stacked in the 36 columns of one 6 x 6 footprint.
+SceneSpec Pile(int n);
+// An idle level: s sleeping blocks in walls and eight boxes kept hopping in the lanes.
+SceneSpec IdleLevel(int s);
+
+// The two engines behind one face.
+class Runner {
+public:
+    virtual ~Runner() = default;
+    virtual void Build(const SceneSpec& scene) = 0;
+    virtual void Step(float dt) = 0;
+    virtual void SetVelocity(int body, const Vector3& velocity) = 0;
+    // Bodies that are awake now (for the report).
+    virtual int AwakeBodies() const = 0;
+};
+
+std::unique_ptr<Runner> MakeOurRunner();
+std::unique_ptr<Runner> MakeBulletRunner();
+
+}  // namespace PhysBench

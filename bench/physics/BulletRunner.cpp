@@ -1,0 +1,100 @@
+// The scenes in Bullet, set up to match ours: box shapes, gravity 10, combined friction 0.5 and
+// restitution 0.3 (Bullet multiplies the two bodies' values), sleeping below 0.23 and 0.2 for
+// 1.4 s, one solver step per frame.
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <vector>
+
+#include "bench/physics/BenchScenes.h"
+
+namespace PhysBench {
+
+namespace {
+
+class BulletRunner : public Runner {
+public:
+    BulletRunner()
+        : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
+        world.setGravity(btVector3(0, -10, 0));
+        // Sleeping blocks do not move; Bullet need not refresh their bounds every step.
+        world.setForceUpdateAllAabbs(false);
+        gDeactivationTime = 1.4f;
+    }
+
+    ~BulletRunner() override {
+        for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i) {
+            btCollisionObject* object = world.getCollisionObjectArray()[i];
+            btRigidBody* body = btRigidBody::upcast(object);
+            if (body != nullptr) delete body->getMotionState();
+            world.removeCollisionObject(object);
+            delete object;
+        }
+    }
+
+    void Build(const SceneSpec& scene) override {
+        for (const BoxSpec& spec : scene.boxes) {
+            const btVector3 half(spec.halfExtents.x, spec.halfExtents.y, spec.halfExtents.z);
+            btCollisionShape* shape = ShapeFor(half);
+            const float density = 100.0f;
+            const btScalar mass =
+                spec.isStatic ? 0.0f : density * 8.0f * half.x() * half.y() * half.z();
+            btVector3 inertia(0, 0, 0);
+            if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+            const Quaternion& q = spec.orientation;
+            const btTransform transform(
+                btQuaternion(q.x, q.y, q.z, q.w),
+                btVector3(spec.position.x, spec.position.y, spec.position.z));
+            auto* motion = new btDefaultMotionState(transform);
+            btRigidBody::btRigidBodyConstructionInfo info(mass, motion, shape, inertia);
+            info.m_friction = std::sqrt(0.5f);
+            info.m_restitution = std::sqrt(0.3f);
+            info.m_linearSleepingThreshold = 0.23f;
+            info.m_angularSleepingThreshold = 0.2f;
+            auto* body = new btRigidBody(info);
+            world.addRigidBody(body);
+            if (spec.startAsleep) body->setActivationState(ISLAND_SLEEPING);
+            bodies.push_back(body);
+        }
+    }
+
+    void Step(float dt) override { world.stepSimulation(dt, 0); }
+
+    void SetVelocity(int body, const Vector3& velocity) override {
+        bodies[body]->activate(true);
+        bodies[body]->setLinearVelocity(btVector3(velocity.x, velocity.y, velocity.z));
+    }
+
+    int AwakeBodies() const override {
+        int awake = 0;
+        for (const btRigidBody* body : bodies) {
+            awake += (!body->isStaticObject() && body->isActive()) ? 1 : 0;
+        }
+        return awake;
+    }
+
+private:
+    btCollisionShape* ShapeFor(const btVector3& half) {
+        for (auto& shape : shapes) {
+            if (shape->getHalfExtentsWithMargin() == half) return shape.get();
+        }
+        shapes.push_back(std::make_unique<btBoxShape>(half));
+        return shapes.back().get();
+    }
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    std::vector<std::unique_ptr<btBoxShape>> shapes;
+    std::vector<btRigidBody*> bodies;
+};
+
+}  // namespace
+
+std::unique_ptr<Runner> MakeBulletRunner() {
+    return std::make_unique<BulletRunner>();
+}
+
+}  // namespace PhysBench

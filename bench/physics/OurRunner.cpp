@@ -1,0 +1,60 @@
+// The scenes in our physics world.
+#include <vector>
+
+#include "bench/physics/BenchScenes.h"
+#include "physics/PhysWorld.h"
+
+namespace PhysBench {
+
+namespace {
+
+class OurRunner : public Runner {
+public:
+    void Build(const SceneSpec& scene) override {
+        world = std::make_unique<Physics::PhysWorld>(1);
+        bodies.clear();
+        for (std::size_t i = 0; i < scene.boxes.size(); ++i) {
+            const BoxSpec& spec = scene.boxes[i];
+            std::shared_ptr<Physics::PhysBody> body;
+            Physics::CreateBody(spec.position, spec.halfExtents, body,
+                                spec.isStatic ? "plane" : "box", spec.orientation);
+            body->SetActorId(static_cast<unsigned short>(i));
+            if (spec.startAsleep) body->Sleep();
+            world->AddBody(body);
+            bodies.push_back(body);
+        }
+    }
+
+    void Step(float dt) override {
+        world->Step(dt);
+        // What the physics process does with every step's results.
+        collisions.clear();
+        moves.clear();
+        world->CollectNewContacts(collisions);
+        world->CollectMovedBodies(moves);
+    }
+
+    void SetVelocity(int body, const Vector3& velocity) override {
+        bodies[body]->SetVelocity(velocity);
+    }
+
+    int AwakeBodies() const override {
+        int awake = 0;
+        for (const auto& body : bodies) awake += body->IsAsleep() ? 0 : 1;
+        return awake;
+    }
+
+private:
+    std::unique_ptr<Physics::PhysWorld> world;
+    std::vector<std::shared_ptr<Physics::PhysBody>> bodies;
+    std::vector<Physics::CollisionRecord> collisions;
+    std::vector<Physics::MoveRecord> moves;
+};
+
+}  // namespace
+
+std::unique_ptr<Runner> MakeOurRunner() {
+    return std::make_unique<OurRunner>();
+}
+
+}  // namespace PhysBench

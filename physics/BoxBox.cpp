@@ -1,0 +1,210 @@
+#include "physics/BoxBox.h"
+
+#include <algorithm>
+
+namespace Physics {
+
+namespace {
+
+constexpr float kSlack = 1e-6f;
+constexpr int kMaxClipped = 8;
+constexpr int kMaxPerRound = 6;
+
+// The clipped points of one contact, merged when they lie close together.
+struct ClipList {
+    Vector3 points[kMaxClipped];
+    int count = 0;
+    float mergeDistanceSq = 0.0f;
+
+    void Add(const Vector3& p) {
+        for (int i = 0; i < count; ++i) {
+            if (LengthSq3(Minus(points[i], p)) < mergeDistanceSq) {
+                points[i] = Times(Plus(points[i], p), 0.5f);
+                return;
+            }
+        }
+        if (count < kMaxClipped) points[count++] = p;
+    }
+};
+
+// One clipping round: the edges of box other, taken in the frame of box ref, are cut by the six
+// face planes of ref; every cut that lies within its face is added in world coordinates.
+void ClipRound(const BoxShape& ref, const BoxShape& other, ClipList& list) {
+    const float rh[3] = {ref.halfExtents.x, ref.halfExtents.y, ref.halfExtents.z};
+    const float oh[3] = {other.halfExtents.x, other.halfExtents.y, other.halfExtents.z};
+
+    // The other box's centre and axes in ref's frame.
+    const Vector3 d = Minus(other.centre, ref.centre);
+    float centre[3];
+    float axis[3][3];  // axis[k][i]: other's axis k along ref's axis i
+    for (int i = 0; i < 3; ++i) {
+        centre[i] = Dot3(d, ref.axes[i]);
+        for (int k = 0; k < 3; ++k) axis[k][i] = Dot3(other.axes[k], ref.axes[i]) * oh[k];
+    }
+    // Corner c has sign bit k set for -h along axis k.
+    float corner[8][3];
+    for (int c = 0; c < 8; ++c) {
+        for (int i = 0; i < 3; ++i) {
+            float v = centre[i];
+            for (int k = 0; k < 3; ++k) v += (c & (1 << k)) ? -axis[k][i] : axis[k][i];
+            corner[c][i] = v;
+        }
+    }
+
+    int produced = 0;
+    auto emit = [&](const float p[3], int plane) {
+        for (int m = 0; m < 3; ++m) {
+            if (m != plane && std::fabs(p[m]) > rh[m] + kSlack) return;
+        }
+        Vector3 world = ref.centre;
+        for (int i = 0; i < 3; ++i) world = PlusScaled(world, ref.axes[i], p[i]);
+        list.Add(world);
+        ++produced;
+    };
+
+    for (int c0 = 0; c0 < 8; ++c0) {
+        for (int k = 0; k < 3; ++k) {
+            if (c0 & (1 << k)) continue;
+            const int c1 = c0 | (1 << k);
+            const float* p0 = corner[c0];
+            const float* p1 = corner[c1];
+            for (int plane = 0; plane < 3; ++plane) {
+                for (int side = -1; side <= 1; side += 2) {
+                    // Signed distance outside the face plane side * x[plane] = h.
+                    const float d0 = side * p0[plane] - rh[plane];
+                    const float d1 = side * p1[plane] - rh[plane];
+                    if (d0 * d1 < -kSlack) {
+                        const float t = -d0 / (d1 - d0);
+                        const float p[3] = {p0[0] + t * (p1[0] - p0[0]),
+                                            p0[1] + t * (p1[1] - p0[1]),
+                                            p0[2] + t * (p1[2] - p0[2])};
+                        emit(p, plane);
+                    } else {
+                        if (std::fabs(d0) < kSlack) emit(p0, plane);
+                        if (produced < kMaxPerRound && std::fabs(d1) < kSlack) emit(p1, plane);
+                    }
+                    if (produced >= kMaxPerRound) return;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool BoxBox(const BoxShape& a, const BoxShape& b, PhysContact& out, bool makeContacts,
+            float tolerance) {
+    const float ha[3] = {a.halfExtents.x, a.halfExtents.y, a.halfExtents.z};
+    const float hb[3] = {b.halfExtents.x, b.halfExtents.y, b.halfExtents.z};
+    const Vector3 d = Minus(b.centre, a.centre);
+
+    // c[i][j] = a_i . b_j, and its absolute value.
+    float c[3][3];
+    float absC[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            c[i][j] = Dot3(a.axes[i], b.axes[j]);
+            absC[i][j] = std::fabs(c[i][j]);
+        }
+    }
+
+    float bestDepth = 1e7f;
+    int bestAxis = -1;
+    Vector3 bestNormal;
+
+    // Tests one axis with the projected radii ra, rb and the centre offset along it; false when
+    // the axis separates the boxes.
+    auto testAxis = [&](int index, const Vector3& axis, float length, float ra, float rb,
+                        float offset) {
+        // Apart when the gap along the axis exceeds the tolerance, on whichever side of b the
+        // box a lies: the sign of a box axis or of a cross product says nothing about where the
+        // boxes stand, so the tolerance must not depend on it (offset is (cb - ca) . axis).
+        if (std::fabs(offset) > ra + rb + tolerance + kSlack) return false;
+        const float overlap = (ra + rb - std::fabs(offset)) / length;
+        if (overlap < bestDepth) {
+            bestDepth = overlap;
+            bestAxis = index;
+            bestNormal = Times(axis, 1.0f / length);
+        }
+        return true;
+    };
+
+    for (int i = 0; i < 3; ++i) {
+        const float rb = hb[0] * absC[i][0] + hb[1] * absC[i][1] + hb[2] * absC[i][2];
+        if (!testAxis(i, a.axes[i], 1.0f, ha[i], rb, Dot3(d, a.axes[i]))) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = ha[0] * absC[0][j] + ha[1] * absC[1][j] + ha[2] * absC[2][j];
+        if (!testAxis(3 + j, b.axes[j], 1.0f, ra, hb[j], Dot3(d, b.axes[j]))) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3;
+        const int i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const Vector3 axis = Cross3(a.axes[i], b.axes[j]);
+            const float lengthSq = LengthSq3(axis);
+            if (lengthSq < 1e-6f) continue;  // parallel edges
+            const int j1 = (j + 1) % 3;
+            const int j2 = (j + 2) % 3;
+            // |a_k . (a_i x b_j)| = |a_m . b_j| for the third index m, and likewise for b.
+            const float ra = ha[i1] * absC[i2][j] + ha[i2] * absC[i1][j];
+            const float rb = hb[j1] * absC[i][j2] + hb[j2] * absC[i][j1];
+            if (!testAxis(6 + 3 * i + j, axis, std::sqrt(lengthSq), ra, rb, Dot3(d, axis))) {
+                return false;
+            }
+        }
+    }
+
+    Vector3 n = bestNormal;
+    if (Dot3(n, d) > 0.0f) n = Times(n, -1.0f);
+    out.normal = n;
+    out.pointCount = 0;
+    if (!makeContacts) return true;
+
+    float depth = bestDepth;
+    ClipList clipped;
+    if (depth > -kSlack) {
+        const float smallest = std::min({ha[0], ha[1], ha[2], hb[0], hb[1], hb[2]});
+        const float merge = 0.1f * smallest;
+        clipped.mergeDistanceSq = merge * merge;
+        ClipRound(a, b, clipped);
+        ClipRound(b, a, clipped);
+    }
+
+    Vector3 reference;
+    if (bestAxis < 3) {
+        reference = PlusScaled(b.SupportPoint(n), n, -0.5f * depth);
+    } else if (bestAxis < 6) {
+        reference = PlusScaled(a.SupportPoint(Times(n, -1.0f)), n, 0.5f * depth);
+    } else {
+        const int i = (bestAxis - 6) / 3;
+        const int j = (bestAxis - 6) % 3;
+        const Vector3 pA = a.SupportPoint(Times(n, -1.0f));
+        const Vector3 pB = b.SupportPoint(n);
+        const Vector3 cn = Cross3(n, b.axes[j]);
+        const float along = Dot3(a.axes[i], cn);
+        if (std::fabs(along) < kSlack) return false;
+        const float s = Dot3(Minus(pB, pA), cn) / along;
+        reference = PlusScaled(PlusScaled(pA, a.axes[i], s), n, 0.5f * depth);
+    }
+
+    // Depth as it stood at the start of the step, before the trial move.
+    depth += Dot3(n, Minus(Minus(a.centre, a.positionCopy), Minus(b.centre, b.positionCopy)));
+
+    auto setPoint = [&](ContactPoint& point, const Vector3& p, float pointDepth) {
+        point.rA = Minus(p, a.centre);
+        point.rB = Minus(p, b.centre);
+        point.depth = pointDepth;
+        point.worldPoint = p;
+    };
+    setPoint(out.points[0], reference, depth);
+    const float clippedDepth = depth > 0.0f ? depth * 0.8f : depth;
+    for (int k = 0; k < clipped.count; ++k) {
+        setPoint(out.points[1 + k], clipped.points[k], clippedDepth);
+    }
+    out.pointCount = 1 + clipped.count;
+    out.referencePoint = reference;
+    return true;
+}
+
+}  // namespace Physics

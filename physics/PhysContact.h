@@ -1,0 +1,36 @@
+#pragma once
+// One contact between two bodies: a normal and up to nine points.
+#include <cstdint>
+
+#include "physics/PhysMath.h"
+
+namespace Physics {
+
+class PhysBody;
+
+struct ContactPoint {
+    Vector3 rA;                // point relative to A's centre
+    Vector3 rB;                // point relative to B's centre
+    float targetSpeed = 0.0f;  // normal speed the solver aims for
+    float k = 0.0f;            // effective-mass denominator along the normal
+    Vector3 worldPoint;
+    float depth = 0.0f;  // penetration; negative for a gap
+};
+
+struct PhysContact {
+    static constexpr int kMaxPoints = 9;
+
+    Vector3 normal;     // unit, from B towards A
+    bool done = false;  // true while the contact needs no further solving
+    ContactPoint points[kMaxPoints];
+    uint32_t pointCount = 0;
+    PhysBody* bodyA = nullptr;
+    PhysBody* bodyB = nullptr;
+    float restitution = 0.0f;
+    float staticFriction = 0.0f;
+    float kineticFriction = 0.0f;
+    float inverseMassSum = 0.0f;
+    Vector3 referencePoint;
+};
+
+}  // namespace Physics

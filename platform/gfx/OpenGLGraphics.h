@@ -1,0 +1,29 @@
+#pragma once
+// The OpenGL 3.3 core backend on SDL2 windows, and the window helper.
+#include <memory>
+
+#include "platform/gfx/GraphicsDevice.h"
+
+namespace Platform {
+
+// The graphics system of the machine's OpenGL driver; empty when SDL's video
+// cannot start. A driver without OpenGL 3.3 core still answers, reporting
+// pixel shader 1.x capabilities.
+std::shared_ptr<GraphicsSystem> CreateOpenGLGraphicsSystem();
+
+// A window that can carry the OpenGL device; empty when SDL cannot make one.
+// Call DestroyGraphicsWindow to close it.
+WindowHandle CreateGraphicsWindow(const char* title, int width, int height, bool hidden);
+void DestroyGraphicsWindow(WindowHandle window);
+
+}  // namespace Platform
+
+namespace Platform {
+
+// Posts SDL's quit event; the main loop ends when it takes it.
+void PostQuitMessage();
+
+// Resizes a window's client area; nothing for a null window.
+void SetWindowSize(WindowHandle window, int width, int height);
+
+}  // namespace Platform

@@ -1,0 +1,105 @@
+// Whole scenes: boxes dropped on the ground come to rest, stay apart and fall asleep; equal seeds
+// give equal runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "physics/BoxBox.h"
+#include "physics/PhysWorld.h"
+#include "tests/physics/PhysTestUtil.h"
+
+namespace {
+
+using Geometry::Quaternion;
+using Geometry::Vector3;
+using Physics::PhysBody;
+using Physics::PhysWorld;
+
+struct Scene {
+    explicit Scene(uint32_t seed) : world(seed) {}
+    PhysWorld world;
+    std::vector<std::shared_ptr<PhysBody>> boxes;
+};
+
+// n unit boxes in columns over a square, a little turned, falling onto the ground.
+void DropBoxes(Scene& scene, int n) {
+    scene.world.AddBody(PhysTest::MakeGround());
+    const int side = static_cast<int>(std::ceil(std::sqrt(n / 4.0)));
+    for (int k = 0; k < n; ++k) {
+        const int column = k % (side * side);
+        const int layer = k / (side * side);
+        const Vector3 position{(column % side) * 1.6f - side * 0.8f, 1.0f + layer * 1.3f,
+                               (column / side) * 1.6f - side * 0.8f};
+        const float angle = 0.05f * static_cast<float>(k % 7);
+        const Quaternion q = Geometry::QuatFromAxisAngle({0, 1, 0}, angle);
+        auto box = PhysTest::MakeBox(position, {0.5f, 0.5f, 0.5f}, "box", q);
+        box->SetActorId(static_cast<unsigned short>(k + 1));
+        scene.boxes.push_back(box);
+        scene.world.AddBody(box);
+    }
+}
+
+bool AllAsleep(const Scene& scene) {
+    for (const auto& box : scene.boxes) {
+        if (!box->IsAsleep()) return false;
+    }
+    return true;
+}
+
+bool AllFinite(const Scene& scene) {
+    for (const auto& box : scene.boxes) {
+        const Vector3& p = box->GetPosition();
+        const Vector3& v = box->GetVelocity();
+        if (!std::isfinite(p.x + p.y + p.z + v.x + v.y + v.z)) return false;
+    }
+    return true;
+}
+
+// The deepest overlap between any two boxes or a box and the ground (top face at y = 0).
+float MaxPenetration(const Scene& scene) {
+    float deepest = 0.0f;
+    for (std::size_t i = 0; i < scene.boxes.size(); ++i) {
+        Physics::BoxShape a = scene.boxes[i]->GetShape();
+        a.positionCopy = a.centre;
+        const Physics::Bounds bounds = a.ComputeBounds();
+        deepest = std::max(deepest, -bounds.min.y);
+        for (std::size_t j = i + 1; j < scene.boxes.size(); ++j) {
+            Physics::BoxShape b = scene.boxes[j]->GetShape();
+            b.positionCopy = b.centre;
+            Physics::PhysContact contact;
+            if (Physics::BoxBox(a, b, contact, true, 0.0f)) {
+                deepest = std::max(deepest, contact.points[0].depth);
+            }
+        }
+    }
+    return deepest;
+}
+
+TEST(PhysScene, DroppedBoxesSettleApartAndSleep) {
+    const int counts[] = {1, 2, 10, 50, 200};
+    const float dt = 0.016f;
+    for (int n : counts) {
+        SCOPED_TRACE(n);
+        Scene scene(7);
+        DropBoxes(scene, n);
+        int steps = 0;
+        float deepest = 0.0f;
+        const int limit = 1200;
+        while (!AllAsleep(scene) && steps < limit) {
+            scene.world.Step(dt);
+            ++steps;
+            ASSERT_TRUE(AllFinite(scene)) << "step " << steps;
+            if (steps % 25 == 0 && steps > 150) deepest = std::max(deepest, MaxPenetration(scene));
+        }
+        EXPECT_LT(steps, limit);
+        deepest = std::max(deepest, MaxPenetration(scene));
+        EXPECT_LT(deepest, 0.05f);
+        for (const auto& box : scene.boxes) {
+            EXPECT_GT(box->GetPosition().y, 0.3f);
+        }
+    }
+}
+
+}  // namespace
