@@ -28,8 +28,7 @@ struct Push {
 // absHalfExtents. Empty when the block sits exactly at the bomb.
 std::optional<Push> ForBlock(const Geometry::Vector3& bombPosition,
                              const Geometry::Vector3& blockPosition,
-                             const Geometry::Vector3& absHalfExtents,
-                             const BombSettings& settings);
+                             const Geometry::Vector3& absHalfExtents, const BombSettings& settings);
 
 struct PlayerHit {
     // The direction and impulse Player::Kill takes; zero when the player

@@ -9,13 +9,13 @@
 namespace GameLogicView {
 
 struct BombSettings {
-    float effectRadius = 3.0f;        // [LOGIC] BombEffectRadius: reach over blocks
-    float impulse = 3.0f;             // [LOGIC] BombImpulse
-    float velocityAdd = 3.0f;         // [LOGIC] BombVelocityAdd
-    float minVelocityAdd = 3.0f;      // [LOGIC] BombMinVelAdd
-    float distanceToChain = 3.0f;     // [LOGIC] BombDistToChain
-    int32_t chainExplodeDelay = 150;  // [LOGIC] BombChainExplodeDelay, ms per chain step
-    float killRadius = 3.0f;          // [LOGIC] BombKillRadius: reach over players
+    float effectRadius = 3.0f;         // [LOGIC] BombEffectRadius: reach over blocks
+    float impulse = 3.0f;              // [LOGIC] BombImpulse
+    float velocityAdd = 3.0f;          // [LOGIC] BombVelocityAdd
+    float minVelocityAdd = 3.0f;       // [LOGIC] BombMinVelAdd
+    float distanceToChain = 3.0f;      // [LOGIC] BombDistToChain
+    int32_t chainExplodeDelay = 150;   // [LOGIC] BombChainExplodeDelay, ms per chain step
+    float killRadius = 3.0f;           // [LOGIC] BombKillRadius: reach over players
     float deathVelocityFactor = 3.0f;  // [LOGIC] BombDeathVelFactor
     int32_t maxBombs = 1;              // [Bombs] MaxBombs: live bombs per spawner
 

@@ -11,7 +11,9 @@ namespace {
 
 const Geometry::Vector3 kHalf{0.5f, 0.5f, 0.5f};
 
-BombSettings Defaults() { return BombSettings(); }
+BombSettings Defaults() {
+    return BombSettings();
+}
 
 TEST(BombPushTest, BlockIsPushedAwayFromTheBombAtItsFacingSide) {
     const auto push = BombPush::ForBlock({0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, kHalf, Defaults());
@@ -56,8 +58,8 @@ TEST(BombPushTest, PlayerPushIsBoundedNearTheCentre) {
     const float bound = settings.velocityAdd / BombPush::kMinSquaredDistance *
                         settings.deathVelocityFactor * std::sqrt(BombPush::kMinSquaredDistance);
     for (const float distance : {0.7f, 0.1f, 1e-3f, 1e-6f}) {
-        const auto hit = BombPush::ForPlayer({0.0f, 0.0f, 0.0f}, {distance, 0.0f, 0.0f}, kHalf,
-                                             settings);
+        const auto hit =
+            BombPush::ForPlayer({0.0f, 0.0f, 0.0f}, {distance, 0.0f, 0.0f}, kHalf, settings);
         ASSERT_TRUE(hit.has_value());
         EXPECT_TRUE(std::isfinite(hit->velocityChange.x));
         EXPECT_LE(Geometry::Length(hit->velocityChange), bound * 1.0001f) << distance;

@@ -71,9 +71,10 @@ TEST(BombSettingsTest, ReadsEveryKeyAndTheSpawnerPeriods) {
     TestSupport::ScopedTempDir dir;
     ASSERT_TRUE(dir.IsValid());
     const std::string file = dir.File("Config.ini");
-    TestSupport::WriteTextFile(file,
-                               "[LOGIC]\nBombEffectRadius = 4.5\nBombChainExplodeDelay = 90\n"
-                               "BombKillRadius = 2\n[Bombs]\nMaxBombs = 3\n158 = 7\noverride = 2\n");
+    TestSupport::WriteTextFile(
+        file,
+        "[LOGIC]\nBombEffectRadius = 4.5\nBombChainExplodeDelay = 90\n"
+        "BombKillRadius = 2\n[Bombs]\nMaxBombs = 3\n158 = 7\noverride = 2\n");
     const BombSettings read = BombSettings::Read(file);
     EXPECT_FLOAT_EQ(read.effectRadius, 4.5f);
     EXPECT_EQ(read.chainExplodeDelay, 90);

@@ -17,12 +17,12 @@ public:
     explicit EventTap(const std::vector<const char*>& names) {
         Drain();
         for (const char* name : names) {
-            EventSystem::EventManager::Get().AddListener(
-                EventSystem::EventType(name), &registry, [this](const EventSystem::IEvent& event) {
-                    heard.push_back(event.GetData());
-                    names_.push_back(event.GetType().name);
-                    return false;
-                });
+            EventSystem::EventManager::Get().AddListener(EventSystem::EventType(name), &registry,
+                                                         [this](const EventSystem::IEvent& event) {
+                                                             heard.push_back(event.GetData());
+                                                             names_.push_back(event.GetType().name);
+                                                             return false;
+                                                         });
         }
     }
     ~EventTap() { Drain(); }

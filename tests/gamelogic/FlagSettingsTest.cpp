@@ -15,11 +15,9 @@ TEST(FlagSettingsTest, DistancesAreStrictOnBothSides) {
         bool beyond;
     };
     const Case cases[] = {
-        {9.0f, 10, true, false},
-        {9.99f, 10, true, false},
+        {9.0f, 10, true, false},   {9.99f, 10, true, false},
         {10.0f, 10, false, false},  // equal: neither
-        {10.24f, 10, false, true},
-        {0.0f, 0, false, false},
+        {10.24f, 10, false, true}, {0.0f, 0, false, false},
         {0.0f, -1, false, true},
     };
     for (const Case& c : cases) {
