@@ -17,7 +17,9 @@ using namespace TestSupport;
 // Mesa's llvmpipe keeps two small blocks allocated from code the leak checker
 // cannot tie to any library, so this executable (and only this one) runs
 // without leak checking.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
 
 namespace {
 
@@ -133,7 +135,8 @@ TEST(GlTexturedCube, DrawsTheBoxAsTheReferenceShows) {
     double pixelCount = double(width) * height;
     EXPECT_LE(differing, pixelCount * 0.01) << "pixels differing clearly from " << kReference;
     EXPECT_LT(total / (pixelCount * 3), 3.0) << "mean difference from " << kReference;
-    if (HasFailure()) Platform::WritePngFile(::testing::TempDir() + "textured_cube.png", pixels, width, height);
+    if (HasFailure())
+        Platform::WritePngFile(::testing::TempDir() + "textured_cube.png", pixels, width, height);
 }
 
 }  // namespace
