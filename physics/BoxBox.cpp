@@ -28,17 +28,22 @@ struct ClipList {
 };
 
 // One clipping round: the edges of box other, taken in the frame of box ref, are cut by the six
-// face planes of ref; every cut that lies within its face is added in world coordinates.
-void ClipRound(const BoxShape& ref, const BoxShape& other, ClipList& list) {
+// face planes of ref; every cut that lies within its face is added in world coordinates. The
+// planes are visited from the face that looks most towards the other box, so that the round's
+// few points go to the faces that actually touch. towardsOther points from ref to other.
+void ClipRound(const BoxShape& ref, const BoxShape& other, const Vector3& towardsOther,
+               ClipList& list) {
     const float rh[3] = {ref.halfExtents.x, ref.halfExtents.y, ref.halfExtents.z};
     const float oh[3] = {other.halfExtents.x, other.halfExtents.y, other.halfExtents.z};
 
     // The other box's centre and axes in ref's frame.
     const Vector3 d = Minus(other.centre, ref.centre);
     float centre[3];
-    float axis[3][3];  // axis[k][i]: other's axis k along ref's axis i
+    float axis[3][3];  // axis[k][i]: other's axis k, scaled by its half-extent, along ref's axis i
+    float facing[3];
     for (int i = 0; i < 3; ++i) {
         centre[i] = Dot3(d, ref.axes[i]);
+        facing[i] = Dot3(towardsOther, ref.axes[i]);
         for (int k = 0; k < 3; ++k) axis[k][i] = Dot3(other.axes[k], ref.axes[i]) * oh[k];
     }
     // Corner c has sign bit k set for -h along axis k.
@@ -48,6 +53,40 @@ void ClipRound(const BoxShape& ref, const BoxShape& other, ClipList& list) {
             float v = centre[i];
             for (int k = 0; k < 3; ++k) v += (c & (1 << k)) ? -axis[k][i] : axis[k][i];
             corner[c][i] = v;
+        }
+    }
+    // The 12 edges; an edge lying wholly beyond one slab of ref cannot cut a face within it.
+    int edges[12][2];
+    int edgeCount = 0;
+    for (int c0 = 0; c0 < 8; ++c0) {
+        for (int k = 0; k < 3; ++k) {
+            if (c0 & (1 << k)) continue;
+            const int c1 = c0 | (1 << k);
+            bool outside = false;
+            for (int i = 0; i < 3 && !outside; ++i) {
+                const float limit = rh[i] + kSlack;
+                outside = (corner[c0][i] > limit && corner[c1][i] > limit) ||
+                          (corner[c0][i] < -limit && corner[c1][i] < -limit);
+            }
+            if (!outside) {
+                edges[edgeCount][0] = c0;
+                edges[edgeCount][1] = c1;
+                ++edgeCount;
+            }
+        }
+    }
+    if (edgeCount == 0) return;
+
+    // Planes (axis, side) from the most facing to the least.
+    int planes[6];
+    float score[6];
+    for (int p = 0; p < 6; ++p) {
+        planes[p] = p;
+        score[p] = (p & 1 ? -1.0f : 1.0f) * facing[p >> 1];
+    }
+    for (int p = 1; p < 6; ++p) {
+        for (int q = p; q > 0 && score[planes[q]] > score[planes[q - 1]]; --q) {
+            std::swap(planes[q], planes[q - 1]);
         }
     }
 
@@ -62,30 +101,25 @@ void ClipRound(const BoxShape& ref, const BoxShape& other, ClipList& list) {
         ++produced;
     };
 
-    for (int c0 = 0; c0 < 8; ++c0) {
-        for (int k = 0; k < 3; ++k) {
-            if (c0 & (1 << k)) continue;
-            const int c1 = c0 | (1 << k);
-            const float* p0 = corner[c0];
-            const float* p1 = corner[c1];
-            for (int plane = 0; plane < 3; ++plane) {
-                for (int side = -1; side <= 1; side += 2) {
-                    // Signed distance outside the face plane side * x[plane] = h.
-                    const float d0 = side * p0[plane] - rh[plane];
-                    const float d1 = side * p1[plane] - rh[plane];
-                    if (d0 * d1 < -kSlack) {
-                        const float t = -d0 / (d1 - d0);
-                        const float p[3] = {p0[0] + t * (p1[0] - p0[0]),
-                                            p0[1] + t * (p1[1] - p0[1]),
-                                            p0[2] + t * (p1[2] - p0[2])};
-                        emit(p, plane);
-                    } else {
-                        if (std::fabs(d0) < kSlack) emit(p0, plane);
-                        if (produced < kMaxPerRound && std::fabs(d1) < kSlack) emit(p1, plane);
-                    }
-                    if (produced >= kMaxPerRound) return;
-                }
+    for (int p = 0; p < 6; ++p) {
+        const int plane = planes[p] >> 1;
+        const float side = planes[p] & 1 ? -1.0f : 1.0f;
+        for (int e = 0; e < edgeCount; ++e) {
+            const float* p0 = corner[edges[e][0]];
+            const float* p1 = corner[edges[e][1]];
+            // Signed distances outside the face plane side * x[plane] = h.
+            const float d0 = side * p0[plane] - rh[plane];
+            const float d1 = side * p1[plane] - rh[plane];
+            if (d0 * d1 < -kSlack) {
+                const float t = -d0 / (d1 - d0);
+                const float cut[3] = {p0[0] + t * (p1[0] - p0[0]), p0[1] + t * (p1[1] - p0[1]),
+                                      p0[2] + t * (p1[2] - p0[2])};
+                emit(cut, plane);
+            } else {
+                if (std::fabs(d0) < kSlack) emit(p0, plane);
+                if (produced < kMaxPerRound && std::fabs(d1) < kSlack) emit(p1, plane);
             }
+            if (produced >= kMaxPerRound) return;
         }
     }
 }
@@ -167,8 +201,8 @@ bool BoxBox(const BoxShape& a, const BoxShape& b, PhysContact& out, bool makeCon
         const float smallest = std::min({ha[0], ha[1], ha[2], hb[0], hb[1], hb[2]});
         const float merge = 0.1f * smallest;
         clipped.mergeDistanceSq = merge * merge;
-        ClipRound(a, b, clipped);
-        ClipRound(b, a, clipped);
+        ClipRound(a, b, Times(n, -1.0f), clipped);
+        ClipRound(b, a, n, clipped);
     }
 
     Vector3 reference;

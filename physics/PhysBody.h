@@ -138,6 +138,14 @@ private:
     void UpdateShapeCentre();
     void InvalidateBounds() { boundsStamp = kNoStamp; }
     bool Refuse(const char* method, const char* what) const;
+    // The solver's impulses: finite by construction, applied without the checks.
+    void ApplySolverImpulse(const Vector3& linear, const Vector3& angular) {
+        state.momentum = Plus(state.momentum, linear);
+        state.velocity = Times(state.momentum, massProps.inverseMass);
+        state.angularMomentum = Plus(state.angularMomentum, angular);
+        state.angularVelocity = MatVec(state.worldInverseInertia, state.angularMomentum);
+        moved = true;
+    }
 
     float driveX = 0.0f;
     float driveZ = 0.0f;

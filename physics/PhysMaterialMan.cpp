@@ -25,7 +25,7 @@ PhysMaterial TestMaterial() {
     return m;
 }
 
-PhysMaterialMan::PhysMaterialMan() {
+PhysMaterialMan::PhysMaterialMan(std::string root) : root(std::move(root)) {
     materials["TEST"] = TestMaterial();
     materials["TEST_STATIC"] = TestMaterial();
 }
@@ -35,8 +35,8 @@ PhysMaterialMan& PhysMaterialMan::Get() {
     return *instance;
 }
 
-std::string PhysMaterialMan::MaterialPath(const std::string& name) {
-    return "Config/Physics/" + name + "/Physics.ini";
+std::string PhysMaterialMan::MaterialPath(const std::string& name) const {
+    return root + name + "/Physics.ini";
 }
 
 void PhysMaterialMan::GetMaterial(const std::string& name, PhysMaterial& out) {

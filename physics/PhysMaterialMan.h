@@ -11,7 +11,8 @@ namespace Physics {
 
 class PhysMaterialMan {
 public:
-    PhysMaterialMan();
+    // Materials are read from root + name + "/Physics.ini".
+    explicit PhysMaterialMan(std::string root = "Config/Physics/");
 
     // The one manager of the program, created on first use.
     static PhysMaterialMan& Get();
@@ -24,9 +25,10 @@ public:
     // warning in the log. Returns false when the file could not be read.
     bool LoadMaterial(const std::string& name, PhysMaterial& record);
 
-    static std::string MaterialPath(const std::string& name);
+    std::string MaterialPath(const std::string& name) const;
 
 private:
+    std::string root;
     std::map<std::string, PhysMaterial> materials;
 };
 

@@ -173,7 +173,9 @@ void PhysWorld::AppendCollisionRecord(const PhysContact& contact) {
 
 void PhysWorld::UpdateSleep(float dt) {
     for (const auto& body : active) {
-        if (body->IsStatic() || body->asleep) continue;
+        // A driven body is a player: it stays awake so that a player who stands still and only
+        // turns is still simulated and reported every step.
+        if (body->IsStatic() || body->asleep || body->driven) continue;
         if (body->IsMoving()) {
             body->restTimer = 0.0f;
         } else {

@@ -67,6 +67,16 @@ public:
     // The counters of the last completed step.
     const PhysStats& LastStepStats() const { return lastStats; }
 
+    // Contact resolution, open for tests. PrepareContact combines the materials and sets each
+    // point's target speed; SolveContact applies one contact's impulses and returns whether it
+    // applied any; ResolvePass sweeps the step's contacts (first: the collision pass with
+    // restitution); WakeCheck wakes sleeping bodies that impulses set moving and puts the others
+    // back at rest.
+    void PrepareContact(PhysContact& contact, float dt);
+    bool SolveContact(PhysContact& contact);
+    void ResolvePass(float dt, bool first);
+    void WakeCheck();
+
 private:
     // The state the trial move changes, kept to be put back.
     struct Snapshot {
@@ -89,11 +99,9 @@ private:
     void ShuffleContacts();
     void ReleaseContacts();
 
-    void ResolvePass(float dt, bool first);
-    void PrepareContact(PhysContact& contact, float dt);
     void PrepareAllContacts(float dt);
-    bool SolveContact(PhysContact& contact);
-    void WakeCheck();
+    static void ApplyPair(PhysBody& a, const Vector3& rA, PhysBody& b, const Vector3& rB,
+                          const Vector3& j);
 
     void UpdateSleep(float dt);
     void RemoveFromList(PhysBody& body);

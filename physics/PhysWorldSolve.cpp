@@ -28,14 +28,17 @@ Vector3 RelativeVelocity(const PhysBody& a, const Vector3& rA, const PhysBody& b
     return Minus(PointVelocity(a, rA), PointVelocity(b, rB));
 }
 
-// Applies j at lever rA on A and -j at lever rB on B; static bodies take nothing.
-void ApplyPair(PhysBody& a, const Vector3& rA, PhysBody& b, const Vector3& rB, const Vector3& j) {
-    a.ApplyImpulse(j, Cross3(rA, j));
-    const Vector3 minus = Times(j, -1.0f);
-    b.ApplyImpulse(minus, Cross3(rB, minus));
-}
-
 }  // namespace
+
+// Applies j at lever rA on A and -j at lever rB on B; static bodies take nothing.
+void PhysWorld::ApplyPair(PhysBody& a, const Vector3& rA, PhysBody& b, const Vector3& rB,
+                          const Vector3& j) {
+    if (!a.IsStatic()) a.ApplySolverImpulse(j, Cross3(rA, j));
+    if (!b.IsStatic()) {
+        const Vector3 minus = Times(j, -1.0f);
+        b.ApplySolverImpulse(minus, Cross3(rB, minus));
+    }
+}
 
 void PhysWorld::PrepareContact(PhysContact& c, float dt) {
     PhysBody& a = *c.bodyA;
@@ -95,12 +98,22 @@ bool PhysWorld::SolveContact(PhysContact& c) {
     }
     if (sumWeights <= 1e-6f) return false;
 
-    // The normal impulse spread over the points by weight.
+    // The normal impulse spread over the points by weight. No velocity is read in between, so
+    // the points' impulses are summed and applied to each body once.
+    float linear = 0.0f;
+    Vector3 leverA;
+    Vector3 leverB;
     for (int i = static_cast<int>(c.pointCount) - 1; i >= 0; --i) {
         if (weights[i] <= 1e-6f) continue;
         const ContactPoint& p = c.points[i];
-        ApplyPair(a, p.rA, b, p.rB, Times(n, weights[i] * weights[i] / sumWeights));
+        const float share = weights[i] * weights[i] / sumWeights;
+        linear += share;
+        leverA = PlusScaled(leverA, p.rA, share);
+        leverB = PlusScaled(leverB, p.rB, share);
     }
+    // Sum of r_i x (n s_i) = (sum of s_i r_i) x n.
+    if (!a.IsStatic()) a.ApplySolverImpulse(Times(n, linear), Cross3(leverA, n));
+    if (!b.IsStatic()) b.ApplySolverImpulse(Times(n, -linear), Cross3(n, leverB));
 
     // One more impulse at the weighted centre of the points.
     const Vector3 centre = Times(sumPoints, 1.0f / sumWeights);

@@ -103,3 +103,34 @@ TEST(PhysScene, DroppedBoxesSettleApartAndSleep) {
 }
 
 }  // namespace
+
+namespace {
+
+// Position, velocity and orientation of every box, as raw bytes.
+std::vector<float> Trajectory(uint32_t seed, int steps) {
+    Scene scene(seed);
+    DropBoxes(scene, 60);
+    std::vector<float> out;
+    for (int step = 0; step < steps; ++step) {
+        scene.world.Step(0.016f);
+        for (const auto& box : scene.boxes) {
+            const Vector3& p = box->GetPosition();
+            const Vector3& v = box->GetVelocity();
+            const Quaternion& q = box->GetOrientation();
+            out.insert(out.end(), {p.x, p.y, p.z, v.x, v.y, v.z, q.w, q.x, q.y, q.z});
+        }
+    }
+    return out;
+}
+
+TEST(PhysScene, SameSeedSameTrajectoryBitForBit) {
+    const std::vector<float> first = Trajectory(11, 150);
+    const std::vector<float> second = Trajectory(11, 150);
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(0, std::memcmp(first.data(), second.data(), first.size() * sizeof(float)));
+    // The seed does drive the contact order.
+    const std::vector<float> other = Trajectory(12, 150);
+    EXPECT_NE(0, std::memcmp(first.data(), other.data(), first.size() * sizeof(float)));
+}
+
+}  // namespace

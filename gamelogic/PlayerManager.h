@@ -1,0 +1,59 @@
+#pragma once
+// Every player of the game, keyed by the id of the player's actor.
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "events/EventRegistry.h"
+#include "gamelogic/Player.h"
+
+namespace ProcessSystem {
+class ProcessManager;
+}
+
+namespace GameLogicView {
+
+class BlockMan;
+class FlagMan;
+class VumbaGameLogic;
+
+class PlayerManager {
+public:
+    PlayerManager();
+    PlayerManager(const PlayerManager&) = delete;
+    PlayerManager& operator=(const PlayerManager&) = delete;
+
+    // Set when a game is initialised.
+    void SetLinks(BlockMan* blocks, FlagMan* flags, VumbaGameLogic* owner,
+                  ProcessSystem::ProcessManager* processes);
+
+    // The player of that actor, or null.
+    Player* GetPlayer(uint16_t actorId);
+    // Appends every player (of one team), in ascending actor id.
+    void GetAllPlayers(std::vector<Player*>& out);
+    void GetTeamPlayers(std::vector<Player*>& out, uint8_t team);
+
+    // Adds the record of a new player actor; an id that has a player keeps it.
+    Player* AddPlayer(const ActorPtr& actor);
+    void Clear();
+    size_t Count() const { return players.size(); }
+
+    ProcessSystem::ProcessManager* GetProcessManager() const { return processManager; }
+    VumbaGameLogic* GetLogic() const { return logic; }
+
+    // "VtLHackActorView": the game screen's view direction for a player.
+    bool OnHackActorView(const EventSystem::IEvent& event);
+
+private:
+    void RegisterListeners();
+
+    BlockMan* blockMan = nullptr;
+    FlagMan* flagMan = nullptr;
+    VumbaGameLogic* logic = nullptr;
+    ProcessSystem::ProcessManager* processManager = nullptr;
+    std::map<uint16_t, Player> players;
+    Geometry::Vector3 teamHome[2];
+    EventSystem::EventRegistry registry;
+};
+
+}  // namespace GameLogicView

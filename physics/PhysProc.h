@@ -1,0 +1,59 @@
+#pragma once
+// The physics process: advances the world once per logic frame and tells the game what
+// happened, one "LtVCollision" per pair of actors that met and one "LtVUpdateActorMove" per body
+// that moved. The logic creates it, attaches it first to its process manager and makes it the
+// current one; actors add, remove and update their bodies through the static forwarders.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "physics/CollisionRecord.h"
+#include "physics/PhysWorld.h"
+#include "processes/IProcess.h"
+
+namespace Physics {
+
+// The type of one actor, as the collision events carry it.
+struct ActorType {
+    const char* name = nullptr;
+    uint32_t id = 0;
+};
+
+// The owner's answer to "which actor type has this id"; false for no such actor.
+using ActorTypeLookup = std::function<bool(uint16_t actorId, ActorType& out)>;
+
+class PhysProc : public ProcessSystem::IProcess {
+public:
+    // owner looks actors up for the collision events; seed drives the world's contact shuffle.
+    explicit PhysProc(ActorTypeLookup owner = {}, uint32_t seed = 1);
+    ~PhysProc() override;
+
+    // One step of ms milliseconds (cut to 40 ms, 0 advancing 0.1 ms), then the events.
+    void OnUpdate(int ms) override;
+
+    PhysWorld& World() { return world; }
+
+    // The current process, which the static forwarders use; null when there is none.
+    static void SetCurrent(PhysProc* process);
+    static PhysProc* GetCurrent();
+
+    // Forwarders to the current process's world; without one they do nothing.
+    static void AddBody(const std::shared_ptr<PhysBody>& body);
+    static void RemoveBody(const std::shared_ptr<PhysBody>& body);
+    static void UpdateBody(const std::shared_ptr<PhysBody>& body);
+
+    // Queues the "LtVCollision" of an impact record (slow touches are dropped), with the actor
+    // types filled in where the owner knows the actor.
+    static void SendCollisionEvent(const CollisionRecord& record, const ActorTypeLookup& owner);
+    // Queues the "LtVUpdateActorMove" of a moved body.
+    static void SendMoveEvent(const MoveRecord& record);
+
+private:
+    PhysWorld world;
+    ActorTypeLookup owner;
+    std::vector<CollisionRecord> collisions;
+    std::vector<MoveRecord> moves;
+};
+
+}  // namespace Physics

@@ -1,0 +1,143 @@
+// The physics process: its step length, the events it queues and the current-process forwarders.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "events/ActorEvents.h"
+#include "events/CollisionEvents.h"
+#include "events/EventManager.h"
+#include "physics/PhysProc.h"
+#include "tests/physics/PhysTestUtil.h"
+
+namespace {
+
+using EventTypes::EventUpdateActorMove;
+using EventTypes::EventUpdateActorMoveData;
+using EventTypes::EventUpdateCollision;
+using EventTypes::EventUpdateCollisionData;
+using Physics::PhysProc;
+using PhysTest::MakeBox;
+
+// Records every collision and move event it is offered.
+class Recorder : public EventSystem::IEventListener {
+public:
+    const char* GetName() const override { return "PhysProcTestRecorder"; }
+    bool HandleEvent(const EventSystem::IEvent& event) override {
+        if (const auto* c = event.GetDataAs<EventUpdateCollisionData>()) collisions.push_back(*c);
+        if (const auto* m = event.GetDataAs<EventUpdateActorMoveData>()) moves.push_back(*m);
+        return false;
+    }
+    std::vector<EventUpdateCollisionData> collisions;
+    std::vector<EventUpdateActorMoveData> moves;
+};
+
+class PhysProcEvents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        recorder = std::make_shared<Recorder>();
+        EventSystem::SafeAddListener(EventUpdateCollision::StaticType(), recorder);
+        EventSystem::SafeAddListener(EventUpdateActorMove::StaticType(), recorder);
+    }
+    void TearDown() override {
+        EventSystem::SafeTickEventManager();
+        EventSystem::SafeTickEventManager();
+        EventSystem::SafeRemoveListener(EventUpdateCollision::StaticType(), recorder);
+        EventSystem::SafeRemoveListener(EventUpdateActorMove::StaticType(), recorder);
+        PhysProc::SetCurrent(nullptr);
+    }
+    // Runs one frame of ms and delivers what it queued.
+    void Frame(PhysProc& process, int ms) {
+        recorder->collisions.clear();
+        recorder->moves.clear();
+        process.OnUpdate(ms);
+        EventSystem::SafeTickEventManager();
+    }
+    std::shared_ptr<Recorder> recorder;
+};
+
+// Knows one actor: id 3, a "massless_box".
+bool LookUp(uint16_t id, Physics::ActorType& out) {
+    if (id != 3) return false;
+    out.name = "massless_box";
+    out.id = 0xBEEF;
+    return true;
+}
+
+TEST_F(PhysProcEvents, AnImpactIsReportedOnceWithTheActorTypes) {
+    PhysProc process(LookUp);
+    auto block = MakeBox({0, -0.5f, 0}, {3, 0.5f, 3}, "massless_box");
+    block->SetActorId(3);
+    auto box = MakeBox({0, 0.51f, 0}, {0.5f, 0.5f, 0.5f});
+    box->SetActorId(7);
+    box->SetVelocity({0, -5, 0});
+    process.World().AddBody(block);
+    process.World().AddBody(box);
+    Frame(process, 16);
+    ASSERT_EQ(recorder->collisions.size(), 1u);
+    const EventUpdateCollisionData& c = recorder->collisions[0];
+    EXPECT_EQ(c.contactKind, 0u);
+    EXPECT_EQ(c.actorIdA, 3);
+    EXPECT_EQ(c.actorIdB, 7);
+    EXPECT_STREQ(c.typeNameA, "massless_box");
+    EXPECT_EQ(c.typeIdA, 0xBEEFu);
+    EXPECT_EQ(c.typeNameB, nullptr);  // the owner does not know actor 7
+    EXPECT_EQ(c.typeIdB, 0u);
+    EXPECT_GT(c.impactSpeed, 5.0f);
+    EXPECT_NEAR(c.contactNormal.y, -1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(c.massB, 800.0f);
+    // The falling box moved; the static block is not reported.
+    ASSERT_EQ(recorder->moves.size(), 1u);
+    EXPECT_EQ(recorder->moves[0].actorId, 7);
+}
+
+TEST_F(PhysProcEvents, SlowTouchesAreNotReported) {
+    PhysProc process(LookUp);
+    process.World().AddBody(PhysTest::MakeGround());
+    auto box = MakeBox({0, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
+    process.World().AddBody(box);
+    Frame(process, 16);
+    for (int frame = 0; frame < 20; ++frame) Frame(process, 16);
+    EXPECT_TRUE(recorder->collisions.empty());
+}
+
+TEST_F(PhysProcEvents, FrameTimeBecomesTheStep) {
+    struct Case {
+        int ms;
+        float dt;
+    };
+    for (const Case c : {Case{0, 0.0001f}, Case{16, 0.016f}, Case{100, 0.04f}}) {
+        PhysProc process;
+        auto box = MakeBox({0, 10, 0});
+        process.World().AddBody(box);
+        Frame(process, c.ms);
+        EXPECT_FLOAT_EQ(process.World().TimeStep(), c.dt) << c.ms;
+        EXPECT_NEAR(box->GetVelocity().y, -10 * c.dt, 1e-6f);
+    }
+}
+
+TEST(PhysProcCurrent, ForwardersUseTheCurrentProcessOnly) {
+    auto box = MakeBox({0, 5, 0});
+    PhysProc::AddBody(box);  // no current process: nothing happens
+    {
+        PhysProc process;
+        EXPECT_EQ(process.GetType(), ProcessSystem::PROCESS_PHYSICS);
+        EXPECT_TRUE(process.IsActive());
+        EXPECT_FALSE(process.IsInitialized());
+        PhysProc::SetCurrent(&process);
+        PhysProc::AddBody(box);
+        EXPECT_EQ(process.World().ActiveBodies().size(), 1u);
+        PhysProc::UpdateBody(box);
+        PhysProc::RemoveBody(box);
+        EXPECT_TRUE(process.World().ActiveBodies().empty());
+        PhysProc::AddBody(box);
+    }
+    // The process that died took itself out of the current slot.
+    EXPECT_EQ(PhysProc::GetCurrent(), nullptr);
+    PhysProc::RemoveBody(box);
+    // The body left the dead world and can join another.
+    PhysProc next;
+    next.World().AddBody(box);
+    EXPECT_EQ(next.World().ActiveBodies().size(), 1u);
+}
+
+}  // namespace
