@@ -55,9 +55,10 @@ public:
     // --- actors
     // The actor with that id, or empty.
     ActorPtr GetActor(uint16_t id) const;
-    // Creates, registers and announces an actor; `out` receives it (empty
-    // when every actor id is in use). The callback runs once the actor has
-    // its id, before the creation event is queued.
+    // Creates, registers and announces an actor; `out` receives it. It stays
+    // empty (and the failure is logged) when the request names no type, the
+    // physics refuses the body, or every actor id is in use. The callback
+    // runs once the actor has its id, before the creation event is queued.
     void CreateActor(const ActorCreateParams& request, ActorPtr& out,
                      const CreateCallback& callback = CreateCallback());
     // Takes the actor out of the world and the map; the views are told even
