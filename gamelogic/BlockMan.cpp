@@ -1,61 +1,31 @@
 #include "gamelogic/BlockMan.h"
 
 #include "AI/AIMan.h"
-#include "INI/IniFile.h"
-#include "physics/PhysBody.h"
+#include "gamelogic/BlockFreeTimer.h"
+#include "gamelogic/LogicConfig.h"
+#include "gamelogic/VumbaGameLogic.h"
 
 namespace GameLogicView {
 
 namespace {
-
 bool IsPlacedKind(const Actor& actor) {
     return actor.IsOfType(ActorTypes::MasslessBox()) || actor.IsOfType(ActorTypes::Flag()) ||
            actor.IsOfType(ActorTypes::Solid());
 }
 }  // namespace
 
-BlockData::BlockData(const ActorPtr& actor) : actor(actor) {
-    if (actor) boundingRadius = Geometry::Length(actor->GetExtents());
+BlockMan::BlockMan(VumbaGameLogic* logic) : logic(logic) {
+    blockMaps.push_back(&allBlocks);
+    blockMaps.push_back(&placedBlocks);
 }
 
-void BlockData::SetState(uint32_t newState) {
-    if (newState == state || state == kBlockFading) return;
-    if (actor) {
-        const bool isFlag = actor->IsOfType(ActorTypes::Flag());
-        const char* shape = "massless_box";
-        bool inWorld = true;
-        switch (newState) {
-            case kBlockFree:
-            case kBlockThrown:
-            case kBlockExploded:
-                shape = isFlag ? "flag" : "box";
-                actor->Wake();
-                break;
-            case kBlockHeld:
-            case kBlockPouched:
-                inWorld = false;
-                break;
-            case kBlockFading:
-                shape = "box";
-                break;
-            default:
-                break;
-        }
-        if (actor->GetPhysBody()) actor->GetPhysBody()->Setup(shape);
-        if (inWorld) {
-            actor->AddToWorld();
-        } else {
-            actor->RemoveFromWorld();
-        }
-    }
-    state = newState;
+BlockMan::~BlockMan() {
+    Clear();
 }
-
-BlockMan::BlockMan(VumbaGameLogic* logic) : logic(logic) {}
 
 void BlockMan::ReadMaxFreeUnitBlocks() {
-    maxFreeUnitBlocks =
-        Utility::IniFile::ReadUInt("Config/Config.ini", "LOGIC", "MaxFreeUnitBlocks", 100);
+    static const uint32_t limit = LogicConfig::ReadUInt("LOGIC", "MaxFreeUnitBlocks", 100);
+    unitBlocks.SetLimit(limit);
 }
 
 bool BlockMan::AddBlock(const ActorPtr& actor) {
@@ -80,14 +50,46 @@ BlockDataPtr BlockMan::GetBlockData(uint16_t actorId) const {
 }
 
 bool BlockMan::DetachBlock(uint16_t actorId) {
-    allBlocks.erase(actorId);
-    placedBlocks.erase(actorId);
+    if (BlockDataPtr block = GetBlockData(actorId)) unitBlocks.RemoveFreeBlock(block);
+    for (BlockMap* map : blockMaps) map->erase(actorId);
+    const auto timer = freeTimers.find(actorId);
+    if (timer != freeTimers.end()) {
+        timer->second->Kill();
+        freeTimers.erase(timer);
+    }
     return true;
 }
 
 void BlockMan::Clear() {
+    for (auto& entry : freeTimers) entry.second->Kill();
+    freeTimers.clear();
     allBlocks.clear();
     placedBlocks.clear();
+    unitBlocks.Clear();
+}
+
+void BlockMan::StartFreeTimer(const BlockDataPtr& block) {
+    if (!block || freeTimers.count(block->GetId()) != 0) return;
+    auto timer = std::make_shared<CollisionToFreeStateProc>(block, logic);
+    if (logic != nullptr) logic->GetProcessManager().Attach(timer);
+    freeTimers.emplace(block->GetId(), timer);
+}
+
+void BlockMan::CancelFreeTimer(const BlockDataPtr& block) {
+    if (!block) return;
+    const auto timer = freeTimers.find(block->GetId());
+    if (timer == freeTimers.end()) return;
+    timer->second->Kill();
+    freeTimers.erase(timer);
+}
+
+bool BlockMan::HasFreeTimer(uint16_t actorId) const {
+    const auto timer = freeTimers.find(actorId);
+    return timer != freeTimers.end() && !timer->second->IsDead();
+}
+
+void BlockMan::AddThrownBlock(const BlockDataPtr& block) {
+    if (block && block->IsUnitBlock()) unitBlocks.AddFreeBlock(block);
 }
 
 DeleteExcessBlocksLoop::DeleteExcessBlocksLoop(BlockMan* blockMan, VumbaGameLogic* logic,
@@ -101,7 +103,7 @@ DeleteExcessBlocksLoop::DeleteExcessBlocksLoop(BlockMan* blockMan, VumbaGameLogi
 void DeleteExcessBlocksLoop::OnUpdate(int ms) {
     countdown -= ms;
     if (countdown < 0) {
-        // The fading of excess loose blocks joins here with the wall rules.
+        if (blockMan != nullptr) blockMan->GetUnitBlockMan().DeleteExcessBlocks(logic);
         countdown = period;
     }
 }

@@ -47,6 +47,16 @@ void PlayerManager::Clear() {
     players.clear();
 }
 
+bool PlayerManager::ReleaseFlag(uint16_t actorId, uint16_t flagId) {
+    Player* player = GetPlayer(actorId);
+    if (player == nullptr || !player->CarriesFlag() || !player->GetHeldBlock()) return false;
+    if (player->GetHeldBlock()->GetId() != flagId) return false;
+    player->ClearHeldBlock();
+    player->SetCarriesFlag(false);
+    player->TakeNextFromPouch();
+    return false;
+}
+
 bool PlayerManager::OnHackActorView(const EventSystem::IEvent& event) {
     CommandChecks::RunGuarded("PlayerManager::OnHackActorView", [&] {
         const auto* record = event.GetDataAs<EventTypes::EventHackActorViewData>();

@@ -75,11 +75,16 @@ public:
     void AddLocalPlayer();
     // A person or remote client joins the team.
     void AddPlayer(uint8_t team);
+    // Creates one bot player of the team with its bot view.
+    Player* CreateBot(uint8_t team);
     // Called by CreateActor for "character" and "bot" actors.
     void SetUpPlayerActor(PlayerManager& manager, const ActorPtr& actor);
     // Queues "LtVJoinConfirmed" with the value, the actor's id and the team.
     void SendJoinConfirmed(uint32_t value, const ActorPtr& actor, uint8_t team);
     Geometry::Vector3 NextSpawnPoint(uint8_t team);
+    // The first (second = false) or second capture-point list of the level,
+    // or null when that list is empty.
+    const std::vector<Geometry::Vector3>* GetCapturePoints(bool second) const;
     // Attaches a bot's view; the logic detaches it again when the game ends.
     void AddBotView(const std::shared_ptr<IGameView>& view);
 

@@ -96,9 +96,13 @@ TEST(GameLogicTest, LocalPlayerJoinsWithTheChosenTeam) {
     ASSERT_GE(joined, 0);
     EXPECT_LT(joined, created);
     const auto* ids = game.View().Last<EventTypes::EventUpdateGameIDsData>("LtVJoinConfirmed");
-    const auto* actor =
-        game.View().Last<EventTypes::EventUpdateCreateActorData>("LtVEventUpdateCreateActor");
     ASSERT_NE(ids, nullptr);
+    // The player's spawn creates its pouch blocks after it.
+    const EventTypes::EventUpdateCreateActorData* actor = nullptr;
+    for (const auto* created :
+         game.View().All<EventTypes::EventUpdateCreateActorData>("LtVEventUpdateCreateActor")) {
+        if (created->actorId == ids->playerId) actor = created;
+    }
     ASSERT_NE(actor, nullptr);
     EXPECT_EQ(ids->gameId, 0u);
     EXPECT_EQ(ids->team, 1);
