@@ -4,6 +4,9 @@
 #include <chrono>
 #include <utility>
 
+#include "events/CommandEvents.h"
+#include "events/EventManager.h"
+
 namespace AI {
 namespace {
 
@@ -358,6 +361,14 @@ void AStar::DropRequestsOf(std::uint16_t requester) {
         if (search->request->GetRequester() == requester) search->dropped = true;
 }
 
-void AStar::DrawNode(const Node&) const {}
+void AStar::DrawNode(const Node& node) const {
+    if (!Settings().drawSearch) return;
+    const Geometry::Vector3 lo = space.GetBoundsMin();
+    const Geometry::Vector3 centre{node.x + lo.x + 0.5f, node.y + lo.y + 0.5f,
+                                   node.z + lo.z + 0.5f};
+    // Nothing listens for it, so the event manager lets it go at once.
+    EventSystem::SafeQueueEvent(
+        new EventTypes::EventDrawPath(Geometry::Vector3{0.25f, 0.25f, 0.25f}, centre));
+}
 
 }  // namespace AI

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "AI/SearchRequest.h"
+#include "events/BlockEvents.h"
+#include "events/CommandEvents.h"
+#include "events/EventManager.h"
 
 namespace AI {
 namespace {
@@ -19,7 +22,33 @@ constexpr int kDiagonal[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
 
 }  // namespace
 
-SearchSpace::SearchSpace() = default;
+SearchSpace::SearchSpace() {
+    using namespace EventTypes;
+    for (const EventSystem::EventType* type :
+         {&EventUpdatePlaceBlock::StaticType(), &EventUpdateDetachBlock::StaticType(),
+          &EventUpdatePickUpBlock::StaticType(), &EventCommandCreateBlock::StaticType()})
+        EventSystem::BindHandler(registry, *type, *this, &SearchSpace::OnBlockEvent);
+}
+
+// The registry withdraws itself from the event manager.
+SearchSpace::~SearchSpace() = default;
+
+bool SearchSpace::OnBlockEvent(const EventSystem::IEvent& event) {
+    using namespace EventTypes;
+    const std::uint32_t id = event.GetId();
+    if (id == EventUpdatePlaceBlock::StaticType().id) {
+        if (const auto* placed = event.GetDataAs<EventUpdatePlaceBlockData>())
+            MarkFootprint(placed->blockPosition, placed->blockExtents, true);
+    } else if (id == EventUpdateDetachBlock::StaticType().id) {
+        if (const auto* detached = event.GetDataAs<EventUpdateDetachBlockData>())
+            MarkFootprint(detached->position, detached->halfSize, false);
+    } else if (id == EventUpdatePickUpBlock::StaticType().id) {
+        if (const auto* picked = event.GetDataAs<EventUpdatePickUpBlockData>())
+            MarkFootprint(picked->blockPosition, picked->blockExtents, false);
+    }
+    // "VtLCreateBlock": the block manager marks the new block when it adds it.
+    return false;
+}
 
 void SearchSpace::Reset() {
     SetBounds(kResetMinX, kResetMinY, kResetMinZ, kResetMaxX, kResetMaxY, kResetMaxZ);

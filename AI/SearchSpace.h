@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "AI/SearchSettings.h"
+#include "events/EventRegistry.h"
+#include "events/IEvent.h"
 #include "util/GeometryVector.h"
 
 namespace AI {
@@ -38,8 +40,11 @@ public:
     static constexpr float kResetMinY = 0.0f, kResetMaxY = 100.0f;
     static constexpr float kResetMinZ = -250.0f, kResetMaxZ = 250.0f;
 
-    // Bounds all 0 and no columns until Reset or SetBounds.
+    // Bounds all 0 and no columns until Reset or SetBounds. Listens from the
+    // start to "LtVUpdatePlaceBlock", "LtVUpdateDetachBlock",
+    // "LtVUpdatePickUpBlock" and "VtLCreateBlock".
     SearchSpace();
+    ~SearchSpace();
     SearchSpace(const SearchSpace&) = delete;
     SearchSpace& operator=(const SearchSpace&) = delete;
 
@@ -97,6 +102,11 @@ public:
     void MarkFootprint(const Geometry::Vector3& centre, const Geometry::Vector3& halfExtents,
                        bool blocked);
 
+    // Follows the logic's blocks: a placed block's box is blocked, a detached
+    // or picked-up block's box cleared; a created block is left to the block
+    // manager, which marks it itself. Always false, so others see the event.
+    bool OnBlockEvent(const EventSystem::IEvent& event);
+
     // The known height of the column of (x, z), 0 outside the grid.
     int GetColumnLength(int x, int z) const;
 
@@ -150,6 +160,7 @@ private:
     std::vector<Column> columns;
     std::vector<std::vector<std::uint32_t>> extensions;
     SearchSettings settings;
+    EventSystem::EventRegistry registry;
 };
 
 }  // namespace AI

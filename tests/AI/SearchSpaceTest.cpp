@@ -1,5 +1,9 @@
 #include "AI/SearchSpace.h"
 
+#include "events/BlockEvents.h"
+#include "events/CommandEvents.h"
+#include "events/EventManager.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -377,6 +381,92 @@ TEST(SearchSpaceSuccessors, MatchTheCellByCellDefinitionOnRandomGrids) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The place event is only ever rebuilt from the wire; this one is filled in place.
+class PlacedBlock : public EventTypes::EventUpdatePlaceBlock {
+public:
+    PlacedBlock(const Vector3& centre, const Vector3& halfExtents) {
+        SetData(
+            std::make_shared<EventTypes::EventUpdatePlaceBlockData>(1, 2, centre, halfExtents, 0));
+    }
+};
+
+// Counts what reaches a listener standing behind the grid.
+class Witness {
+public:
+    Witness() {
+        for (const EventSystem::EventType* type :
+             {&EventTypes::EventUpdatePlaceBlock::StaticType(),
+              &EventTypes::EventUpdateDetachBlock::StaticType(),
+              &EventTypes::EventUpdatePickUpBlock::StaticType(),
+              &EventTypes::EventCommandCreateBlock::StaticType(),
+              &EventTypes::EventDrawPath::StaticType()})
+            EventSystem::BindHandler(registry, *type, *this, &Witness::Seen);
+    }
+    bool Seen(const EventSystem::IEvent& event) {
+        seen.push_back(event.GetName());
+        if (auto* draw = event.GetDataAs<EventTypes::EventDrawPathData>()) drawn.push_back(*draw);
+        return false;
+    }
+    std::vector<std::string> seen;
+    std::vector<EventTypes::EventDrawPathData> drawn;
+
+private:
+    EventSystem::EventRegistry registry;
+};
+
+TEST(SearchSpaceEvents, TheGridFollowsTheLogicsBlocks) {
+    Witness witness;  // registered first, so offered events after the grid
+    SearchSpace grid;
+    grid.Reset();
+    const Vector3 unit{0.5f, 0.5f, 0.5f};
+
+    EXPECT_FALSE(EventSystem::SafeTriggerEvent(PlacedBlock({3.5f, 0.5f, 7.5f}, unit)));
+    EXPECT_TRUE(grid.IsBlocked(253, 0, 257));
+
+    // A 1 x 2 x 1 block placed on top, then detached.
+    EventSystem::SafeTriggerEvent(PlacedBlock({3.5f, 2.0f, 7.5f}, {0.5f, 1.0f, 0.5f}));
+    EXPECT_TRUE(grid.IsBlocked(253, 1, 257));
+    EXPECT_TRUE(grid.IsBlocked(253, 2, 257));
+    EventSystem::SafeTriggerEvent(
+        EventTypes::EventUpdateDetachBlock(9, {3.5f, 2.0f, 7.5f}, {0.5f, 1.0f, 0.5f}));
+    EXPECT_FALSE(grid.IsBlocked(253, 1, 257));
+    EXPECT_FALSE(grid.IsBlocked(253, 2, 257));
+    EXPECT_TRUE(grid.IsBlocked(253, 0, 257));
+
+    // A pick-up clears the block's box (its third vector), not the player's.
+    grid.SetCellAt({20.5f, 0.5f, 20.5f}, true);  // under the player
+    EventSystem::SafeTriggerEvent(EventTypes::EventUpdatePickUpBlock(1, 2, {20.5f, 0.5f, 20.5f},
+                                                                     unit, {3.5f, 0.5f, 7.5f}, 0));
+    EXPECT_FALSE(grid.IsBlocked(253, 0, 257));
+    EXPECT_TRUE(grid.IsBlocked(Vector3{20.5f, 0.5f, 20.5f}));
+
+    // A created block is left to the block manager.
+    EventSystem::SafeTriggerEvent(EventTypes::EventCommandCreateBlock({3.5f, 0.5f, 7.5f}));
+    EXPECT_FALSE(grid.IsBlocked(253, 0, 257));
+
+    // Queued events arrive with the tick, and every one goes on to others.
+    EventSystem::SafeQueueEventPtr(
+        std::make_shared<PlacedBlock>(Vector3{-0.5f, 0.5f, -0.5f}, unit));
+    EXPECT_FALSE(grid.IsBlocked(249, 0, 249));
+    EventSystem::SafeTickEventManager();
+    EXPECT_TRUE(grid.IsBlocked(249, 0, 249));
+    EXPECT_EQ(witness.seen.size(), 6u);
+}
+
+TEST(SearchSpaceEvents, AGoneGridHearsNothing) {
+    Witness witness;
+    {
+        SearchSpace grid;
+        grid.Reset();
+    }
+    EventSystem::SafeTriggerEvent(PlacedBlock({3.5f, 0.5f, 7.5f}, {0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(witness.seen.size(), 1u);
 }
 
 }  // namespace
