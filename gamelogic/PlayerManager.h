@@ -1,11 +1,13 @@
 #pragma once
-// Every player of the game, keyed by the id of the player's actor.
+// Every player of the game, keyed by the id of the player's actor. The map
+// holds the only copy of each record; others reach it through GetPlayer.
 #include <cstdint>
 #include <map>
 #include <vector>
 
 #include "events/EventRegistry.h"
 #include "gamelogic/Player.h"
+#include "util/GeometryVector.h"
 
 namespace ProcessSystem {
 class ProcessManager;
@@ -23,9 +25,13 @@ public:
     PlayerManager(const PlayerManager&) = delete;
     PlayerManager& operator=(const PlayerManager&) = delete;
 
-    // Set when a game is initialised.
+    // Set when a game is initialised; null before.
     void SetLinks(BlockMan* blocks, FlagMan* flags, VumbaGameLogic* owner,
                   ProcessSystem::ProcessManager* processes);
+    BlockMan* GetBlockMan() const { return blockMan; }
+    FlagMan* GetFlagMan() const { return flagMan; }
+    VumbaGameLogic* GetLogic() const { return logic; }
+    ProcessSystem::ProcessManager* GetProcessManager() const { return processManager; }
 
     // The player of that actor, or null.
     Player* GetPlayer(uint16_t actorId);
@@ -38,8 +44,16 @@ public:
     void Clear();
     size_t Count() const { return players.size(); }
 
-    ProcessSystem::ProcessManager* GetProcessManager() const { return processManager; }
-    VumbaGameLogic* GetLogic() const { return logic; }
+    // The mean flag home of each team, written when a level starts; a
+    // respawning player faces the other team's.
+    const Geometry::Vector3& GetTeamHome(uint8_t team) const { return teamHome[team == 0 ? 0 : 1]; }
+    void SetTeamHome(uint8_t team, const Geometry::Vector3& home) {
+        teamHome[team == 0 ? 0 : 1] = home;
+    }
+
+    // The capture of a carried flag: the flag leaves the player's hand and
+    // the next pouch block takes its place. Always false.
+    bool ReleaseFlag(uint16_t actorId, uint16_t flagId);
 
     // "VtLHackActorView": the game screen's view direction for a player.
     bool OnHackActorView(const EventSystem::IEvent& event);

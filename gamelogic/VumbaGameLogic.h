@@ -55,9 +55,10 @@ public:
     // --- actors
     // The actor with that id, or empty.
     ActorPtr GetActor(uint16_t id) const;
-    // Creates, registers and announces an actor; `out` receives it (empty
-    // when every actor id is in use). The callback runs once the actor has
-    // its id, before the creation event is queued.
+    // Creates, registers and announces an actor; `out` receives it. It stays
+    // empty (and the failure is logged) when the request names no type, the
+    // physics refuses the body, or every actor id is in use. The callback
+    // runs once the actor has its id, before the creation event is queued.
     void CreateActor(const ActorCreateParams& request, ActorPtr& out,
                      const CreateCallback& callback = CreateCallback());
     // Takes the actor out of the world and the map; the views are told even
@@ -74,11 +75,16 @@ public:
     void AddLocalPlayer();
     // A person or remote client joins the team.
     void AddPlayer(uint8_t team);
+    // Creates one bot player of the team with its bot view.
+    Player* CreateBot(uint8_t team);
     // Called by CreateActor for "character" and "bot" actors.
     void SetUpPlayerActor(PlayerManager& manager, const ActorPtr& actor);
     // Queues "LtVJoinConfirmed" with the value, the actor's id and the team.
     void SendJoinConfirmed(uint32_t value, const ActorPtr& actor, uint8_t team);
     Geometry::Vector3 NextSpawnPoint(uint8_t team);
+    // The first (second = false) or second capture-point list of the level,
+    // or null when that list is empty.
+    const std::vector<Geometry::Vector3>* GetCapturePoints(bool second) const;
     // Attaches a bot's view; the logic detaches it again when the game ends.
     void AddBotView(const std::shared_ptr<IGameView>& view);
 

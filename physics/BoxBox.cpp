@@ -47,12 +47,13 @@ void ClipRound(const BoxShape& ref, const BoxShape& other, const Vector3& toward
         for (int k = 0; k < 3; ++k) axis[k][i] = Dot3(other.axes[k], ref.axes[i]) * oh[k];
     }
     // Corner c has sign bit k set for -h along axis k.
+    static constexpr float kSign[8][3] = {{1, 1, 1},  {-1, 1, 1},  {1, -1, 1},  {-1, -1, 1},
+                                          {1, 1, -1}, {-1, 1, -1}, {1, -1, -1}, {-1, -1, -1}};
     float corner[8][3];
     for (int c = 0; c < 8; ++c) {
         for (int i = 0; i < 3; ++i) {
-            float v = centre[i];
-            for (int k = 0; k < 3; ++k) v += (c & (1 << k)) ? -axis[k][i] : axis[k][i];
-            corner[c][i] = v;
+            corner[c][i] = centre[i] + kSign[c][0] * axis[0][i] + kSign[c][1] * axis[1][i] +
+                           kSign[c][2] * axis[2][i];
         }
     }
     // The 12 edges; an edge lying wholly beyond one slab of ref cannot cut a face within it.
@@ -183,9 +184,13 @@ bool BoxBox(const BoxShape& a, const BoxShape& b, PhysContact& out, bool makeCon
             // |a_k . (a_i x b_j)| = |a_m . b_j| for the third index m, and likewise for b.
             const float ra = ha[i1] * absC[i2][j] + ha[i2] * absC[i1][j];
             const float rb = hb[j1] * absC[i][j2] + hb[j2] * absC[i][j1];
-            if (!testAxis(6 + 3 * i + j, axis, std::sqrt(lengthSq), ra, rb, Dot3(d, axis))) {
-                return false;
-            }
+            const float offset = Dot3(d, axis);
+            if (std::fabs(offset) > ra + rb + tolerance + kSlack) return false;
+            // The axis is shorter than 1, so a non-negative overlap only grows when divided by
+            // its length: such an axis cannot beat the best one so far, and needs no root.
+            const float overlap = ra + rb - std::fabs(offset);
+            if (overlap >= 0.0f && overlap >= bestDepth) continue;
+            testAxis(6 + 3 * i + j, axis, std::sqrt(lengthSq), ra, rb, offset);
         }
     }
 

@@ -165,6 +165,7 @@ private:
     // The world that holds the body, and which of its lists.
     PhysWorld* world = nullptr;
     bool inSleepingList = false;
+    int activeIndex = 0;  // place in the active list, set for each contact search
 };
 
 // Builds a box body of the named material at position with orientation. Refuses (logs, returns

@@ -94,12 +94,16 @@ private:
     void CollideBody(PhysBody& body, float tolerance, bool sleepingOnly, bool makeContacts);
     bool TestPair(PhysBody& candidate, PhysBody& body, float tolerance, bool sleepingOnly,
                   bool makeContacts);
+    bool TestBounds(PhysBody& candidate, PhysBody& body, float tolerance, bool makeContacts);
+    bool IsActiveBefore(const PhysBody& candidate, const PhysBody& body) const;
+    static void MirrorContact(const PhysContact& from, PhysContact& to);
     void UpdateBodyInner(PhysBody& body, bool force);
     bool CollideForWake(PhysBody& body, bool force, std::size_t& firstNew);
     void ShuffleContacts();
     void ReleaseContacts();
 
     void PrepareAllContacts(float dt);
+    void PreparePoints(PhysContact& contact, float dt);
     static void ApplyPair(PhysBody& a, const Vector3& rA, PhysBody& b, const Vector3& rB,
                           const Vector3& j);
 
@@ -116,6 +120,7 @@ private:
     uint32_t testStamp = 0;
     uint32_t stepCounter = 0;
     bool firstPass = false;
+    bool pairBothWays = false;
     PhysStats stats;
     PhysStats lastStats;
     ContactPool contactPool;

@@ -21,11 +21,16 @@ void PhysWorld::UpdateGrid() {
 
 void PhysWorld::FindContacts(float dt) {
     UpdateGrid();
+    for (std::size_t i = 0; i < active.size(); ++i) active[i]->activeIndex = static_cast<int>(i);
+    // Two active bodies would test each other from both sides and get the same answer twice:
+    // the first of the two tests makes both contacts, one with each body as A.
+    pairBothWays = true;
     for (const auto& body : active) {
         ++testStamp;
         body->testStamp = testStamp;
         CollideBody(*body, kStepTolerance, false, true);
     }
+    pairBothWays = false;
     ShuffleContacts();
     for (PhysContact* contact : contacts) PrepareContact(*contact, dt);
 }
@@ -39,21 +44,17 @@ void PhysWorld::ShuffleContacts() {
     }
 }
 
-void PhysWorld::CollideBody(PhysBody& body, float tolerance, bool sleepingOnly, bool makeContacts) {
-    candidates.clear();
-    grid.CollectPairs(BoundsOf(body), candidates);
-    for (PhysBody* candidate : candidates) {
-        TestPair(*candidate, body, tolerance, sleepingOnly, makeContacts);
-    }
-}
-
-bool PhysWorld::TestPair(PhysBody& candidate, PhysBody& body, float tolerance, bool sleepingOnly,
-                         bool makeContacts) {
+inline bool PhysWorld::TestPair(PhysBody& candidate, PhysBody& body, float tolerance,
+                                bool sleepingOnly, bool makeContacts) {
     if (candidate.testStamp == testStamp) {
         ++stats.alreadyTested;
         return false;
     }
     candidate.testStamp = testStamp;
+    if (pairBothWays && IsActiveBefore(candidate, body)) {
+        ++stats.alreadyTested;
+        return false;
+    }
 
     const bool skip = sleepingOnly ? !candidate.asleep : (candidate.asleep && body.asleep);
     if (skip) {
@@ -69,6 +70,12 @@ bool PhysWorld::TestPair(PhysBody& candidate, PhysBody& body, float tolerance, b
         return false;
     }
 
+    return TestBounds(candidate, body, tolerance, makeContacts);
+}
+
+// The dearer half of a pair test: bounding boxes, then the box test itself.
+bool PhysWorld::TestBounds(PhysBody& candidate, PhysBody& body, float tolerance,
+                           bool makeContacts) {
     const Bounds& own = BoundsOf(body);
     const Bounds& other = BoundsOf(candidate);
     const float widen = 1.0f + tolerance;
@@ -88,12 +95,43 @@ bool PhysWorld::TestPair(PhysBody& candidate, PhysBody& body, float tolerance, b
         contact->bodyA = &body;
         contact->bodyB = &candidate;
         contact->done = false;
+        contact->prepared = false;
         contacts.push_back(contact);
         ++stats.contactsMade;
+        if (pairBothWays && !candidate.inSleepingList) {
+            PhysContact* mirror = contactPool.Allocate();
+            MirrorContact(*contact, *mirror);
+            contacts.push_back(mirror);
+            ++stats.contactsMade;
+        }
     } else {
         contactPool.Free(contact);
     }
     return true;
+}
+
+void PhysWorld::CollideBody(PhysBody& body, float tolerance, bool sleepingOnly, bool makeContacts) {
+    candidates.clear();
+    grid.CollectPairs(BoundsOf(body), candidates);
+    for (PhysBody* candidate : candidates) {
+        TestPair(*candidate, body, tolerance, sleepingOnly, makeContacts);
+    }
+}
+
+bool PhysWorld::IsActiveBefore(const PhysBody& candidate, const PhysBody& body) const {
+    return !candidate.inSleepingList && candidate.activeIndex < body.activeIndex;
+}
+
+// The same touch seen from the other body: A and B swapped, the normal turned round.
+void PhysWorld::MirrorContact(const PhysContact& from, PhysContact& to) {
+    to = from;
+    to.bodyA = from.bodyB;
+    to.bodyB = from.bodyA;
+    to.normal = Times(from.normal, -1.0f);
+    for (uint32_t i = 0; i < from.pointCount; ++i) {
+        to.points[i].rA = from.points[i].rB;
+        to.points[i].rB = from.points[i].rA;
+    }
 }
 
 // Steps 1 to 4 of a body's collision update: wake it, then collide it with its sleeping

@@ -25,6 +25,8 @@ Vector3 PointVelocity(const PhysBody& body, const Vector3& r) {
 
 Vector3 RelativeVelocity(const PhysBody& a, const Vector3& rA, const PhysBody& b,
                          const Vector3& rB) {
+    // A static body has neither velocity nor spin.
+    if (b.IsStatic()) return PointVelocity(a, rA);
     return Minus(PointVelocity(a, rA), PointVelocity(b, rB));
 }
 
@@ -50,16 +52,34 @@ void PhysWorld::PrepareContact(PhysContact& c, float dt) {
     c.staticFriction = std::max(ma.staticFriction, mb.staticFriction);
     c.kineticFriction = std::max(ma.kineticFriction, mb.kineticFriction);
     c.inverseMassSum = a.massProps.inverseMass + b.massProps.inverseMass;
+    if (!c.prepared) {
+        PreparePoints(c, dt);
+        c.prepared = true;
+    }
+    a.contacts.push_back(&c);
+    if (!b.IsStatic()) b.contacts.push_back(&c);
+}
+
+// Denominators, world points and target speeds. Within one step they depend only on what does
+// not change during the step: the levers, the depths, the inertia and the step's start.
+void PhysWorld::PreparePoints(PhysContact& c, float dt) {
+    const PhysBody& a = *c.bodyA;
+    const PhysBody& b = *c.bodyB;
     for (uint32_t i = 0; i < c.pointCount; ++i) {
         ContactPoint& p = c.points[i];
-        p.k = c.inverseMassSum + Response(a, p.rA, c.normal) + Response(b, p.rB, c.normal);
+        float* k = p.response;
+        k[0] = k[3] = k[5] = c.inverseMassSum;
+        k[1] = k[2] = k[4] = 0.0f;
+        if (!a.IsStatic()) AddAngularResponse(a.GetWorldInverseInertia(), p.rA, k);
+        if (!b.IsStatic()) AddAngularResponse(b.GetWorldInverseInertia(), p.rB, k);
+        p.k = QuadraticForm(k, c.normal);
+        p.normalLeverA = Cross3(p.rA, c.normal);
+        p.normalLeverB = Cross3(p.rB, c.normal);
         if (p.k < kMinDenominator) p.k = kMinDenominator;
         p.worldPoint = Plus(a.shape.positionCopy, p.rA);
         const float target = p.depth > 0.0f ? p.depth / (2.0f * dt) : p.depth / std::max(dt, 1e-6f);
         p.targetSpeed = std::min(target, kMaxTargetSpeed);
     }
-    a.contacts.push_back(&c);
-    if (!b.IsStatic()) b.contacts.push_back(&c);
 }
 
 void PhysWorld::PrepareAllContacts(float dt) {
@@ -83,10 +103,17 @@ bool PhysWorld::SolveContact(PhysContact& c) {
     float sumWeights = 0.0f;
     float sumTargets = 0.0f;
     Vector3 sumPoints;
+    const bool bMoves = !b.IsStatic();
+    const float vnCentres =
+        Dot3(n, bMoves ? Minus(a.GetVelocity(), b.GetVelocity()) : a.GetVelocity());
+    const Vector3& spinA = a.GetAngularVelocity();
+    const Vector3& spinB = b.GetAngularVelocity();
     for (int i = static_cast<int>(c.pointCount) - 1; i >= 0; --i) {
         const ContactPoint& p = c.points[i];
         weights[i] = 0.0f;
-        const float vn = Dot3(n, RelativeVelocity(a, p.rA, b, p.rB));
+        // n . (w x r) = w . (r x n)
+        float vn = vnCentres + Dot3(spinA, p.normalLeverA);
+        if (bMoves) vn -= Dot3(spinB, p.normalLeverB);
         if (vn > p.targetSpeed) continue;
         float desired = -c.restitution * vn;
         if (desired < kMinImpulseChange) desired = p.targetSpeed;
@@ -136,6 +163,8 @@ bool PhysWorld::SolveContact(PhysContact& c) {
 
     // Coulomb friction per point: stick when the static limit can stop the sliding, else slide.
     for (int i = static_cast<int>(c.pointCount) - 1; i >= 0; --i) {
+        // A point without normal impulse has no friction to give (its share would be 0).
+        if (weights[i] == 0.0f) continue;
         const ContactPoint& p = c.points[i];
         const Vector3 u = RelativeVelocity(a, p.rA, b, p.rB);
         const Vector3 ut = PlusScaled(u, n, -Dot3(n, u));
@@ -143,7 +172,7 @@ bool PhysWorld::SolveContact(PhysContact& c) {
         if (slideSq <= 1e-4f) continue;
         const float slide = std::sqrt(slideSq);
         const Vector3 t = Times(ut, -1.0f / slide);
-        const float kt = Response(a, p.rA, t) + Response(b, p.rB, t) + c.inverseMassSum;
+        const float kt = QuadraticForm(p.response, t);
         if (kt <= kMinDenominator) continue;
         const float normalImpulse = (weights[i] + centreImpulse) * weights[i] / sumWeights;
         const float stopping = slide / kt;

@@ -349,12 +349,22 @@ void BM_Boost_Unreachable(benchmark::State& s) {
     RunBoost(s, UnreachableScene(), BoostOf(UnreachableScene()));
 }
 
+// What Boost's side needs again whenever a block changes the grid: its graph.
+void BM_Boost_BuildGraph_Pillars(benchmark::State& s) {
+    for (auto _ : s) {
+        BoostScene built;
+        BuildBoost(PillarScene(), built);
+        benchmark::DoNotOptimize(built.cells.data());
+    }
+}
+
 BENCHMARK(BM_Bots_Pillars)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Boost_Pillars)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bots_Terraces)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Boost_Terraces)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bots_Unreachable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Boost_Unreachable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Boost_BuildGraph_Pillars)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

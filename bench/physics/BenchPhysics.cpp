@@ -6,8 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/physics/BenchScenes.h"
 
@@ -21,9 +22,24 @@ struct Timing {
     double bullet = 0.0;  // ms per step
 };
 
-std::map<std::string, Timing>& Results() {
-    static std::map<std::string, Timing> results;
+// Scene name -> timings, in the order the scenes first ran.
+std::vector<std::pair<std::string, Timing>>& ResultList() {
+    static std::vector<std::pair<std::string, Timing>> results;
     return results;
+}
+
+struct ResultsView {
+    Timing& operator[](const std::string& name) {
+        for (auto& entry : ResultList()) {
+            if (entry.first == name) return entry.second;
+        }
+        ResultList().emplace_back(name, Timing{});
+        return ResultList().back().second;
+    }
+};
+
+ResultsView Results() {
+    return {};
 }
 
 // Runs the scene once per iteration; only the steps are timed.
@@ -56,24 +72,31 @@ void RunScene(benchmark::State& state, const std::function<SceneSpec(int)>& make
     const double msPerStep = totalSeconds * 1000.0 / (runs * scene.steps);
     state.counters["ms/step"] = msPerStep;
     state.counters["awake_at_end"] = awake;
+    // With --benchmark_repetitions the fastest run counts: the others were slowed by the machine.
     Timing& timing = Results()[scene.name];
-    (bullet ? timing.bullet : timing.ours) = msPerStep;
+    double& kept = bullet ? timing.bullet : timing.ours;
+    if (kept <= 0.0 || msPerStep < kept) kept = msPerStep;
 }
 
+// Each size of a scene runs in both engines one right after the other, so that both see the
+// same load on the machine.
 void Register(const char* name, std::function<SceneSpec(int)> makeScene,
               std::initializer_list<int> sizes) {
-    for (const bool bullet : {false, true}) {
-        auto* bench = benchmark::RegisterBenchmark(
-            (std::string(name) + (bullet ? "/bullet" : "/ours")).c_str(),
-            [makeScene, bullet](benchmark::State& state) { RunScene(state, makeScene, bullet); });
-        for (int size : sizes) bench->Arg(size);
-        bench->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+    for (int size : sizes) {
+        for (const bool bullet : {false, true}) {
+            auto* bench = benchmark::RegisterBenchmark(
+                (std::string(name) + (bullet ? "/bullet" : "/ours")).c_str(),
+                [makeScene, bullet](benchmark::State& state) {
+                    RunScene(state, makeScene, bullet);
+                });
+            bench->Arg(size)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+        }
     }
 }
 
 void PrintRatios() {
     std::printf("\n%-14s %12s %12s %10s\n", "scene", "ours ms", "bullet ms", "ours/bullet");
-    for (const auto& [name, timing] : Results()) {
+    for (const auto& [name, timing] : ResultList()) {
         if (timing.ours <= 0.0 || timing.bullet <= 0.0) continue;
         std::printf("%-14s %12.4f %12.4f %10.3f\n", name.c_str(), timing.ours, timing.bullet,
                     timing.ours / timing.bullet);

@@ -7,6 +7,7 @@
 
 #include "app/core/GlobalGameState.h"
 #include "events/CommandEvents.h"
+#include "gamelogic/VumbaGameLogic.h"
 #include "network/NetworkClientLogic.h"
 #include "network/NetworkManager.h"
 #include "tests/app/AppTestSupport.h"
@@ -294,6 +295,28 @@ TEST_F(GameRunnerTest, DestroyingTheRunnerWithdrawsItsHandlers) {
         EventTypes::EventSetupMultiplayer::StaticType()));
     EXPECT_TRUE(localLogics[0].expired());
     EXPECT_EQ(view.use_count(), 1);
+}
+
+TEST(GameRunnerLogic, LocalPlayAndReturningClientsGetTheGamesOwnLogic) {
+    AppTests::DrainEvents();
+    {
+        GameRunner runner(PerfSetting{1, 1});
+        auto view = std::make_shared<NotingView>();
+        auto logic = runner.CreateGame(view);
+        EXPECT_NE(std::dynamic_pointer_cast<GameLogicView::VumbaGameLogic>(logic), nullptr);
+        EXPECT_EQ(logic->GetPerfSetting().value, 1);
+
+        GlobalGameState::Instance()->SetFlag(GameLogicView::FLAG_CLIENT, 1);
+        EventSystem::SafeQueueEvent(new EventTypes::EventSetupMultiplayer());
+        runner.Frame(16);
+        EventSystem::SafeQueueEvent(new EventTypes::EventShutDownNetLogic());
+        runner.Frame(16);
+        EXPECT_NE(std::dynamic_pointer_cast<GameLogicView::VumbaGameLogic>(runner.GetLogic()),
+                  nullptr);
+        EXPECT_EQ(view->renders.size(), 2u);
+    }
+    AppTests::DrainEvents();
+    GlobalGameState::Destroy();
 }
 
 }  // namespace

@@ -73,10 +73,18 @@ TEST(BroadPhaseGrid, ABodyOverFourCellsIsTestedOncePerNeighbour) {
     world.AddBody(b);
     world.Step(0.01f);
     const Physics::PhysStats& stats = world.LastStepStats();
-    // Each body meets itself and the other in four cells: one real test, seven repeats.
-    EXPECT_EQ(stats.narrowTests, 2u);
-    EXPECT_EQ(stats.alreadyTested, 14u);
+    // Each body meets itself and the other in four cells. The pair is tested once, by the first
+    // body, which makes the contacts of both sides; every other meeting is a repeat.
+    EXPECT_EQ(stats.narrowTests, 1u);
+    EXPECT_EQ(stats.alreadyTested, 15u);
     EXPECT_EQ(stats.contactsMade, 2u);
+    ASSERT_EQ(world.Contacts().size(), 2u);
+    const Physics::PhysContact& first = *world.Contacts()[0];
+    const Physics::PhysContact& second = *world.Contacts()[1];
+    EXPECT_EQ(first.bodyA, second.bodyB);
+    EXPECT_EQ(first.bodyB, second.bodyA);
+    EXPECT_EQ(first.normal.x, -second.normal.x);
+    EXPECT_EQ(first.pointCount, second.pointCount);
 }
 
 }  // namespace
