@@ -93,6 +93,16 @@ public:
     // Attaches a bot's view; the logic detaches it again when the game ends.
     void AddBotView(const std::shared_ptr<IGameView>& view);
 
+    // --- capture points and bombs (VumbaGameLogicFlags.cpp, VumbaGameLogicBombs.cpp)
+    // The level's capture point of the team: CapMan keeps it, the views hear
+    // of it by "LtVCapPtCreated".
+    void SendCapPointCreated(const Geometry::Vector3& position, uint8_t team);
+    // The level's bomb spawner cell (codes 157 to 160).
+    void AddBombSpawner(uint32_t code, const Geometry::Vector3& position);
+    // A bomb at the request's position: a "box" of team 1 with object state 9,
+    // twice the unit size, turned and moving at random.
+    void MakeBombParams(ActorCreateParams& request);
+
     // Clears a finished game.
     void ResetGame();
 
