@@ -4,6 +4,9 @@
 #include <chrono>
 #include <utility>
 
+#include "events/CommandEvents.h"
+#include "events/EventManager.h"
+
 namespace AI {
 namespace {
 
@@ -24,9 +27,25 @@ bool GoalWithinBounds(const IRequest& request, const SearchSpace& space) {
 
 }  // namespace
 
-SearchData::SearchData(std::unique_ptr<IRequest> request, int bucketHint)
-    : request(std::move(request)), nodes(bucketHint) {
-    successors.reserve(8);
+// Searches that grew past this many nodes give their memory back.
+constexpr std::size_t kLargestKeptSearch = 1u << 16;
+constexpr std::size_t kSpareSearches = 4;
+
+SearchData::SearchData(int bucketHint) : nodes(bucketHint) {
+    successors.reserve(16);
+}
+
+void SearchData::Begin(std::unique_ptr<IRequest> newRequest, const SearchSpace& space) {
+    request = std::move(newRequest);
+    open.clear();
+    nodes.Clear(space.GetWidth(), space.GetDepth());
+    successors.clear();
+    path.clear();
+    current = nullptr;
+    elapsed = 0;
+    done = false;
+    dropped = false;
+    nextNodeNumber = 0;
 }
 
 AStar::AStar() = default;
@@ -75,15 +94,36 @@ void AStar::Update() {
     for (std::size_t i = 0; i < active.size();) {
         SearchData& search = *active[i];
         if (!search.done && !search.dropped) SearchStep(search);
-        if (search.done || search.dropped)
+        if (search.done || search.dropped) {
+            std::unique_ptr<SearchData> ended = std::move(active[i]);
             active.erase(active.begin() + static_cast<std::ptrdiff_t>(i));
-        else
+            Recycle(std::move(ended));
+        } else {
             ++i;
+        }
     }
 }
 
+std::unique_ptr<SearchData> AStar::TakeSearchData(std::unique_ptr<IRequest> request) {
+    std::unique_ptr<SearchData> search;
+    if (spare.empty()) {
+        search = std::make_unique<SearchData>(Settings().hashTableSize);
+    } else {
+        search = std::move(spare.back());
+        spare.pop_back();
+    }
+    search->Begin(std::move(request), space);
+    return search;
+}
+
+void AStar::Recycle(std::unique_ptr<SearchData> search) {
+    search->request.reset();
+    if (spare.size() < kSpareSearches && search->nodes.Size() <= kLargestKeptSearch)
+        spare.push_back(std::move(search));
+}
+
 void AStar::StartNext() {
-    auto search = std::make_unique<SearchData>(std::move(queue.front()), Settings().hashTableSize);
+    std::unique_ptr<SearchData> search = TakeSearchData(std::move(queue.front()));
     queue.pop_front();
     IRequest& request = *search->request;
     search->startCell = space.WorldToCell(request.GetStart());
@@ -96,16 +136,19 @@ void AStar::StartNext() {
                             !IsKind(request, kExhaustiveRequest);
     if (checksEnds && (space.IsBlocked(start) || space.IsBlocked(goal))) {
         request.OnFailure(search->nodes);
+        Recycle(std::move(search));
         return;
     }
     if (!IsKind(request, kExhaustiveRequest) && !space.IsInside(search->goalCell)) {
         request.OnFailure(search->nodes);
+        Recycle(std::move(search));
         return;
     }
     if (IsKind(request, kPathRequest) && space.IsLineClear(start, goal)) {
         const PathId id =
             StorePath({{space.CellToPathPoint(start), 0}, {space.CellToPathPoint(goal), 0}});
         request.OnSuccess(id);
+        Recycle(std::move(search));
         return;
     }
 
@@ -117,7 +160,7 @@ void AStar::StartNext() {
     first.number = search->nextNodeNumber++;
     request.Heuristic(first, search->goalCell);
     first.f = first.h * Settings().heuristicWeight;
-    InsertOpen(*search, &search->nodes.Add(first));
+    InsertOpen(*search, search->nodes.Add(first));
     active.push_back(std::move(search));
 }
 
@@ -140,7 +183,7 @@ void AStar::SearchStep(SearchData& search) {
             search.elapsed += spent;
             return;
         }
-        Node* current = search.open.back();
+        Node* current = &search.nodes.At(search.open.back().node);
         search.open.pop_back();
         search.current = current;
         ++expansions;
@@ -191,7 +234,7 @@ void AStar::Expand(SearchData& search, Node& current) {
             known->parent = &current;
             known->g = g;
             known->f = known->h * settings.heuristicWeight + g;
-            InsertOpen(search, known);
+            InsertOpen(search, *known);
             DrawNode(*known);
             continue;
         }
@@ -205,43 +248,67 @@ void AStar::Expand(SearchData& search, Node& current) {
         search.request->Heuristic(node, search.goalCell);
         node.f = node.h * settings.heuristicWeight + g;
         Node& added = search.nodes.Add(node);
-        InsertOpen(search, &added);
+        InsertOpen(search, added);
         DrawNode(added);
     }
 }
 
-void AStar::InsertOpen(SearchData& search, Node* node) {
-    std::vector<Node*>& open = search.open;
-    // Bisection over the list sorted by f from highest to lowest; an equal f
-    // goes in front of the entry it meets.
-    int lo = 0;
-    int hi = static_cast<int>(open.size()) - 1;
-    while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        const float entry = open[static_cast<std::size_t>(mid)]->f;
-        if (node->f < entry) {
-            lo = mid + 1;
-        } else if (node->f > entry) {
-            hi = mid - 1;
+namespace {
+
+// The first entry whose f is not above `f` (entries run from highest f to
+// lowest), by a bisection without data-dependent branches.
+std::size_t FirstNotAbove(const std::vector<OpenEntry>& open, float f) {
+    const OpenEntry* base = open.data();
+    std::size_t length = open.size();
+    while (length > 1) {
+        const std::size_t half = length / 2;
+        base = base[half - 1].f > f ? base + half : base;
+        length -= half;
+    }
+    return static_cast<std::size_t>(base - open.data()) + (length == 1 && base->f > f ? 1 : 0);
+}
+
+}  // namespace
+
+void AStar::InsertOpen(SearchData& search, const Node& node) {
+    std::vector<OpenEntry>& open = search.open;
+    const float f = node.f;
+    const std::size_t place = FirstNotAbove(open, f);
+    if (place == open.size() || open[place].f != f) {
+        // No entry has this f: every bisection ends here.
+        open.insert(open.begin() + static_cast<std::ptrdiff_t>(place), OpenEntry{f, node.number});
+        return;
+    }
+    // Entries with the same f: the bisection decides where among them the
+    // node goes (in front of the equal entry it meets), so that searches keep
+    // their order of expansion.
+    int low = 0;
+    int high = static_cast<int>(open.size()) - 1;
+    while (low <= high) {
+        const int mid = (low + high) / 2;
+        const float entry = open[static_cast<std::size_t>(mid)].f;
+        if (f < entry) {
+            low = mid + 1;
+        } else if (f > entry) {
+            high = mid - 1;
         } else {
-            lo = mid;
+            low = mid;
             break;
         }
     }
-    open.insert(open.begin() + lo, node);
+    open.insert(open.begin() + low, OpenEntry{f, node.number});
 }
 
 void AStar::RemoveOpen(SearchData& search, const Node* node) {
-    std::vector<Node*>& open = search.open;
-    // Only entries with the node's own f can be it.
-    auto first = std::partition_point(open.begin(), open.end(),
-                                      [node](const Node* entry) { return entry->f > node->f; });
-    auto last = std::partition_point(first, open.end(),
-                                     [node](const Node* entry) { return entry->f >= node->f; });
-    for (auto it = last; it != first;) {
-        --it;
-        if (*it == node) {
-            open.erase(it);
+    std::vector<OpenEntry>& open = search.open;
+    // Only entries with the node's own f can be it; the first of them from
+    // the back is taken.
+    const float f = node->f;
+    std::size_t end = FirstNotAbove(open, f);
+    while (end < open.size() && open[end].f == f) ++end;
+    for (std::size_t i = end; i-- > 0 && open[i].f == f;) {
+        if (open[i].node == node->number) {
+            open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
             return;
         }
     }
@@ -278,6 +345,7 @@ void AStar::PurgeRequests() {
     queue.clear();
     refused.clear();
     active.clear();
+    spare.clear();
     store.clear();
 }
 
@@ -293,6 +361,14 @@ void AStar::DropRequestsOf(std::uint16_t requester) {
         if (search->request->GetRequester() == requester) search->dropped = true;
 }
 
-void AStar::DrawNode(const Node&) const {}
+void AStar::DrawNode(const Node& node) const {
+    if (!Settings().drawSearch) return;
+    const Geometry::Vector3 lo = space.GetBoundsMin();
+    const Geometry::Vector3 centre{node.x + lo.x + 0.5f, node.y + lo.y + 0.5f,
+                                   node.z + lo.z + 0.5f};
+    // Nothing listens for it, so the event manager lets it go at once.
+    EventSystem::SafeQueueEvent(
+        new EventTypes::EventDrawPath(Geometry::Vector3{0.25f, 0.25f, 0.25f}, centre));
+}
 
 }  // namespace AI

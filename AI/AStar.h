@@ -21,12 +21,21 @@ namespace AI {
 // run repeat exactly.
 enum class SearchBudget { Milliseconds, Expansions };
 
-// One search under way.
+// An entry of the open list: the node's f kept beside it, so that the
+// bisection reads one contiguous array.
+struct OpenEntry {
+    float f;
+    std::uint32_t node;  // its number in the node table
+};
+
+// One search under way. The scheduler reuses these, memory and all.
 struct SearchData {
-    SearchData(std::unique_ptr<IRequest> request, int bucketHint);
+    explicit SearchData(int bucketHint);
+    // Starts over for a new request.
+    void Begin(std::unique_ptr<IRequest> newRequest, const SearchSpace& space);
 
     std::unique_ptr<IRequest> request;
-    std::vector<Node*> open;  // sorted by f, highest first: the best node is at the back
+    std::vector<OpenEntry> open;  // sorted by f, highest first: the best node is at the back
     NodeTable nodes;
     std::vector<GridCell> successors;
     CellBox searchBox;
@@ -87,9 +96,12 @@ public:
 
 private:
     void StartNext();
+    std::unique_ptr<SearchData> TakeSearchData(std::unique_ptr<IRequest> request);
+    // Ends a search: its request goes, its memory waits for the next search.
+    void Recycle(std::unique_ptr<SearchData> search);
     void SearchStep(SearchData& search);
     void Expand(SearchData& search, Node& current);
-    void InsertOpen(SearchData& search, Node* node);
+    void InsertOpen(SearchData& search, const Node& node);
     void RemoveOpen(SearchData& search, const Node* node);
     void BuildPath(SearchData& search, const Node& goal);
     PathId StorePath(Path path);
@@ -99,6 +111,7 @@ private:
     std::deque<std::unique_ptr<IRequest>> queue;
     std::vector<std::unique_ptr<SearchData>> active;
     std::vector<std::unique_ptr<IRequest>> refused;
+    std::vector<std::unique_ptr<SearchData>> spare;
     SearchSpace space;
     std::map<PathId, Path> store;
     PathId nextPathId = 0;

@@ -12,15 +12,23 @@ void Node::ComputeHeuristic(const Geometry::Vector3& goalCell, float overestimat
 }
 
 NodeTable::NodeTable(int bucketHint) {
-    std::size_t capacity = 16;
-    while (capacity < static_cast<std::size_t>(bucketHint > 0 ? bucketHint : 1) * 2) capacity *= 2;
-    slotKeys.assign(capacity, 0);
-    slotNodes.assign(capacity, 0);
-    mask = capacity - 1;
+    outside.reserve(static_cast<std::size_t>(bucketHint > 0 ? bucketHint : 1));
+}
+
+void NodeTable::Clear(int newWidth, int newDepth) {
+    count = 0;
+    outside.clear();
+    const std::size_t size = static_cast<std::size_t>(newWidth > 0 ? newWidth : 0) *
+                             static_cast<std::size_t>(newDepth > 0 ? newDepth : 0);
+    if (newWidth != width || newDepth != depth || ++generation == 0) {
+        width = newWidth;
+        depth = newDepth;
+        columns.assign(size, ColumnHead{});
+        generation = 1;
+    }
 }
 
 std::uint64_t NodeTable::Key(const GridCell& cell) {
-    // 21 bits per axis, offset so that cells just outside the grid fit too.
     constexpr std::uint64_t kOffset = 1u << 20;
     constexpr std::uint64_t kMask = (1u << 21) - 1;
     return ((static_cast<std::uint64_t>(cell.x) + kOffset) & kMask) |
@@ -28,18 +36,18 @@ std::uint64_t NodeTable::Key(const GridCell& cell) {
            (((static_cast<std::uint64_t>(cell.z) + kOffset) & kMask) << 42);
 }
 
-std::size_t NodeTable::Slot(std::uint64_t key) const {
-    std::uint64_t hash = key * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(hash >> 20) & mask;
-}
-
 const Node* NodeTable::Find(const GridCell& cell) const {
-    const std::uint64_t key = Key(cell);
-    for (std::size_t slot = Slot(key);; slot = (slot + 1) & mask) {
-        const std::uint32_t entry = slotNodes[slot];
-        if (entry == 0) return nullptr;
-        if (slotKeys[slot] == key) return &nodes[entry - 1];
+    if (!InGrid(cell)) {
+        auto it = outside.find(Key(cell));
+        return it == outside.end() ? nullptr : &At(it->second);
     }
+    const ColumnHead& head = columns[static_cast<std::size_t>(cell.x + cell.z * width)];
+    if (head.generation != generation) return nullptr;
+    for (std::uint32_t link = head.first; link != 0; link = nextInColumn[link - 1]) {
+        const Node& node = At(link - 1);
+        if (int(node.y) == cell.y) return &node;
+    }
+    return nullptr;
 }
 
 Node* NodeTable::Find(const GridCell& cell) {
@@ -47,28 +55,24 @@ Node* NodeTable::Find(const GridCell& cell) {
 }
 
 Node& NodeTable::Add(const Node& node) {
-    if ((nodes.size() + 1) * 2 > slotNodes.size()) Grow();
-    nodes.push_back(node);
-    const std::uint64_t key = Key(node.Cell());
-    std::size_t slot = Slot(key);
-    while (slotNodes[slot] != 0) slot = (slot + 1) & mask;
-    slotKeys[slot] = key;
-    slotNodes[slot] = static_cast<std::uint32_t>(nodes.size());
-    return nodes.back();
-}
+    if (count / kChunkSize >= chunks.size()) chunks.push_back(std::make_unique<Node[]>(kChunkSize));
+    if (nextInColumn.size() <= count) nextInColumn.resize(count + 1);
+    const auto index = static_cast<std::uint32_t>(count);
+    Node& stored = At(index);
+    stored = node;
+    ++count;
 
-void NodeTable::Grow() {
-    const std::size_t capacity = slotNodes.size() * 2;
-    slotKeys.assign(capacity, 0);
-    slotNodes.assign(capacity, 0);
-    mask = capacity - 1;
-    for (std::size_t index = 0; index < nodes.size(); ++index) {
-        const std::uint64_t key = Key(nodes[index].Cell());
-        std::size_t slot = Slot(key);
-        while (slotNodes[slot] != 0) slot = (slot + 1) & mask;
-        slotKeys[slot] = key;
-        slotNodes[slot] = static_cast<std::uint32_t>(index + 1);
+    const GridCell cell = node.Cell();
+    nextInColumn[index] = 0;
+    if (!InGrid(cell)) {
+        outside.emplace(Key(cell), index);
+        return stored;
     }
+    ColumnHead& head = columns[static_cast<std::size_t>(cell.x + cell.z * width)];
+    if (head.generation != generation) head = {generation, 0};
+    nextInColumn[index] = head.first;
+    head.first = index + 1;
+    return stored;
 }
 
 }  // namespace AI

@@ -1,7 +1,8 @@
 #pragma once
 // The nodes of one A* search and the table that finds a node by its cell.
 #include <cstdint>
-#include <deque>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "AI/SearchSpace.h"
@@ -23,32 +24,54 @@ struct Node {
     void ComputeHeuristic(const Geometry::Vector3& goalCell, float overestimate);
 };
 
-// Every node made for one search, in creation order, found by cell through an
-// open-addressing hash (its first size is HashTableSize, and it grows).
+// Every node made for one search, in creation order, found by its cell. Nodes
+// inside the grid hang off their (x, z) column, so the neighbours a search
+// looks up lie close together in memory; the rare node outside the grid goes
+// into a hash map whose first size is HashTableSize. A table is emptied in
+// constant time and keeps its memory, so the scheduler reuses tables from one
+// search to the next.
 class NodeTable {
 public:
     explicit NodeTable(int bucketHint);
     NodeTable(const NodeTable&) = delete;
     NodeTable& operator=(const NodeTable&) = delete;
 
+    // Forgets every node and fits the table to a grid of width x depth
+    // columns; references handed out before become invalid.
+    void Clear(int width, int depth);
+
     Node* Find(const GridCell& cell);
     const Node* Find(const GridCell& cell) const;
     // Adds a node for a cell that has none yet; the reference stays valid
-    // for the table's life.
+    // until the table is cleared.
     Node& Add(const Node& node);
 
-    std::size_t Size() const { return nodes.size(); }
-    const std::deque<Node>& Nodes() const { return nodes; }
+    std::size_t Size() const { return count; }
+    // The nodes in creation order: At(n) has number n.
+    const Node& At(std::size_t index) const {
+        return chunks[index / kChunkSize][index % kChunkSize];
+    }
+    Node& At(std::size_t index) { return chunks[index / kChunkSize][index % kChunkSize]; }
 
 private:
-    static std::uint64_t Key(const GridCell& cell);
-    std::size_t Slot(std::uint64_t key) const;
-    void Grow();
+    static constexpr std::size_t kChunkSize = 4096;
+    struct ColumnHead {
+        std::uint32_t generation = 0;  // the head is valid when it equals the table's
+        std::uint32_t first = 0;       // 1 + index of a node in the column, 0 for none
+    };
 
-    std::deque<Node> nodes;
-    std::vector<std::uint64_t> slotKeys;
-    std::vector<std::uint32_t> slotNodes;  // 1 + index into nodes, 0 for an empty slot
-    std::size_t mask = 0;
+    bool InGrid(const GridCell& cell) const {
+        return cell.x >= 0 && cell.x < width && cell.z >= 0 && cell.z < depth;
+    }
+    static std::uint64_t Key(const GridCell& cell);
+
+    std::vector<std::unique_ptr<Node[]>> chunks;
+    std::vector<std::uint32_t> nextInColumn;  // per node: 1 + index of the next, 0 for none
+    std::size_t count = 0;
+    std::vector<ColumnHead> columns;
+    int width = 0, depth = 0;
+    std::uint32_t generation = 1;
+    std::unordered_map<std::uint64_t, std::uint32_t> outside;
 };
 
 }  // namespace AI

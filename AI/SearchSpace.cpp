@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "AI/SearchRequest.h"
+#include "events/BlockEvents.h"
+#include "events/CommandEvents.h"
+#include "events/EventManager.h"
 
 namespace AI {
 namespace {
@@ -19,7 +22,33 @@ constexpr int kDiagonal[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
 
 }  // namespace
 
-SearchSpace::SearchSpace() = default;
+SearchSpace::SearchSpace() {
+    using namespace EventTypes;
+    for (const EventSystem::EventType* type :
+         {&EventUpdatePlaceBlock::StaticType(), &EventUpdateDetachBlock::StaticType(),
+          &EventUpdatePickUpBlock::StaticType(), &EventCommandCreateBlock::StaticType()})
+        EventSystem::BindHandler(registry, *type, *this, &SearchSpace::OnBlockEvent);
+}
+
+// The registry withdraws itself from the event manager.
+SearchSpace::~SearchSpace() = default;
+
+bool SearchSpace::OnBlockEvent(const EventSystem::IEvent& event) {
+    using namespace EventTypes;
+    const std::uint32_t id = event.GetId();
+    if (id == EventUpdatePlaceBlock::StaticType().id) {
+        if (const auto* placed = event.GetDataAs<EventUpdatePlaceBlockData>())
+            MarkFootprint(placed->blockPosition, placed->blockExtents, true);
+    } else if (id == EventUpdateDetachBlock::StaticType().id) {
+        if (const auto* detached = event.GetDataAs<EventUpdateDetachBlockData>())
+            MarkFootprint(detached->position, detached->halfSize, false);
+    } else if (id == EventUpdatePickUpBlock::StaticType().id) {
+        if (const auto* picked = event.GetDataAs<EventUpdatePickUpBlockData>())
+            MarkFootprint(picked->blockPosition, picked->blockExtents, false);
+    }
+    // "VtLCreateBlock": the block manager marks the new block when it adds it.
+    return false;
+}
 
 void SearchSpace::Reset() {
     SetBounds(kResetMinX, kResetMinY, kResetMinZ, kResetMaxX, kResetMaxY, kResetMaxZ);
@@ -41,12 +70,16 @@ void SearchSpace::InitGrid() {
     height = Extent(minY, maxY);
     depth = Extent(minZ, maxZ);
     extensions.clear();
-    columns.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(depth), Column{});
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(depth);
+    columns.assign(count, Column{});
+    lowBits.assign(count, 0u);
 }
 
 void SearchSpace::ClearColumns() {
     columns.clear();
     columns.shrink_to_fit();
+    lowBits.clear();
+    lowBits.shrink_to_fit();
     extensions.clear();
     width = height = depth = 0;
 }
@@ -78,7 +111,9 @@ bool SearchSpace::IsInside(const Geometry::Vector3& cell) const {
            cell.z < static_cast<float>(depth);
 }
 
-bool SearchSpace::ExtensionBit(const Column& column, int y) const {
+bool SearchSpace::TallBit(std::size_t index, int y) const {
+    const Column& column = columns[index];
+    if (static_cast<std::uint32_t>(y) >= column.length) return false;
     const std::vector<std::uint32_t>& words = extensions[column.extension - 1];
     const int bit = y - 32;
     return (words[static_cast<std::size_t>(bit / 32)] >> (bit % 32)) & 1u;
@@ -95,7 +130,8 @@ bool SearchSpace::IsCellBlocked(const Geometry::Vector3& cell) const {
 
 void SearchSpace::SetCell(int x, int y, int z, bool blocked) {
     if (!IsInside(x, y, z)) return;
-    Column& column = *ColumnAt(x, z);
+    const std::size_t index = ColumnIndex(x, z);
+    Column& column = columns[index];
     const auto row = static_cast<std::uint32_t>(y);
     if (row >= column.length) {
         column.length = row + 1;
@@ -107,7 +143,7 @@ void SearchSpace::SetCell(int x, int y, int z, bool blocked) {
             extensions[column.extension - 1].resize((column.length - 32 + 31) / 32, 0u);
         }
     }
-    std::uint32_t* word = &column.low;
+    std::uint32_t* word = &lowBits[index];
     std::uint32_t bit = row;
     if (row >= 32) {
         word = &extensions[column.extension - 1][(row - 32) / 32];
@@ -172,7 +208,7 @@ void SearchSpace::MarkFootprint(const Geometry::Vector3& centre,
 
 int SearchSpace::GetColumnLength(int x, int z) const {
     if (!IsInside(x, 0, z)) return 0;
-    return static_cast<int>(ColumnAt(x, z).length);
+    return static_cast<int>(columns[ColumnIndex(x, z)].length);
 }
 
 unsigned SearchSpace::ClearanceLoops() const {
@@ -200,54 +236,168 @@ void SearchSpace::GetSuccessors(std::vector<Geometry::Vector3>& out, const Geome
         out.push_back({static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)});
 }
 
+namespace {
+
+// One column of cells as the successor tests see it: everything outside the
+// grid blocked, everything above the column's known height free.
+struct ColumnView {
+    const std::uint32_t* low = nullptr;  // null: the column lies outside the grid
+    int height = 0;
+};
+
+}  // namespace
+
+bool SearchSpace::LowSuccessors(std::vector<GridCell>& out, const GridCell& c,
+                                const CellBox& box) const {
+    // The common case as whole-column bit masks: every cell the tests look
+    // at (c.y - 1 up to c.y + N) lies in the grid's lowest 32 rows and inside
+    // the search box's height. The result is the one the cell-by-cell tests
+    // give, in the same order.
+    const int n = settings.clearanceHeight;
+    const int top = c.y + n;
+    if (n < 1 || c.y < 0 || top > 31 || top >= height || c.y < box.min.y || top > box.max.y)
+        return false;
+    const int jump = settings.jumpHeight;
+    const int y = c.y;
+
+    auto bits = [&](int x, int z) -> std::uint32_t {
+        if (x < 0 || x >= width || z < 0 || z >= depth) return ~0u;  // outside: all blocked
+        return lowBits[ColumnIndex(x, z)];
+    };
+    // Bit y set: the n cells from y up are free.
+    auto freeRun = [n](std::uint32_t b) {
+        std::uint32_t run = ~b;
+        for (int i = 1; i < n; ++i) run &= ~(b >> i);
+        return run;
+    };
+    // Bit y set: the cell below y is blocked (row 0 stands on the row below the grid).
+    auto ground = [](std::uint32_t b) { return (b << 1) | 1u; };
+    auto has = [](std::uint32_t mask, int bit) { return ((mask >> bit) & 1u) != 0; };
+    auto inXZ = [&](int x, int z) {
+        return x >= box.min.x && x <= box.max.x && z >= box.min.z && z <= box.max.z;
+    };
+
+    std::uint32_t axis[4];
+    std::uint32_t axisRun[4];
+    for (int d = 0; d < 4; ++d) {
+        axis[d] = bits(c.x + kAxis[d][0], c.z + kAxis[d][1]);
+        axisRun[d] = freeRun(axis[d]);
+    }
+    const std::uint32_t hereRun = freeRun(bits(c.x, c.z));
+
+    for (int d = 0; d < 4; ++d) {
+        const int x = c.x + kAxis[d][0], z = c.z + kAxis[d][1];
+        if (inXZ(x, z) && has(ground(axis[d]), y) && has(axisRun[d], y)) out.push_back({x, y, z});
+    }
+    for (int d = 0; d < 4; ++d) {
+        const int dx = kDiagonal[d][0], dz = kDiagonal[d][1];
+        const int x = c.x + dx, z = c.z + dz;
+        if (!inXZ(x, z)) continue;
+        const std::uint32_t diagonal = bits(x, z);
+        if (has(ground(diagonal), y) && has(freeRun(diagonal), y) &&
+            has(axisRun[dx > 0 ? 0 : 2], y) && has(axisRun[dz > 0 ? 1 : 3], y))
+            out.push_back({x, y, z});
+    }
+    for (int d = 0; d < 4; ++d) {
+        const int x = c.x + kAxis[d][0], z = c.z + kAxis[d][1];
+        if (inXZ(x, z) && has(axis[d], y) && has(axisRun[d], y + 1) && has(hereRun, y + 1))
+            out.push_back({x, y + 1, z});
+    }
+    for (int d = 0; d < 4; ++d) {
+        const int x = c.x + kAxis[d][0], z = c.z + kAxis[d][1];
+        const std::uint32_t floor = ground(axis[d]);
+        if (!inXZ(x, z) || has(floor, y) || !has(axisRun[d], y)) continue;
+        // The highest ground at or below y; row 0 always has some.
+        const std::uint32_t below = floor & (y >= 31 ? ~0u : ((2u << y) - 1u));
+        const int landing = 31 - __builtin_clz(below);
+        if (y - landing < jump) out.push_back({x, landing, z});
+    }
+    return true;
+}
+
 void SearchSpace::GetSuccessors(std::vector<GridCell>& out, const GridCell& c,
                                 const CellBox& box) const {
     out.clear();
+    if (LowSuccessors(out, c, box)) return;
     const unsigned loops = ClearanceLoops();
     const int jump = settings.jumpHeight;
-    auto freeInBox = [&](int x, int y, int z) {
-        return box.Contains({x, y, z}) && !IsBlocked(x, y, z);
+
+    auto view = [&](int x, int z) {
+        ColumnView v;
+        v.height = height;
+        if (x < 0 || x >= width || z < 0 || z >= depth) return v;
+        v.low = &lowBits[ColumnIndex(x, z)];
+        return v;
     };
+    auto blocked = [&](const ColumnView& v, int x, int y, int z) {
+        if (!v.low || y < 0 || y >= v.height) return true;
+        if (y < 32) return ((*v.low >> y) & 1u) != 0;
+        return IsBlocked(x, y, z);
+    };
+    auto inBoxXZ = [&](int x, int z) {
+        return x >= box.min.x && x <= box.max.x && z >= box.min.z && z <= box.max.z;
+    };
+    auto inBoxY = [&](int y) { return y >= box.min.y && y <= box.max.y; };
+
+    const ColumnView here = view(c.x, c.z);
+    ColumnView axis[4];
+    for (int d = 0; d < 4; ++d) axis[d] = view(c.x + kAxis[d][0], c.z + kAxis[d][1]);
 
     // Level moves along the axes: ground under the neighbour, room above it.
-    for (const auto& d : kAxis) {
-        const GridCell n{c.x + d[0], c.y, c.z + d[1]};
+    for (int d = 0; d < 4; ++d) {
+        const GridCell n{c.x + kAxis[d][0], c.y, c.z + kAxis[d][1]};
+        const bool inXZ = inBoxXZ(n.x, n.z);
         bool ok = true;
-        for (unsigned i = 0; i < loops && ok; ++i)
-            ok = IsBlocked(n.x, n.y - 1, n.z) && freeInBox(n.x, n.y + int(i), n.z);
+        for (unsigned i = 0; i < loops && ok; ++i) {
+            const int y = n.y + int(i);
+            ok = blocked(axis[d], n.x, n.y - 1, n.z) && inXZ && inBoxY(y) &&
+                 !blocked(axis[d], n.x, y, n.z);
+        }
         if (ok) out.push_back(n);
     }
-    // Level diagonal moves, which may not cut a corner.
-    for (const auto& d : kDiagonal) {
-        const GridCell n{c.x + d[0], c.y, c.z + d[1]};
+    // Level diagonal moves, which may not cut a corner. The corner columns
+    // are the axis neighbours (dx, 0) and (0, dz).
+    for (int d = 0; d < 4; ++d) {
+        const int dx = kDiagonal[d][0], dz = kDiagonal[d][1];
+        const GridCell n{c.x + dx, c.y, c.z + dz};
+        const ColumnView& alongX = axis[dx > 0 ? 0 : 2];
+        const ColumnView& alongZ = axis[dz > 0 ? 1 : 3];
+        const ColumnView diagonal = loops ? view(n.x, n.z) : ColumnView{};
+        const bool inXZ = inBoxXZ(n.x, n.z);
         bool ok = true;
         for (unsigned i = 0; i < loops && ok; ++i) {
             const int y = c.y + int(i);
-            ok = IsBlocked(n.x, n.y - 1, n.z) && freeInBox(n.x, y, n.z) &&
-                 !IsBlocked(c.x + d[0], y, c.z) && !IsBlocked(c.x, y, c.z + d[1]);
+            ok = blocked(diagonal, n.x, n.y - 1, n.z) && inXZ && inBoxY(y) &&
+                 !blocked(diagonal, n.x, y, n.z) && !blocked(alongX, c.x + dx, y, c.z) &&
+                 !blocked(alongZ, c.x, y, c.z + dz);
         }
         if (ok) out.push_back(n);
     }
     // Climbs of one cell onto a step, with headroom above the bot.
-    for (const auto& d : kAxis) {
-        const GridCell n{c.x + d[0], c.y, c.z + d[1]};
+    for (int d = 0; d < 4; ++d) {
+        const GridCell n{c.x + kAxis[d][0], c.y, c.z + kAxis[d][1]};
+        const bool inXZ = inBoxXZ(n.x, n.z);
         bool ok = true;
         for (unsigned i = 0; i < loops && ok; ++i) {
-            const int above = int(i) + 1;
-            ok = IsBlocked(n) && freeInBox(n.x, n.y + above, n.z) &&
-                 !IsBlocked(c.x, c.y + above, c.z);
+            const int y = c.y + int(i) + 1;
+            ok = blocked(axis[d], n.x, n.y, n.z) && inXZ && inBoxY(y) &&
+                 !blocked(axis[d], n.x, y, n.z) && !blocked(here, c.x, y, c.z);
         }
         if (ok) out.push_back({n.x, n.y + 1, n.z});
     }
     // Drops off a ledge onto the first ground less than JumpHeight below.
-    for (const auto& d : kAxis) {
-        const GridCell n{c.x + d[0], c.y, c.z + d[1]};
+    for (int d = 0; d < 4; ++d) {
+        const GridCell n{c.x + kAxis[d][0], c.y, c.z + kAxis[d][1]};
+        const bool inXZ = inBoxXZ(n.x, n.z);
         bool ok = true;
-        for (unsigned i = 0; i < loops && ok; ++i)
-            ok = !IsBlocked(n.x, n.y - 1, n.z) && freeInBox(n.x, n.y + int(i), n.z);
+        for (unsigned i = 0; i < loops && ok; ++i) {
+            const int y = n.y + int(i);
+            ok = !blocked(axis[d], n.x, n.y - 1, n.z) && inXZ && inBoxY(y) &&
+                 !blocked(axis[d], n.x, y, n.z);
+        }
         if (!ok) continue;
         for (int k = 0; k < jump; ++k) {
-            if (IsBlocked(n.x, n.y - k - 1, n.z)) {
+            if (blocked(axis[d], n.x, n.y - k - 1, n.z)) {
                 out.push_back({n.x, n.y - k, n.z});
                 break;
             }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "AI/SearchSettings.h"
+#include "events/EventRegistry.h"
+#include "events/IEvent.h"
 #include "util/GeometryVector.h"
 
 namespace AI {
@@ -38,8 +40,11 @@ public:
     static constexpr float kResetMinY = 0.0f, kResetMaxY = 100.0f;
     static constexpr float kResetMinZ = -250.0f, kResetMaxZ = 250.0f;
 
-    // Bounds all 0 and no columns until Reset or SetBounds.
+    // Bounds all 0 and no columns until Reset or SetBounds. Listens from the
+    // start to "LtVUpdatePlaceBlock", "LtVUpdateDetachBlock",
+    // "LtVUpdatePickUpBlock" and "VtLCreateBlock".
     SearchSpace();
+    ~SearchSpace();
     SearchSpace(const SearchSpace&) = delete;
     SearchSpace& operator=(const SearchSpace&) = delete;
 
@@ -75,10 +80,10 @@ public:
     // above the column's known height.
     bool IsBlocked(int x, int y, int z) const {
         if (!IsInside(x, y, z)) return true;
-        const Column& column = ColumnAt(x, z);
-        if (static_cast<std::uint32_t>(y) >= column.length) return false;
-        if (y < 32) return (column.low >> y) & 1u;
-        return ExtensionBit(column, y);
+        const std::size_t index = ColumnIndex(x, z);
+        // Bits at or above a column's length are never set.
+        if (y < 32) return (lowBits[index] >> y) & 1u;
+        return TallBit(index, y);
     }
     bool IsBlocked(const GridCell& c) const { return IsBlocked(c.x, c.y, c.z); }
     bool IsCellBlocked(const Geometry::Vector3& cell) const;
@@ -96,6 +101,11 @@ public:
     // block touches exactly the cell of its lower corner.
     void MarkFootprint(const Geometry::Vector3& centre, const Geometry::Vector3& halfExtents,
                        bool blocked);
+
+    // Follows the logic's blocks: a placed block's box is blocked, a detached
+    // or picked-up block's box cleared; a created block is left to the block
+    // manager, which marks it itself. Always false, so others see the event.
+    bool OnBlockEvent(const EventSystem::IEvent& event);
 
     // The known height of the column of (x, z), 0 outside the grid.
     int GetColumnLength(int x, int z) const;
@@ -125,19 +135,20 @@ public:
     const SearchSettings& Settings() const { return settings; }
 
 private:
-    // One bit per cell. Cells 0..31 live in `low`; a column that grows taller
-    // keeps the rest in an extension of its own.
+    // One bit per cell. Cells 0..31 of every column live in `lowBits`, one
+    // word per column; a column that grows taller keeps the rest in an
+    // extension of its own.
     struct Column {
-        std::uint32_t length = 1;
-        std::uint32_t low = 0;
+        std::uint32_t length = 1;     // the known height
         std::uint32_t extension = 0;  // 1 + index into `extensions`, 0 for none
     };
 
-    Column* ColumnAt(int x, int z) { return &columns[static_cast<std::size_t>(x + z * width)]; }
-    const Column& ColumnAt(int x, int z) const {
-        return columns[static_cast<std::size_t>(x + z * width)];
+    std::size_t ColumnIndex(int x, int z) const {
+        return static_cast<std::size_t>(x) + static_cast<std::size_t>(z) * std::size_t(width);
     }
-    bool ExtensionBit(const Column& column, int y) const;
+    bool TallBit(std::size_t index, int y) const;
+    // GetSuccessors by whole-column masks where it applies; false otherwise.
+    bool LowSuccessors(std::vector<GridCell>& out, const GridCell& c, const CellBox& box) const;
     // How often a clearance loop runs: ClearanceHeight as an unsigned count,
     // cut where every further test would fall outside the grid anyway.
     unsigned ClearanceLoops() const;
@@ -145,9 +156,11 @@ private:
 
     float minX = 0, maxX = 0, minY = 0, maxY = 0, minZ = 0, maxZ = 0;
     int width = 0, height = 0, depth = 0;
+    std::vector<std::uint32_t> lowBits;
     std::vector<Column> columns;
     std::vector<std::vector<std::uint32_t>> extensions;
     SearchSettings settings;
+    EventSystem::EventRegistry registry;
 };
 
 }  // namespace AI

@@ -8,7 +8,8 @@ namespace Gfx {
 
 using Utility::GfxLog;
 
-Texture::Texture(int i, std::shared_ptr<Platform::DeviceTexture> t) : id(i), texture(std::move(t)) {}
+Texture::Texture(int i, std::shared_ptr<Platform::DeviceTexture> t)
+    : id(i), texture(std::move(t)) {}
 
 Sprite::Sprite(int i, std::shared_ptr<Platform::DeviceSprite> s) : id(i), sprite(std::move(s)) {}
 
@@ -83,12 +84,12 @@ void Mesh::Prepare() {
 
 bool Mesh::Optimize() {
     std::vector<uint32_t> adjacency(mesh->GetNumFaces() * 3);
-    bool ok = mesh->GetNumFaces() > 0 &&
-              Platform::Succeeded(mesh->GenerateAdjacency(0.0f, adjacency.data())) &&
-              Platform::Succeeded(mesh->OptimizeInplace(
-                  Platform::MESHOPT_COMPACT | Platform::MESHOPT_ATTRSORT |
-                      Platform::MESHOPT_VERTEXCACHE,
-                  adjacency.data(), nullptr, nullptr, nullptr));
+    bool ok =
+        mesh->GetNumFaces() > 0 &&
+        Platform::Succeeded(mesh->GenerateAdjacency(0.0f, adjacency.data())) &&
+        Platform::Succeeded(mesh->OptimizeInplace(
+            Platform::MESHOPT_COMPACT | Platform::MESHOPT_ATTRSORT | Platform::MESHOPT_VERTEXCACHE,
+            adjacency.data(), nullptr, nullptr, nullptr));
     if (!ok) GfxLog().Write(Utility::LOG_WARNING, "Mesh::Optimize: Could not optimize mesh");
     return ok;
 }
@@ -99,10 +100,9 @@ bool Mesh::GenerateBoundingBox() {
     if (Platform::Succeeded(mesh->LockVertexBuffer(Platform::LOCK_READONLY, &data))) {
         float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
         int position = mesh->PositionOffset();
-        ok = position >= 0 &&
-             Platform::Succeeded(Platform::ComputeBoundingBox(
-                 static_cast<const uint8_t*>(data) + position, mesh->GetNumVertices(),
-                 mesh->GetNumBytesPerVertex(), lo, hi));
+        ok = position >= 0 && Platform::Succeeded(Platform::ComputeBoundingBox(
+                                  static_cast<const uint8_t*>(data) + position,
+                                  mesh->GetNumVertices(), mesh->GetNumBytesPerVertex(), lo, hi));
         if (ok) {
             min = {lo[0], lo[1], lo[2]};
             max = {hi[0], hi[1], hi[2]};

@@ -81,12 +81,14 @@ bool D3D9Core::Initialize(WindowHandle win, int width, int height, bool windowed
 
     d3d = services.createSystem ? services.createSystem() : nullptr;
     if (!d3d) {
-        GfxLog().Write(Utility::LOG_ERROR, "D3D9Core::Initialize: Could not create Direct3D object");
+        GfxLog().Write(Utility::LOG_ERROR,
+                       "D3D9Core::Initialize: Could not create Direct3D object");
         return false;
     }
     DeviceCaps caps;
     if (Failed(d3d->GetDeviceCaps(caps))) {
-        GfxLog().Write(Utility::LOG_ERROR, "D3D9Core::Initialize: Failed to get device capabilities");
+        GfxLog().Write(Utility::LOG_ERROR,
+                       "D3D9Core::Initialize: Failed to get device capabilities");
         return false;
     }
     unsigned behaviour = (caps.devCaps & DEVCAPS_HWTRANSFORMANDLIGHT)
@@ -102,7 +104,8 @@ bool D3D9Core::Initialize(WindowHandle win, int width, int height, bool windowed
     if (Failed(d3d->CreateDevice(params.deviceWindow, behaviour, params, device))) {
         if (antialiasing != 0) return Initialize(win, width, height, windowed, 0);
         if (width == kFallbackWidth && height == kFallbackHeight) {
-            GfxLog().Write(Utility::LOG_ERROR, "D3D9Core::Initialize: Could not create D3D9 device");
+            GfxLog().Write(Utility::LOG_ERROR,
+                           "D3D9Core::Initialize: Could not create D3D9 device");
             return false;
         }
         return Initialize(win, kFallbackWidth, kFallbackHeight, windowed, 0);
@@ -156,7 +159,8 @@ bool D3D9Core::CreateD3DParams(int width, int height, int multisample, bool wind
     // 8 tries 8, 6, 4, 2 and none; an odd count ends at 1 before none.
     int samples = multisample;
     while (samples != 0) {
-        if (Succeeded(d3d->CheckDeviceMultiSampleType(params.backBufferFormat, windowed, samples)) &&
+        if (Succeeded(
+                d3d->CheckDeviceMultiSampleType(params.backBufferFormat, windowed, samples)) &&
             Succeeded(d3d->CheckDeviceMultiSampleType(Format::D24S8, windowed, samples)))
             break;
         samples = samples <= 2 ? 0 : samples - 2;
@@ -199,9 +203,9 @@ bool D3D9Core::SwitchMode(int width, int height, int multisample, bool initial, 
             width = kFallbackWidth;
             height = kFallbackHeight;
         } else {
-            GfxLog().Write(Utility::LOG_ERROR, windowed
-                                                   ? "D3D9Core::ToWindowed: Could not reset device"
-                                                   : "D3D9Core::ToFullScreen: Could not reset device");
+            GfxLog().Write(Utility::LOG_ERROR,
+                           windowed ? "D3D9Core::ToWindowed: Could not reset device"
+                                    : "D3D9Core::ToFullScreen: Could not reset device");
             return false;
         }
     }
@@ -307,7 +311,8 @@ std::shared_ptr<Mesh> D3D9Core::CreateMesh(const std::string& file) {
     return mesh;
 }
 
-std::shared_ptr<VertexBuffer> D3D9Core::CreateVertexBuffer(unsigned count, VertexDeclPtr declaration,
+std::shared_ptr<VertexBuffer> D3D9Core::CreateVertexBuffer(unsigned count,
+                                                           VertexDeclPtr declaration,
                                                            unsigned stride,
                                                            PrimitiveType primitiveType,
                                                            bool dynamic) {
@@ -317,8 +322,9 @@ std::shared_ptr<VertexBuffer> D3D9Core::CreateVertexBuffer(unsigned count, Verte
     if (!device || Failed(device->CreateVertexBuffer(count * stride, usage, 0, pool, buffer))) {
         GfxLog().Write(Utility::LOG_WARNING,
                        "D3D9Core::CreateVertexBuffer: Vertex Buffer could not be created??");
-        GfxLog().Write(Utility::LOG_WARNING, dynamic ? "D3D9Core::CreateVertexBuffer: DEFAULT POOL"
-                                                     : "D3D9Core::CreateVertexBuffer: MANAGED POOL");
+        GfxLog().Write(Utility::LOG_WARNING, dynamic
+                                                 ? "D3D9Core::CreateVertexBuffer: DEFAULT POOL"
+                                                 : "D3D9Core::CreateVertexBuffer: MANAGED POOL");
         return nullptr;
     }
     auto wrapper = std::make_shared<VertexBuffer>();
@@ -346,7 +352,8 @@ std::shared_ptr<IndexBuffer> D3D9Core::CreateIndexBuffer(unsigned count,
 std::shared_ptr<Sprite> D3D9Core::CreateSprite(int id) {
     std::shared_ptr<DeviceSprite> sprite;
     if (Failed(Platform::CreateSprite(device, sprite)) || !sprite) {
-        GfxLog().Write(Utility::LOG_WARNING, "D3D9Core::CreateSprite: Sprite could not be created??");
+        GfxLog().Write(Utility::LOG_WARNING,
+                       "D3D9Core::CreateSprite: Sprite could not be created??");
         return nullptr;
     }
     return std::make_shared<Sprite>(id, sprite);

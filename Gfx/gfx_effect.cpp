@@ -31,16 +31,23 @@ EffectHandle Effect::Lookup(const std::string& name, bool technique) {
     return handle;
 }
 
-EffectHandle Effect::GetParameterHandle(const std::string& name) { return Lookup(name, false); }
+EffectHandle Effect::GetParameterHandle(const std::string& name) {
+    return Lookup(name, false);
+}
 
-EffectHandle Effect::GetTechniqueHandle(const std::string& name) { return Lookup(name, true); }
+EffectHandle Effect::GetTechniqueHandle(const std::string& name) {
+    return Lookup(name, true);
+}
 
-void Effect::SetTechnique(const std::string& name) { effect->SetTechnique(GetTechniqueHandle(name)); }
+void Effect::SetTechnique(const std::string& name) {
+    effect->SetTechnique(GetTechniqueHandle(name));
+}
 
 void Effect::SetValue(const std::string& name, const void* data, unsigned bytes) {
     if (Platform::Failed(effect->SetValue(GetParameterHandle(name), data, bytes)))
-        GfxLog().Write(Utility::LOG_WARNING, "Effect::SetValue: Value %s could not be set in effect %i",
-                       name.c_str(), id);
+        GfxLog().Write(Utility::LOG_WARNING,
+                       "Effect::SetValue: Value %s could not be set in effect %i", name.c_str(),
+                       id);
 }
 
 void Effect::SetTexture(const std::string& name, const std::shared_ptr<Texture>& texture) {
@@ -48,8 +55,8 @@ void Effect::SetTexture(const std::string& name, const std::shared_ptr<Texture>&
     if (texture) deviceTexture = texture->GetTexture();
     if (Platform::Failed(effect->SetTexture(GetParameterHandle(name), deviceTexture)))
         GfxLog().Write(Utility::LOG_WARNING,
-                       "Effect::SetTexture: Texture %s could not be set in effect %i",
-                       name.c_str(), id);
+                       "Effect::SetTexture: Texture %s could not be set in effect %i", name.c_str(),
+                       id);
 }
 
 void Effect::SetMatrix(EffectHandle handle, const Geometry::Matrix4x4& m) {
@@ -63,7 +70,8 @@ void Effect::SetMatrixArray(const std::string& name, const Platform::DeviceMatri
     effect->SetMatrixArray(GetParameterHandle(name), matrices, count);
 }
 
-void Effect::SetVectorArray(const std::string& name, const std::vector<Geometry::Vector4>& vectors) {
+void Effect::SetVectorArray(const std::string& name,
+                            const std::vector<Geometry::Vector4>& vectors) {
     std::vector<Platform::DeviceVector4> list;
     list.reserve(vectors.size());
     for (const auto& v : vectors) list.push_back({v.x, v.y, v.z, v.w});
@@ -117,7 +125,8 @@ void Effect::SetPerFrame(const std::shared_ptr<Effect>& effect, const CameraFram
 }
 
 const Geometry::Vector3& Effect::LightDirection() {
-    static const Geometry::Vector3 direction = Geometry::Normalized(Geometry::Vector3{0.7f, -0.7f, 1.0f});
+    static const Geometry::Vector3 direction =
+        Geometry::Normalized(Geometry::Vector3{0.7f, -0.7f, 1.0f});
     return direction;
 }
 

@@ -34,6 +34,8 @@ bool GfxEngine::Initialize(Platform::WindowHandle window, const DisplaySettings&
     return true;
 }
 
-bool GfxEngine::Render() { return core ? core->Render() : false; }
+bool GfxEngine::Render() {
+    return core ? core->Render() : false;
+}
 
 }  // namespace Gfx

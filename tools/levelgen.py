@@ -24,7 +24,8 @@ skipped outside the map):
 The first map row is the top row of the image (cell row 0, the far -z edge of
 the level); the first column is cell column 0 (the -x edge). All map rows must
 have the same length. Every map row is taken literally, so '#' and ';' may be
-used as map characters there.
+used as map characters there; only a row starting with '[' would be read as a
+section header.
 
 Usage:
     levelgen.py MAP.txt [MAP.txt ...]          writes MAP.bmp beside each map

@@ -19,8 +19,12 @@ enum class Result {
     DeviceLost,      // the device is gone for now; nothing can be drawn
     DeviceNotReset,  // the device can come back through Reset
 };
-inline bool Succeeded(Result r) { return r == Result::Ok; }
-inline bool Failed(Result r) { return r != Result::Ok; }
+inline bool Succeeded(Result r) {
+    return r == Result::Ok;
+}
+inline bool Failed(Result r) {
+    return r != Result::Ok;
+}
 
 enum class Format { Unknown, X8R8G8B8, A8R8G8B8, D24S8, Index16, Index32 };
 
@@ -35,7 +39,14 @@ enum : unsigned { LOCK_READONLY = 0x10, LOCK_DISCARD = 0x2000, LOCK_NOOVERWRITE 
 // Clear bits.
 enum : unsigned { CLEAR_TARGET = 0x1, CLEAR_ZBUFFER = 0x2, CLEAR_STENCIL = 0x4 };
 
-enum class PrimitiveType { PointList, LineList, LineStrip, TriangleList, TriangleStrip, TriangleFan };
+enum class PrimitiveType {
+    PointList,
+    LineList,
+    LineStrip,
+    TriangleList,
+    TriangleStrip,
+    TriangleFan
+};
 
 enum class SwapEffect { Discard, Flip, Copy };
 
@@ -101,7 +112,9 @@ struct VertexElement {
 constexpr VertexElement VertexElementEnd() {
     return VertexElement{0xFF, 0, DeclType::Unused, DeclMethod::Default, DeclUsage::Position, 0};
 }
-inline bool IsVertexElementEnd(const VertexElement& e) { return e.stream == 0xFF; }
+inline bool IsVertexElementEnd(const VertexElement& e) {
+    return e.stream == 0xFF;
+}
 int DeclTypeSize(DeclType type);
 
 // Render states the drawing code and the effect passes set.
@@ -116,7 +129,11 @@ enum class RenderState {
     MultisampleAntialias,
     Count
 };
-enum : unsigned { CULL_NONE = 1, CULL_FRONT = 2, CULL_BACK = 3 };  // front faces wind counter-clockwise
+enum : unsigned {
+    CULL_NONE = 1,
+    CULL_FRONT = 2,
+    CULL_BACK = 3
+};  // front faces wind counter-clockwise
 enum : unsigned {
     BLEND_ZERO = 1,
     BLEND_ONE = 2,

@@ -186,7 +186,8 @@ Result DeviceEffect::GetFloat(EffectHandle h, float& value) const {
 
 Result DeviceEffect::GetValue(EffectHandle h, void* data, unsigned bytes) const {
     const EffectParameterDecl* p = Parameter(h);
-    if (p == nullptr || data == nullptr || p->type == ParamType::Texture) return Result::InvalidCall;
+    if (p == nullptr || data == nullptr || p->type == ParamType::Texture)
+        return Result::InvalidCall;
     const auto& s = *storage[h.index];
     if (bytes == 0 || bytes > s.bytes.size()) return Result::InvalidCall;
     std::memcpy(data, s.bytes.data(), bytes);
@@ -201,7 +202,8 @@ std::shared_ptr<DeviceTexture> DeviceEffect::GetTexture(EffectHandle h) const {
 
 Result DeviceEffect::Write(EffectHandle h, const void* data, unsigned bytes, bool matrixOnly) {
     const EffectParameterDecl* p = Parameter(h);
-    if (p == nullptr || data == nullptr || p->type == ParamType::Texture) return Result::InvalidCall;
+    if (p == nullptr || data == nullptr || p->type == ParamType::Texture)
+        return Result::InvalidCall;
     if (matrixOnly && p->type != ParamType::Float4x4) return Result::InvalidCall;
     auto& s = *storage[h.index];
     if (bytes == 0 || bytes > s.bytes.size()) return Result::InvalidCall;

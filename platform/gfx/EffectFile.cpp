@@ -10,28 +10,44 @@ namespace Platform {
 
 int ParamTypeSize(ParamType type) {
     switch (type) {
-        case ParamType::Float: return 4;
-        case ParamType::Float2: return 8;
-        case ParamType::Float3: return 12;
-        case ParamType::Float4: return 16;
-        case ParamType::Float4x4: return 64;
-        case ParamType::Int: return 4;
-        case ParamType::Bool: return 4;
-        case ParamType::Texture: return 0;
+        case ParamType::Float:
+            return 4;
+        case ParamType::Float2:
+            return 8;
+        case ParamType::Float3:
+            return 12;
+        case ParamType::Float4:
+            return 16;
+        case ParamType::Float4x4:
+            return 64;
+        case ParamType::Int:
+            return 4;
+        case ParamType::Bool:
+            return 4;
+        case ParamType::Texture:
+            return 0;
     }
     return 0;
 }
 
 const char* ParamTypeName(ParamType type) {
     switch (type) {
-        case ParamType::Float: return "float";
-        case ParamType::Float2: return "float2";
-        case ParamType::Float3: return "float3";
-        case ParamType::Float4: return "float4";
-        case ParamType::Float4x4: return "float4x4";
-        case ParamType::Int: return "int";
-        case ParamType::Bool: return "bool";
-        case ParamType::Texture: return "texture";
+        case ParamType::Float:
+            return "float";
+        case ParamType::Float2:
+            return "float2";
+        case ParamType::Float3:
+            return "float3";
+        case ParamType::Float4:
+            return "float4";
+        case ParamType::Float4x4:
+            return "float4x4";
+        case ParamType::Int:
+            return "int";
+        case ParamType::Bool:
+            return "bool";
+        case ParamType::Texture:
+            return "texture";
     }
     return "?";
 }
@@ -40,14 +56,22 @@ namespace {
 
 const char* GlslTypeName(ParamType type) {
     switch (type) {
-        case ParamType::Float: return "float";
-        case ParamType::Float2: return "vec2";
-        case ParamType::Float3: return "vec3";
-        case ParamType::Float4: return "vec4";
-        case ParamType::Float4x4: return "mat4";
-        case ParamType::Int: return "int";
-        case ParamType::Bool: return "bool";
-        case ParamType::Texture: return "sampler2D";
+        case ParamType::Float:
+            return "float";
+        case ParamType::Float2:
+            return "vec2";
+        case ParamType::Float3:
+            return "vec3";
+        case ParamType::Float4:
+            return "vec4";
+        case ParamType::Float4x4:
+            return "mat4";
+        case ParamType::Int:
+            return "int";
+        case ParamType::Bool:
+            return "bool";
+        case ParamType::Texture:
+            return "sampler2D";
     }
     return "float";
 }
@@ -168,8 +192,8 @@ private:
             std::string lineText = text.substr(pos, end == std::string::npos ? end : end - pos);
             size_t first = lineText.find_first_not_of(" \t\r");
             size_t last = lineText.find_last_not_of(" \t\r");
-            bool closing = first != std::string::npos &&
-                           lineText.substr(first, last - first + 1) == ">>>";
+            bool closing =
+                first != std::string::npos && lineText.substr(first, last - first + 1) == ">>>";
             pos = end == std::string::npos ? text.size() : end + 1;
             if (closing) {
                 ++line;
@@ -243,9 +267,12 @@ private:
     }
     std::string Describe(const Token& t) const {
         switch (t.kind) {
-            case TokenKind::End: return "end of file";
-            case TokenKind::Code: return "code block";
-            default: return "'" + t.text + "'";
+            case TokenKind::End:
+                return "end of file";
+            case TokenKind::Code:
+                return "code block";
+            default:
+                return "'" + t.text + "'";
         }
     }
     bool Expect(const char* symbol) {
@@ -312,8 +339,7 @@ private:
         }
         if (IsSymbol("<") && !ParseAnnotations(param)) return false;
         if (IsSymbol("{")) {
-            if (param.type != ParamType::Texture)
-                return Fail("only textures take sampler states");
+            if (param.type != ParamType::Texture) return Fail("only textures take sampler states");
             if (!ParseSamplerStates(param)) return false;
         }
         if (!Expect(";")) return false;
@@ -347,7 +373,8 @@ private:
                 if (value.kind != TokenKind::Number) return Fail("expected a number");
                 char* end = nullptr;
                 if (annotation.type == AnnotationType::Int) {
-                    annotation.intValue = static_cast<int>(std::strtol(value.text.c_str(), &end, 10));
+                    annotation.intValue =
+                        static_cast<int>(std::strtol(value.text.c_str(), &end, 10));
                     annotation.floatValue = static_cast<float>(annotation.intValue);
                 } else {
                     annotation.floatValue = std::strtof(value.text.c_str(), &end);
@@ -624,13 +651,20 @@ int AttributeLocation(DeclUsage usage, int usageIndex) {
 
 int DeclTypeSize(DeclType type) {
     switch (type) {
-        case DeclType::Float1: return 4;
-        case DeclType::Float2: return 8;
-        case DeclType::Float3: return 12;
-        case DeclType::Float4: return 16;
-        case DeclType::Color: return 4;
-        case DeclType::UByte4: return 4;
-        case DeclType::Unused: return 0;
+        case DeclType::Float1:
+            return 4;
+        case DeclType::Float2:
+            return 8;
+        case DeclType::Float3:
+            return 12;
+        case DeclType::Float4:
+            return 16;
+        case DeclType::Color:
+            return 4;
+        case DeclType::UByte4:
+            return 4;
+        case DeclType::Unused:
+            return 0;
     }
     return 0;
 }

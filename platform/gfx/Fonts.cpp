@@ -3,8 +3,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <map>
 #include <strings.h>
+#include <map>
 
 namespace Platform {
 
@@ -70,9 +70,13 @@ FontTable& Table() {
 
 }  // namespace
 
-int AddFontResource(const std::string& file) { return Table().Add(file); }
+int AddFontResource(const std::string& file) {
+    return Table().Add(file);
+}
 
-bool RemoveFontResource(const std::string& file) { return Table().Remove(file); }
+bool RemoveFontResource(const std::string& file) {
+    return Table().Remove(file);
+}
 
 DeviceFont::DeviceFont(DevicePtr d, FontDesc f) : device(std::move(d)), desc(std::move(f)) {}
 DeviceFont::~DeviceFont() = default;

@@ -62,37 +62,56 @@ private:
 
 GLenum GlBlend(unsigned blend) {
     switch (blend) {
-        case BLEND_ZERO: return GL_ZERO;
-        case BLEND_ONE: return GL_ONE;
-        case BLEND_SRCCOLOR: return GL_SRC_COLOR;
-        case BLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-        case BLEND_SRCALPHA: return GL_SRC_ALPHA;
-        case BLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-        case BLEND_DESTALPHA: return GL_DST_ALPHA;
-        case BLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-        case BLEND_DESTCOLOR: return GL_DST_COLOR;
-        case BLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+        case BLEND_ZERO:
+            return GL_ZERO;
+        case BLEND_ONE:
+            return GL_ONE;
+        case BLEND_SRCCOLOR:
+            return GL_SRC_COLOR;
+        case BLEND_INVSRCCOLOR:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case BLEND_SRCALPHA:
+            return GL_SRC_ALPHA;
+        case BLEND_INVSRCALPHA:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case BLEND_DESTALPHA:
+            return GL_DST_ALPHA;
+        case BLEND_INVDESTALPHA:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case BLEND_DESTCOLOR:
+            return GL_DST_COLOR;
+        case BLEND_INVDESTCOLOR:
+            return GL_ONE_MINUS_DST_COLOR;
     }
     return GL_ONE;
 }
 
 GLenum GlPrimitive(PrimitiveType type) {
     switch (type) {
-        case PrimitiveType::PointList: return GL_POINTS;
-        case PrimitiveType::LineList: return GL_LINES;
-        case PrimitiveType::LineStrip: return GL_LINE_STRIP;
-        case PrimitiveType::TriangleList: return GL_TRIANGLES;
-        case PrimitiveType::TriangleStrip: return GL_TRIANGLE_STRIP;
-        case PrimitiveType::TriangleFan: return GL_TRIANGLE_FAN;
+        case PrimitiveType::PointList:
+            return GL_POINTS;
+        case PrimitiveType::LineList:
+            return GL_LINES;
+        case PrimitiveType::LineStrip:
+            return GL_LINE_STRIP;
+        case PrimitiveType::TriangleList:
+            return GL_TRIANGLES;
+        case PrimitiveType::TriangleStrip:
+            return GL_TRIANGLE_STRIP;
+        case PrimitiveType::TriangleFan:
+            return GL_TRIANGLE_FAN;
     }
     return GL_TRIANGLES;
 }
 
 GLint GlAddress(unsigned mode) {
     switch (mode) {
-        case TADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-        case TADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-        default: return GL_REPEAT;
+        case TADDRESS_MIRROR:
+            return GL_MIRRORED_REPEAT;
+        case TADDRESS_CLAMP:
+            return GL_CLAMP_TO_EDGE;
+        default:
+            return GL_REPEAT;
     }
 }
 
@@ -298,21 +317,32 @@ void GlDevice::DoSetRenderState(RenderState state, unsigned value) {
     MakeCurrent();
     auto toggle = [](GLenum cap, bool on) { on ? glEnable(cap) : glDisable(cap); };
     switch (state) {
-        case RenderState::ZEnable: toggle(GL_DEPTH_TEST, value != 0); break;
-        case RenderState::ZWriteEnable: glDepthMask(value ? GL_TRUE : GL_FALSE); break;
+        case RenderState::ZEnable:
+            toggle(GL_DEPTH_TEST, value != 0);
+            break;
+        case RenderState::ZWriteEnable:
+            glDepthMask(value ? GL_TRUE : GL_FALSE);
+            break;
         case RenderState::CullMode:
             toggle(GL_CULL_FACE, value == CULL_FRONT || value == CULL_BACK);
             glCullFace(value == CULL_FRONT ? GL_FRONT : GL_BACK);
             break;
-        case RenderState::AlphaBlendEnable: toggle(GL_BLEND, value != 0); break;
+        case RenderState::AlphaBlendEnable:
+            toggle(GL_BLEND, value != 0);
+            break;
         case RenderState::SrcBlend:
         case RenderState::DestBlend:
             glBlendFunc(GlBlend(GetRenderState(RenderState::SrcBlend)),
                         GlBlend(GetRenderState(RenderState::DestBlend)));
             break;
-        case RenderState::StencilEnable: toggle(GL_STENCIL_TEST, value != 0); break;
-        case RenderState::MultisampleAntialias: toggle(GL_MULTISAMPLE, value != 0); break;
-        case RenderState::Count: break;
+        case RenderState::StencilEnable:
+            toggle(GL_STENCIL_TEST, value != 0);
+            break;
+        case RenderState::MultisampleAntialias:
+            toggle(GL_MULTISAMPLE, value != 0);
+            break;
+        case RenderState::Count:
+            break;
     }
 }
 
@@ -345,7 +375,8 @@ void GlDevice::DoDraw(const DrawCall& call) {
                 glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, GL_FALSE, call.streamStride,
                                       offset);
                 break;
-            case DeclType::Unused: continue;
+            case DeclType::Unused:
+                continue;
         }
         wanted |= 1u << location;
     }
@@ -362,8 +393,8 @@ void GlDevice::DoDraw(const DrawCall& call) {
         BufferDesc desc;
         call.indices->GetDesc(desc);
         bool wide = desc.format == Format::Index32;
-        const void* start = reinterpret_cast<const void*>(
-            static_cast<uintptr_t>(call.startIndex) * (wide ? 4 : 2));
+        const void* start =
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(call.startIndex) * (wide ? 4 : 2));
         glDrawElementsBaseVertex(mode, call.elementCount,
                                  wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, start,
                                  call.baseVertex);

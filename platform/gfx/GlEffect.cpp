@@ -29,8 +29,8 @@ std::string ProgramLog(GLuint program) {
 
 struct PassProgram {
     GLuint program = 0;
-    std::vector<GLint> locations;     // per parameter
-    std::vector<uint64_t> uploaded;   // per parameter: storage version last sent
+    std::vector<GLint> locations;    // per parameter
+    std::vector<uint64_t> uploaded;  // per parameter: storage version last sent
 };
 
 class GlEffect : public NativeEffect {
@@ -111,8 +111,8 @@ private:
     }
 
     bool Link(const EffectDescription& effect, const std::string& techniqueName,
-              const EffectPassDecl& pass, const std::vector<GLuint>& shaders,
-              PassProgram& out, std::string& errors) {
+              const EffectPassDecl& pass, const std::vector<GLuint>& shaders, PassProgram& out,
+              std::string& errors) {
         GLuint program = glCreateProgram();
         out.program = program;
         glAttachShader(program, shaders[pass.vertexCode]);
@@ -156,16 +156,27 @@ private:
             GLsizei count = param.elements > 0 ? param.elements : 1;
             const auto* f = reinterpret_cast<const GLfloat*>(value.bytes.data());
             switch (param.type) {
-                case ParamType::Float: glUniform1fv(location, count, f); break;
-                case ParamType::Float2: glUniform2fv(location, count, f); break;
-                case ParamType::Float3: glUniform3fv(location, count, f); break;
-                case ParamType::Float4: glUniform4fv(location, count, f); break;
-                case ParamType::Float4x4: glUniformMatrix4fv(location, count, GL_FALSE, f); break;
+                case ParamType::Float:
+                    glUniform1fv(location, count, f);
+                    break;
+                case ParamType::Float2:
+                    glUniform2fv(location, count, f);
+                    break;
+                case ParamType::Float3:
+                    glUniform3fv(location, count, f);
+                    break;
+                case ParamType::Float4:
+                    glUniform4fv(location, count, f);
+                    break;
+                case ParamType::Float4x4:
+                    glUniformMatrix4fv(location, count, GL_FALSE, f);
+                    break;
                 case ParamType::Int:
                 case ParamType::Bool:
                     glUniform1iv(location, count, reinterpret_cast<const GLint*>(f));
                     break;
-                case ParamType::Texture: break;
+                case ParamType::Texture:
+                    break;
             }
         }
     }
@@ -174,7 +185,8 @@ private:
         unsigned states[static_cast<int>(SamplerState::Count)];
         for (int s = 0; s < static_cast<int>(SamplerState::Count); ++s)
             states[s] = device.GetSamplerState(unit, static_cast<SamplerState>(s));
-        for (const auto& state : param.samplerStates) states[static_cast<int>(state.first)] = state.second;
+        for (const auto& state : param.samplerStates)
+            states[static_cast<int>(state.first)] = state.second;
         GLuint name = value.texture ? GlTextureName(value.texture->Native()) : 0;
         device.BindTexture(unit, name, states[0], states[1], states[2]);
     }

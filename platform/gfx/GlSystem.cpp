@@ -23,7 +23,8 @@ std::vector<int> SampleCounts(GLenum format) {
     GLint count = 0;
     glGetInternalformativ(GL_RENDERBUFFER, format, GL_NUM_SAMPLE_COUNTS, 1, &count);
     std::vector<int> samples(count > 0 ? count : 0);
-    if (count > 0) glGetInternalformativ(GL_RENDERBUFFER, format, GL_SAMPLES, count, samples.data());
+    if (count > 0)
+        glGetInternalformativ(GL_RENDERBUFFER, format, GL_SAMPLES, count, samples.data());
     return samples;
 }
 
@@ -65,7 +66,7 @@ public:
         if (samples == MULTISAMPLE_NONE || samples == MULTISAMPLE_NONMASKABLE) return Result::Ok;
         const auto& list = format == Format::D24S8 ? depthSamples : colourSamples;
         return std::find(list.begin(), list.end(), samples) != list.end() ? Result::Ok
-                                                                           : Result::NotAvailable;
+                                                                          : Result::NotAvailable;
     }
 
     Result CreateDevice(WindowHandle window, unsigned, PresentParameters& params,
@@ -76,8 +77,8 @@ public:
         if (!coreProfile) return Result::NotAvailable;
         if (Failed(CheckDeviceMultiSampleType(params.backBufferFormat, params.windowed,
                                               params.multiSampleType)) ||
-            Failed(CheckDeviceMultiSampleType(Format::D24S8, params.windowed,
-                                              params.multiSampleType)))
+            Failed(
+                CheckDeviceMultiSampleType(Format::D24S8, params.windowed, params.multiSampleType)))
             return Result::InvalidCall;
         RequestCoreContext();
         SDL_GLContext context = SDL_GL_CreateContext(window);
@@ -93,9 +94,9 @@ private:
     // A hidden window and context tell whether 3.3 core is there and which
     // sample counts it offers.
     void Probe() {
-        SDL_Window* window = SDL_CreateWindow("probe", SDL_WINDOWPOS_UNDEFINED,
-                                              SDL_WINDOWPOS_UNDEFINED, 16, 16,
-                                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        SDL_Window* window =
+            SDL_CreateWindow("probe", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16, 16,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (window == nullptr) return;
         probed = true;
         SDL_GLContext previous = SDL_GL_GetCurrentContext();

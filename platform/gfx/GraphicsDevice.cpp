@@ -9,17 +9,24 @@ namespace Platform {
 unsigned ElementCount(PrimitiveType type, unsigned primitiveCount) {
     if (primitiveCount == 0) return 0;
     switch (type) {
-        case PrimitiveType::PointList: return primitiveCount;
-        case PrimitiveType::LineList: return primitiveCount * 2;
-        case PrimitiveType::LineStrip: return primitiveCount + 1;
-        case PrimitiveType::TriangleList: return primitiveCount * 3;
+        case PrimitiveType::PointList:
+            return primitiveCount;
+        case PrimitiveType::LineList:
+            return primitiveCount * 2;
+        case PrimitiveType::LineStrip:
+            return primitiveCount + 1;
+        case PrimitiveType::TriangleList:
+            return primitiveCount * 3;
         case PrimitiveType::TriangleStrip:
-        case PrimitiveType::TriangleFan: return primitiveCount + 2;
+        case PrimitiveType::TriangleFan:
+            return primitiveCount + 2;
     }
     return 0;
 }
 
-GraphicsDevice::GraphicsDevice(const PresentParameters& p) : params(p) { ResetStates(); }
+GraphicsDevice::GraphicsDevice(const PresentParameters& p) : params(p) {
+    ResetStates();
+}
 
 GraphicsDevice::~GraphicsDevice() = default;
 
@@ -122,7 +129,8 @@ unsigned GraphicsDevice::GetRenderState(RenderState state) const {
 
 Result GraphicsDevice::SetSamplerState(int sampler, SamplerState state, unsigned value) {
     int s = static_cast<int>(state);
-    if (sampler < 0 || sampler >= kMaxSamplers || s < 0 || s >= static_cast<int>(SamplerState::Count))
+    if (sampler < 0 || sampler >= kMaxSamplers || s < 0 ||
+        s >= static_cast<int>(SamplerState::Count))
         return Result::InvalidCall;
     if (IsRecording()) {
         char line[64];
@@ -135,7 +143,8 @@ Result GraphicsDevice::SetSamplerState(int sampler, SamplerState state, unsigned
 
 unsigned GraphicsDevice::GetSamplerState(int sampler, SamplerState state) const {
     int s = static_cast<int>(state);
-    if (sampler < 0 || sampler >= kMaxSamplers || s < 0 || s >= static_cast<int>(SamplerState::Count))
+    if (sampler < 0 || sampler >= kMaxSamplers || s < 0 ||
+        s >= static_cast<int>(SamplerState::Count))
         return 0;
     return samplerStates[sampler][s];
 }
@@ -210,8 +219,8 @@ Result GraphicsDevice::DrawPrimitive(PrimitiveType type, unsigned startVertex,
     call.startVertex = startVertex;
     call.elementCount = ElementCount(type, primitiveCount);
     if (call.elementCount == 0) return Result::Ok;
-    uint64_t end = streamOffset + (static_cast<uint64_t>(startVertex) + call.elementCount) *
-                                      streamStride;
+    uint64_t end =
+        streamOffset + (static_cast<uint64_t>(startVertex) + call.elementCount) * streamStride;
     if (end > vb->Size()) return Result::InvalidCall;
     call.declaration = decl.get();
     call.stream = vb.get();
@@ -249,8 +258,8 @@ Result GraphicsDevice::CreateIndexBuffer(unsigned length, unsigned usage, Format
     if (length == 0 || (format != Format::Index16 && format != Format::Index32))
         return Result::InvalidCall;
     BufferDesc desc{format, usage, pool, length};
-    out = std::make_shared<DeviceIndexBuffer>(shared_from_this(), desc,
-                                              MakeNativeBuffer(true, desc));
+    out =
+        std::make_shared<DeviceIndexBuffer>(shared_from_this(), desc, MakeNativeBuffer(true, desc));
     return Result::Ok;
 }
 

@@ -20,8 +20,8 @@ struct DrawCall {
     PrimitiveType type = PrimitiveType::TriangleList;
     bool indexed = false;
     int baseVertex = 0;
-    unsigned startIndex = 0;   // indexed draws
-    unsigned startVertex = 0;  // plain draws
+    unsigned startIndex = 0;    // indexed draws
+    unsigned startVertex = 0;   // plain draws
     unsigned elementCount = 0;  // indices or vertices to read
     const VertexDeclaration* declaration = nullptr;
     const DeviceVertexBuffer* stream = nullptr;
@@ -96,7 +96,8 @@ protected:
     virtual void DoPresent() = 0;
     virtual void DoSetRenderState(RenderState, unsigned) {}
     virtual void DoDraw(const DrawCall& call) = 0;
-    virtual std::unique_ptr<NativeBuffer> MakeNativeBuffer(bool indices, const BufferDesc& desc) = 0;
+    virtual std::unique_ptr<NativeBuffer> MakeNativeBuffer(bool indices,
+                                                           const BufferDesc& desc) = 0;
     virtual std::unique_ptr<NativeTexture> MakeNativeTexture(const TextureDesc& desc,
                                                              const uint8_t* rgba) = 0;
     // Sets every state to its default through DoSetRenderState.

@@ -11,7 +11,6 @@ namespace Platform {
 bool LoadImageFile(const std::string& file, std::vector<uint8_t>& rgba, int& width, int& height,
                    std::string* error = nullptr);
 
-bool WritePngFile(const std::string& file, const std::vector<uint8_t>& rgba, int width,
-                  int height);
+bool WritePngFile(const std::string& file, const std::vector<uint8_t>& rgba, int width, int height);
 
 }  // namespace Platform

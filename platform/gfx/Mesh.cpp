@@ -18,7 +18,9 @@ int FindOffset(const std::vector<VertexElement>& elements, DeclUsage usage, int 
     return -1;
 }
 
-void ReadFloat3(const uint8_t* p, float out[3]) { std::memcpy(out, p, 12); }
+void ReadFloat3(const uint8_t* p, float out[3]) {
+    std::memcpy(out, p, 12);
+}
 
 }  // namespace
 
@@ -140,11 +142,15 @@ std::vector<VertexElement> DeviceMesh::GetDeclaration() const {
 Result DeviceMesh::LockVertexBuffer(unsigned flags, void** data) {
     return vertexBuffer->Lock(0, 0, data, flags);
 }
-Result DeviceMesh::UnlockVertexBuffer() { return vertexBuffer->Unlock(); }
+Result DeviceMesh::UnlockVertexBuffer() {
+    return vertexBuffer->Unlock();
+}
 Result DeviceMesh::LockIndexBuffer(unsigned flags, void** data) {
     return indexBuffer->Lock(0, 0, data, flags);
 }
-Result DeviceMesh::UnlockIndexBuffer() { return indexBuffer->Unlock(); }
+Result DeviceMesh::UnlockIndexBuffer() {
+    return indexBuffer->Unlock();
+}
 
 Result DeviceMesh::GetIndexBuffer(std::shared_ptr<DeviceIndexBuffer>& out) const {
     out = indexBuffer;
@@ -156,8 +162,12 @@ Result DeviceMesh::GetVertexBuffer(std::shared_ptr<DeviceVertexBuffer>& out) con
     return out ? Result::Ok : Result::Fail;
 }
 
-int DeviceMesh::PositionOffset() const { return FindOffset(elements, DeclUsage::Position, 0); }
-int DeviceMesh::NormalOffset() const { return FindOffset(elements, DeclUsage::Normal, 0); }
+int DeviceMesh::PositionOffset() const {
+    return FindOffset(elements, DeclUsage::Position, 0);
+}
+int DeviceMesh::NormalOffset() const {
+    return FindOffset(elements, DeclUsage::Normal, 0);
+}
 
 Result DeviceMesh::GenerateAdjacency(float epsilon, uint32_t* adjacency) const {
     if (adjacency == nullptr) return Result::InvalidCall;

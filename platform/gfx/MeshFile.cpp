@@ -67,8 +67,7 @@ Result LoadMeshFromX(const std::string& file, unsigned options, const DevicePtr&
     Assimp::Importer importer;
     const aiScene* scene =
         importer.ReadFile(file, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
-                                    aiProcess_ConvertToLeftHanded |
-                                    aiProcess_SortByPType);
+                                    aiProcess_ConvertToLeftHanded | aiProcess_SortByPType);
     if (scene == nullptr || scene->mRootNode == nullptr) {
         if (error) *error = importer.GetErrorString();
         return Result::Fail;

@@ -107,7 +107,7 @@ public:
         const auto& list =
             format == Format::D24S8 ? adapter->depthSamples : adapter->backBufferSamples;
         return std::find(list.begin(), list.end(), samples) != list.end() ? Result::Ok
-                                                                           : Result::NotAvailable;
+                                                                          : Result::NotAvailable;
     }
 
     Result CreateDevice(WindowHandle, unsigned, PresentParameters& params,

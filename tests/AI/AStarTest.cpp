@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
 #include "SearchTestSupport.h"
+#include "events/CommandEvents.h"
+#include "events/EventManager.h"
 
 namespace {
 
@@ -332,6 +335,49 @@ TEST_F(AStarTest, TheSameSearchRepeatsExactly) {
     for (std::size_t i = 0; i < one.path.size(); ++i)
         EXPECT_EQ(CellOf(one.path[i]), CellOf(two.path[i]));
     EXPECT_EQ(search.GetExpansionCount(), again.search.GetExpansionCount());
+}
+
+}  // namespace
+
+namespace {
+
+class DrawnNodes {
+public:
+    DrawnNodes() {
+        EventSystem::BindHandler(registry, EventTypes::EventDrawPath::StaticType(), *this,
+                                 &DrawnNodes::Seen);
+    }
+    bool Seen(const EventSystem::IEvent& event) {
+        if (auto* draw = event.GetDataAs<EventTypes::EventDrawPathData>()) drawn.push_back(*draw);
+        return false;
+    }
+    std::vector<EventTypes::EventDrawPathData> drawn;
+
+private:
+    EventSystem::EventRegistry registry;
+};
+
+TEST_F(AStarTest, DrawSearchShowsEveryNodePutIntoTheOpenList) {
+    Fill({20, 0, 0}, {20, 2, 40});
+    DrawnNodes listener;
+    Outcome quiet, shown;
+    Request({10, 0, 10}, {30, 0, 10}, &quiet);
+    RunToEnd();
+    EventSystem::SafeTickEventManager();
+    EXPECT_TRUE(listener.drawn.empty());
+
+    search.Settings().drawSearch = true;
+    Request({10, 0, 10}, {30, 0, 10}, &shown);
+    RunToEnd();
+    EventSystem::SafeTickEventManager();
+    ASSERT_FALSE(listener.drawn.empty());
+    for (const EventTypes::EventDrawPathData& draw : listener.drawn) {
+        EXPECT_EQ(draw.second.x, 0.25f);
+        EXPECT_EQ(draw.second.y, 0.25f);
+        EXPECT_EQ(draw.first.y, 0.5f);  // floor cells: y 0 + 0.5
+        const float cellX = draw.first.x - kMin - 0.5f;
+        EXPECT_EQ(cellX, std::floor(cellX));
+    }
 }
 
 }  // namespace

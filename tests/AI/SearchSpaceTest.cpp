@@ -1,10 +1,15 @@
 #include "AI/SearchSpace.h"
 
+#include "events/BlockEvents.h"
+#include "events/CommandEvents.h"
+#include "events/EventManager.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -292,6 +297,176 @@ TEST(SearchSettings, EveryKeyIsReadFromItsSection) {
     EXPECT_TRUE(s.catmullRom);
     EXPECT_TRUE(s.drawSearch);
     EXPECT_EQ(s.timeOut, 100);  // missing: the default
+}
+
+}  // namespace
+
+namespace {
+
+// The four passes cell by cell, as a bot's moves are defined, to check the
+// grid's own (column-mask) successor search against.
+std::vector<GridCell> ReferenceSuccessors(const SearchSpace& grid, GridCell c,
+                                          const AI::CellBox& box) {
+    const unsigned n = static_cast<unsigned>(grid.Settings().clearanceHeight);
+    const int jump = grid.Settings().jumpHeight;
+    auto free = [&](int x, int y, int z) { return !grid.IsBlocked(x, y, z); };
+    auto freeInBox = [&](int x, int y, int z) { return box.Contains({x, y, z}) && free(x, y, z); };
+    const int axis[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    const int diagonal[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+    std::vector<GridCell> out;
+    for (const auto& d : axis) {
+        GridCell m{c.x + d[0], c.y, c.z + d[1]};
+        bool ok = true;
+        for (unsigned i = 0; i < n && ok && i < 200; ++i)
+            ok = grid.IsBlocked(m.x, m.y - 1, m.z) && freeInBox(m.x, m.y + int(i), m.z);
+        if (ok) out.push_back(m);
+    }
+    for (const auto& d : diagonal) {
+        GridCell m{c.x + d[0], c.y, c.z + d[1]};
+        bool ok = true;
+        for (unsigned i = 0; i < n && ok && i < 200; ++i)
+            ok = grid.IsBlocked(m.x, m.y - 1, m.z) && freeInBox(m.x, m.y + int(i), m.z) &&
+                 free(c.x + d[0], c.y + int(i), c.z) && free(c.x, c.y + int(i), c.z + d[1]);
+        if (ok) out.push_back(m);
+    }
+    for (const auto& d : axis) {
+        GridCell m{c.x + d[0], c.y, c.z + d[1]};
+        bool ok = true;
+        for (unsigned i = 0; i < n && ok && i < 200; ++i)
+            ok = grid.IsBlocked(m) && freeInBox(m.x, m.y + int(i) + 1, m.z) &&
+                 free(c.x, c.y + int(i) + 1, c.z);
+        if (ok) out.push_back({m.x, m.y + 1, m.z});
+    }
+    for (const auto& d : axis) {
+        GridCell m{c.x + d[0], c.y, c.z + d[1]};
+        bool ok = true;
+        for (unsigned i = 0; i < n && ok && i < 200; ++i)
+            ok = free(m.x, m.y - 1, m.z) && freeInBox(m.x, m.y + int(i), m.z);
+        if (!ok) continue;
+        for (int k = 0; k < jump; ++k)
+            if (grid.IsBlocked(m.x, m.y - k - 1, m.z)) {
+                out.push_back({m.x, m.y - k, m.z});
+                break;
+            }
+    }
+    return out;
+}
+
+TEST(SearchSpaceSuccessors, MatchTheCellByCellDefinitionOnRandomGrids) {
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 6; ++round) {
+        SearchSpace grid;
+        grid.SetBounds(0, 0, 0, 12, 48, 12);  // tall enough for the columns' second word
+        std::bernoulli_distribution solid(round % 2 ? 0.45 : 0.25);
+        for (int x = 0; x < 12; ++x)
+            for (int y = 0; y < 48; ++y)
+                for (int z = 0; z < 12; ++z)
+                    if (solid(rng)) grid.SetCell(x, y, z, true);
+        for (int clearance : {0, 1, 2, 3, -1}) {
+            for (int jump : {0, 3, 10}) {
+                grid.Settings().clearanceHeight = clearance;
+                grid.Settings().jumpHeight = jump;
+                for (const AI::CellBox& box :
+                     {AI::CellBox{{0, 0, 0}, {12, 48, 12}}, AI::CellBox{{2, 3, 2}, {9, 30, 9}}}) {
+                    for (int x = -1; x <= 12; x += 1)
+                        for (int y = 0; y < 48; y += 3)
+                            for (int z = -1; z <= 12; z += 2) {
+                                std::vector<GridCell> fast;
+                                grid.GetSuccessors(fast, {x, y, z}, box);
+                                ASSERT_EQ(fast, ReferenceSuccessors(grid, {x, y, z}, box))
+                                    << "cell " << x << "," << y << "," << z << " clearance "
+                                    << clearance << " jump " << jump;
+                            }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The place event is only ever rebuilt from the wire; this one is filled in place.
+class PlacedBlock : public EventTypes::EventUpdatePlaceBlock {
+public:
+    PlacedBlock(const Vector3& centre, const Vector3& halfExtents) {
+        SetData(
+            std::make_shared<EventTypes::EventUpdatePlaceBlockData>(1, 2, centre, halfExtents, 0));
+    }
+};
+
+// Counts what reaches a listener standing behind the grid.
+class Witness {
+public:
+    Witness() {
+        for (const EventSystem::EventType* type :
+             {&EventTypes::EventUpdatePlaceBlock::StaticType(),
+              &EventTypes::EventUpdateDetachBlock::StaticType(),
+              &EventTypes::EventUpdatePickUpBlock::StaticType(),
+              &EventTypes::EventCommandCreateBlock::StaticType(),
+              &EventTypes::EventDrawPath::StaticType()})
+            EventSystem::BindHandler(registry, *type, *this, &Witness::Seen);
+    }
+    bool Seen(const EventSystem::IEvent& event) {
+        seen.push_back(event.GetName());
+        if (auto* draw = event.GetDataAs<EventTypes::EventDrawPathData>()) drawn.push_back(*draw);
+        return false;
+    }
+    std::vector<std::string> seen;
+    std::vector<EventTypes::EventDrawPathData> drawn;
+
+private:
+    EventSystem::EventRegistry registry;
+};
+
+TEST(SearchSpaceEvents, TheGridFollowsTheLogicsBlocks) {
+    Witness witness;  // registered first, so offered events after the grid
+    SearchSpace grid;
+    grid.Reset();
+    const Vector3 unit{0.5f, 0.5f, 0.5f};
+
+    EXPECT_FALSE(EventSystem::SafeTriggerEvent(PlacedBlock({3.5f, 0.5f, 7.5f}, unit)));
+    EXPECT_TRUE(grid.IsBlocked(253, 0, 257));
+
+    // A 1 x 2 x 1 block placed on top, then detached.
+    EventSystem::SafeTriggerEvent(PlacedBlock({3.5f, 2.0f, 7.5f}, {0.5f, 1.0f, 0.5f}));
+    EXPECT_TRUE(grid.IsBlocked(253, 1, 257));
+    EXPECT_TRUE(grid.IsBlocked(253, 2, 257));
+    EventSystem::SafeTriggerEvent(
+        EventTypes::EventUpdateDetachBlock(9, {3.5f, 2.0f, 7.5f}, {0.5f, 1.0f, 0.5f}));
+    EXPECT_FALSE(grid.IsBlocked(253, 1, 257));
+    EXPECT_FALSE(grid.IsBlocked(253, 2, 257));
+    EXPECT_TRUE(grid.IsBlocked(253, 0, 257));
+
+    // A pick-up clears the block's box (its third vector), not the player's.
+    grid.SetCellAt({20.5f, 0.5f, 20.5f}, true);  // under the player
+    EventSystem::SafeTriggerEvent(EventTypes::EventUpdatePickUpBlock(1, 2, {20.5f, 0.5f, 20.5f},
+                                                                     unit, {3.5f, 0.5f, 7.5f}, 0));
+    EXPECT_FALSE(grid.IsBlocked(253, 0, 257));
+    EXPECT_TRUE(grid.IsBlocked(Vector3{20.5f, 0.5f, 20.5f}));
+
+    // A created block is left to the block manager.
+    EventSystem::SafeTriggerEvent(EventTypes::EventCommandCreateBlock({3.5f, 0.5f, 7.5f}));
+    EXPECT_FALSE(grid.IsBlocked(253, 0, 257));
+
+    // Queued events arrive with the tick, and every one goes on to others.
+    EventSystem::SafeQueueEventPtr(
+        std::make_shared<PlacedBlock>(Vector3{-0.5f, 0.5f, -0.5f}, unit));
+    EXPECT_FALSE(grid.IsBlocked(249, 0, 249));
+    EventSystem::SafeTickEventManager();
+    EXPECT_TRUE(grid.IsBlocked(249, 0, 249));
+    EXPECT_EQ(witness.seen.size(), 6u);
+}
+
+TEST(SearchSpaceEvents, AGoneGridHearsNothing) {
+    Witness witness;
+    {
+        SearchSpace grid;
+        grid.Reset();
+    }
+    EventSystem::SafeTriggerEvent(PlacedBlock({3.5f, 0.5f, 7.5f}, {0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(witness.seen.size(), 1u);
 }
 
 }  // namespace

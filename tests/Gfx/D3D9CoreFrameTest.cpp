@@ -79,9 +79,8 @@ TEST_F(D3D9CoreFrame, FailedResetsWalkTheWholeChainThenReport) {
 
 TEST_F(D3D9CoreFrame, RenderDrawsOneFrame) {
     EXPECT_TRUE(core->Render());
-    EXPECT_EQ(null.adapter->calls,
-              (std::vector<std::string>{"TestCooperativeLevel", "Clear 6", "BeginScene",
-                                        "EndScene", "Present"}));
+    EXPECT_EQ(null.adapter->calls, (std::vector<std::string>{"TestCooperativeLevel", "Clear 6",
+                                                             "BeginScene", "EndScene", "Present"}));
 }
 
 TEST_F(D3D9CoreFrame, LostDeviceFansOutOnceAndDrawsNothing) {

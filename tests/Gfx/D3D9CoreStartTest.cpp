@@ -137,18 +137,17 @@ TEST_P(MultisampleSearch, StepsDownByTwo) {
     EXPECT_EQ(tried, c.tried);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MultisampleSearch,
-    ::testing::Values(SampleCase{8, {2, 4}, {2, 4}, 4, {8, 6, 4}},
-                      SampleCase{8, {2, 4}, {2}, 2, {8, 6, 4, 2}},
-                      SampleCase{8, {}, {}, 0, {8, 6, 4, 2}},
-                      SampleCase{3, {1}, {1}, 1, {3, 1}},
-                      SampleCase{3, {}, {}, 0, {3, 1}},
-                      SampleCase{0, {2, 4}, {2, 4}, 0, {}}),
-    [](const ::testing::TestParamInfo<SampleCase>& info) {
-        return "Request" + std::to_string(info.param.requested) + "Case" +
-               std::to_string(info.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, MultisampleSearch,
+                         ::testing::Values(SampleCase{8, {2, 4}, {2, 4}, 4, {8, 6, 4}},
+                                           SampleCase{8, {2, 4}, {2}, 2, {8, 6, 4, 2}},
+                                           SampleCase{8, {}, {}, 0, {8, 6, 4, 2}},
+                                           SampleCase{3, {1}, {1}, 1, {3, 1}},
+                                           SampleCase{3, {}, {}, 0, {3, 1}},
+                                           SampleCase{0, {2, 4}, {2, 4}, 0, {}}),
+                         [](const ::testing::TestParamInfo<SampleCase>& info) {
+                             return "Request" + std::to_string(info.param.requested) + "Case" +
+                                    std::to_string(info.index);
+                         });
 
 TEST_F(D3D9CoreStart, UnreadableDisplayModeLeavesParametersAlone) {
     auto core = null.Make();

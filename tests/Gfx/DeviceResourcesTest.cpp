@@ -42,14 +42,16 @@ TEST_F(DeviceResources, TextureLoadsWithItsTag) {
 
 TEST_F(DeviceResources, MissingFilesAreReportedWithTheirNames) {
     EXPECT_FALSE(core->CreateTexture("Config/Graphics/Textures/nothere.png", 1));
-    ExpectRow("D3D9Core::CreateTexture: Texture could not be loaded from: "
-              "Config/Graphics/Textures/nothere.png",
-              Utility::LOG_WARNING);
+    ExpectRow(
+        "D3D9Core::CreateTexture: Texture could not be loaded from: "
+        "Config/Graphics/Textures/nothere.png",
+        Utility::LOG_WARNING);
 
     EXPECT_FALSE(core->CreateEffect("Config/Graphics/Effects/nothere.fx", 2));
-    ExpectRow("D3D9Core::CreateEffect: Effect could not be loaded from: "
-              "Config/Graphics/Effects/nothere.fx",
-              Utility::LOG_WARNING);
+    ExpectRow(
+        "D3D9Core::CreateEffect: Effect could not be loaded from: "
+        "Config/Graphics/Effects/nothere.fx",
+        Utility::LOG_WARNING);
 
     EXPECT_FALSE(core->CreateMesh("Config/Graphics/Models/nothere.x"));
     ExpectRow("D3D9Core::CreateMesh: Mesh could not be created??", Utility::LOG_WARNING);
@@ -74,7 +76,8 @@ TEST_F(DeviceResources, EffectSyntaxErrorLogsCompilerTextThenWarning) {
     EXPECT_NE(LogRows()[0].text.find(path + "(3): error: expected ';'"), std::string::npos)
         << LogRows()[0].text;
     EXPECT_EQ(LogRows()[1].level, Utility::LOG_WARNING);
-    EXPECT_EQ(LogRows()[1].text, "D3D9Core::CreateEffect: Effect could not be loaded from: " + path);
+    EXPECT_EQ(LogRows()[1].text,
+              "D3D9Core::CreateEffect: Effect could not be loaded from: " + path);
     std::remove(path.c_str());
 }
 
@@ -83,8 +86,8 @@ TEST_F(DeviceResources, ShippedEffectLoadsIntoThePool) {
     ASSERT_TRUE(effect) << DumpLog();
     EXPECT_EQ(effect->GetId(), 1);
     Platform::ParameterDesc desc;
-    ASSERT_TRUE(Platform::Succeeded(effect->GetEffect()->GetParameterDesc(
-        effect->GetParameterHandle("LightDir"), desc)));
+    ASSERT_TRUE(Platform::Succeeded(
+        effect->GetEffect()->GetParameterDesc(effect->GetParameterHandle("LightDir"), desc)));
     EXPECT_TRUE(desc.shared);
 }
 

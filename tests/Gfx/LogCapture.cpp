@@ -12,7 +12,9 @@ std::vector<LogRow>& LogRows() {
     return rows;
 }
 
-void ClearLog() { LogRows().clear(); }
+void ClearLog() {
+    LogRows().clear();
+}
 
 int CountLog(const std::string& fragment) {
     int count = 0;
@@ -38,7 +40,7 @@ std::string DumpLog() {
 // The test binary is linked with --wrap for HtmlLog::Write, so every row the
 // code under test writes lands here instead of in a log file.
 extern "C" void __wrap__ZN7Utility7HtmlLog5WriteEiPKcz(Utility::HtmlLog*, int level,
-                                                        const char* format, ...) {
+                                                       const char* format, ...) {
     char text[4096];
     va_list args;
     va_start(args, format);

@@ -30,7 +30,8 @@ private:
 
 class JournalProcess : public ProcessSystem::IProcess {
 public:
-    explicit JournalProcess(std::vector<std::string>& journal) : IProcess(7), journal(journal) {}
+    explicit JournalProcess(std::vector<std::string>& journal)
+        : IProcess(ProcessSystem::PROCESS_GAME), journal(journal) {}
     void OnUpdate(int ms) override { journal.push_back("process " + std::to_string(ms)); }
 
 private:
@@ -55,7 +56,8 @@ public:
 
 class PingProcess : public ProcessSystem::IProcess {
 public:
-    explicit PingProcess(std::vector<std::string>& journal) : IProcess(7), journal(journal) {}
+    explicit PingProcess(std::vector<std::string>& journal)
+        : IProcess(ProcessSystem::PROCESS_GAME), journal(journal) {}
     void OnUpdate(int) override {
         journal.push_back("process queues");
         EventSystem::SafeQueueEvent(new PingEvent());

@@ -83,14 +83,18 @@ TEST(ParseLeadingDouble, ReadsTheLongestLeadingNumber) {
         EXPECT_DOUBLE_EQ(Platform::ParseLeadingDouble(c.text), c.expected) << c.text;
 }
 
-TEST(ParseLeadingDouble, IgnoresTheProcessLocale) {
-    // A locale with a decimal comma must not change how "2.5" reads.
+TEST(ParseLeadingDouble, ReadsThePointWhateverTheProcessLocale) {
+    // Where a locale with a decimal comma exists, it is switched on: the
+    // settings file still means 2.5 by "2.5", and "2,5" stays 2.
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale here";
-    double value = Platform::ParseLeadingDouble("2.5");
+    const std::string saved = previous ? previous : "C";
+    for (const char* comma : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, comma)) break;
+    const double point = Platform::ParseLeadingDouble("2.5");
+    const double comma = Platform::ParseLeadingDouble("2,5");
     std::setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_DOUBLE_EQ(value, 2.5);
+    EXPECT_DOUBLE_EQ(point, 2.5);
+    EXPECT_DOUBLE_EQ(comma, 2.0);
 }
 
 }  // namespace

@@ -145,6 +145,13 @@ TEST_F(ConsoleTest, ListsAndTheCommandFile) {
     EXPECT_NE(file.find("botspeed = 4"), std::string::npos);
 }
 
+TEST_F(ConsoleTest, TheShippedCommandFilePrints) {
+    auto console = MakeConsole(noInput);
+    console->SetIniCommandsPath(Console::kIniCommandsPath);
+    const std::string file = Run(*console, "ini");
+    EXPECT_NE(file.find("[Bots]"), std::string::npos) << file;
+}
+
 TEST_F(ConsoleTest, PromptReadsFromAPipeUntilTheEndOfInput) {
     PipeInput pipeInput("botspeed 2.5\nbotspeed\ncall nope\n");
     auto console = MakeConsole(pipeInput.Stream());

@@ -63,8 +63,6 @@ LevelSettings LevelSettings::Read(const Utility::IniFile& levels, const std::str
                                 levels.GetPath().c_str(), section.c_str());
     }
     SectionReader reader(levels, section);
-    reader.Read("groundPlaneScale", settings.groundPlaneScale, "1");
-    levels.GetValue(section, "teamsize", settings.teamsize);
     reader.Read("BmpFile", settings.bmpFile, "no bitmap");
     reader.Read("palette", settings.palette, "no palette");
     reader.Read("SpawnType", settings.spawnType, "massless_box");
@@ -79,13 +77,6 @@ LevelSettings LevelSettings::Read(const Utility::IniFile& levels, const std::str
     reader.Read("RandomSeed", seed, "1");
     settings.randomSeed = static_cast<uint32_t>(seed);
 
-    if (!(settings.groundPlaneScale > 0.0f)) {
-        Utility::GfxLog().Write(Utility::LOG_WARNING,
-                                "LevelSettings::Read: level \"%s\": groundPlaneScale %g is not "
-                                "above 0; using 1",
-                                section.c_str(), static_cast<double>(settings.groundPlaneScale));
-        settings.groundPlaneScale = 1.0f;
-    }
     reader.AtLeastOne("capHeight", settings.capHeight);
     reader.AtLeastOne("capWidth", settings.capWidth);
     reader.AtLeastOne("capZ", settings.capZ);
@@ -97,6 +88,24 @@ LevelSettings LevelSettings::Read(const Utility::IniFile& levels, const std::str
         settings.spawnType = "massless_box";
     }
     return settings;
+}
+
+float LevelSettings::ReadGroundPlaneScale(const Utility::IniFile& levels,
+                                          const std::string& section) {
+    float scale = 1.0f;
+    SectionReader(levels, section).Read("groundPlaneScale", scale, "1");
+    if (scale > 0.0f) return scale;
+    Utility::GfxLog().Write(Utility::LOG_WARNING,
+                            "LevelSettings::Read: level \"%s\": groundPlaneScale %g is not above "
+                            "0; using 1",
+                            section.c_str(), static_cast<double>(scale));
+    return 1.0f;
+}
+
+int32_t LevelSettings::ReadTeamSize(const Utility::IniFile& levels, const std::string& section) {
+    int32_t teamsize = 0;
+    levels.GetValue(section, "teamsize", teamsize);
+    return teamsize;
 }
 
 std::string LevelSettings::SectionForLevel(const Utility::IniFile& levels, uint8_t levelByte) {

@@ -63,6 +63,7 @@ std::optional<std::vector<ObjectInstance>> ReadObjectInstances(const std::string
     for (const Utility::IniFile::Entry& header : file->GetSections()) {
         const std::string& section = header.section;
         ObjectInstance& instance = instances.emplace_back();
+        instance.section = section;
         file->GetValue(section, "posX", instance.posX);
         file->GetValue(section, "posY", instance.posY);
         file->GetValue(section, "posZ", instance.posZ);

@@ -12,6 +12,7 @@ using ObjectPalette = std::vector<std::vector<int32_t>>;
 
 // One section of an instance file. Absent keys keep these values.
 struct ObjectInstance {
+    std::string section;  // the section's name, for log lines
     int32_t posX = 0;
     int32_t posY = 0;
     int32_t posZ = 0;

@@ -30,9 +30,10 @@ TEST(LevelSettings, KeysAreReadAsWritten) {
                                "hWeight = 0.25\nwWeight = 0.75\nzWeight = 1\ncapHeight = 3\n"
                                "capWidth = 2\ncapZ = 4\nRandomSeed = 77\n");
     const LevelTest::LogWatch log;
-    const LevelSettings s = LevelSettings::Read(Utility::IniFile(path), "Field");
-    EXPECT_EQ(s.groundPlaneScale, 40.0f);
-    EXPECT_EQ(s.teamsize, 4);
+    const Utility::IniFile levels(path);
+    const LevelSettings s = LevelSettings::Read(levels, "Field");
+    EXPECT_EQ(LevelSettings::ReadGroundPlaneScale(levels, "Field"), 40.0f);
+    EXPECT_EQ(LevelSettings::ReadTeamSize(levels, "Field"), 4);
     EXPECT_EQ(s.bmpFile, "a.bmp");
     EXPECT_EQ(s.palette, "p.ini");
     EXPECT_EQ(s.spawnType, "solid");
@@ -53,10 +54,11 @@ TEST(LevelSettings, MissingAndUnusableKeysGetDefaultsWithWarnings) {
     TestSupport::WriteTextFile(path,
                                "[Bare]\n[Bad]\ngroundPlaneScale = -2\ncapHeight = 0\ncapZ = -1\n"
                                "SpawnType = brick\nSpawnAllBlocks = maybe\nRandomSeed = x\n");
+    const Utility::IniFile levels(path);
     LevelTest::LogWatch log;
-    LevelSettings s = LevelSettings::Read(Utility::IniFile(path), "Bare");
-    EXPECT_EQ(s.groundPlaneScale, 1.0f);
-    EXPECT_EQ(s.teamsize, 0);
+    LevelSettings s = LevelSettings::Read(levels, "Bare");
+    EXPECT_EQ(LevelSettings::ReadGroundPlaneScale(levels, "Bare"), 1.0f);
+    EXPECT_EQ(LevelSettings::ReadTeamSize(levels, "Bare"), 0);
     EXPECT_TRUE(s.spawnAllBlocks);
     EXPECT_EQ(s.spawnType, "massless_box");
     EXPECT_EQ(s.hWeight, 0.5f);
@@ -74,8 +76,8 @@ TEST(LevelSettings, MissingAndUnusableKeysGetDefaultsWithWarnings) {
     EXPECT_FALSE(log.Saw("teamsize"));
 
     log = LevelTest::LogWatch();
-    s = LevelSettings::Read(Utility::IniFile(path), "Bad");
-    EXPECT_EQ(s.groundPlaneScale, 1.0f);
+    s = LevelSettings::Read(levels, "Bad");
+    EXPECT_EQ(LevelSettings::ReadGroundPlaneScale(levels, "Bad"), 1.0f);
     EXPECT_EQ(s.capHeight, 1);
     EXPECT_EQ(s.capZ, 1);
     EXPECT_EQ(s.spawnType, "massless_box");
@@ -87,7 +89,7 @@ TEST(LevelSettings, MissingAndUnusableKeysGetDefaultsWithWarnings) {
     EXPECT_TRUE(log.Saw("SpawnAllBlocks \"maybe\" is unusable; using 1"));
 
     log = LevelTest::LogWatch();
-    LevelSettings::Read(Utility::IniFile(path), "Nowhere");
+    LevelSettings::Read(levels, "Nowhere");
     EXPECT_TRUE(log.Saw("has no level section \"Nowhere\""));
 }
 

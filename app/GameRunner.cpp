@@ -1,0 +1,166 @@
+#include "app/GameRunner.h"
+
+#include "INI/IniFile.h"
+#include "app/App.h"
+#include "app/LocalLogic.h"
+#include "app/core/GlobalGameState.h"
+#include "app/core/PerfMon.h"
+#include "events/CommandEvents.h"
+#include "events/EventManager.h"
+#include "gameviews/HumanGameView.h"
+#include "network/NetworkClientLogic.h"
+#include "network/NetworkManager.h"
+#include "util/Console.h"
+
+namespace GameLogicView {
+
+void GameRunner::Run(App& app) {
+    const PerfSetting setting = ReadPerfSetting();
+    Utility::PerfMon::Get().SetEnabled(ShowsProfiler(setting));
+
+    Utility::FrameTimer timer;
+    timer.Start();
+
+    GameRunner runner(setting);
+    runner.CreateGame(app);
+    runner.Loop([&app] { return app.PumpMessages(); }, timer);
+}
+
+int GameRunner::FrameMilliseconds(float deltaSeconds) {
+    const int ms = static_cast<int>(deltaSeconds * 1000.0);
+    if (ms <= 0) return 1;
+    if (ms >= 100) return 100;
+    return ms;
+}
+
+PerfSetting GameRunner::ReadPerfSetting(const std::string& configPath) {
+    PerfSetting setting;
+    const std::optional<int> value =
+        Utility::IniFile::ReadOneValue<int>(configPath, "CONSOLE", "ShowPerfMon");
+    setting.found = value.has_value() ? 1 : 0;
+    setting.value = value.value_or(0);
+    return setting;
+}
+
+bool GameRunner::ShowsProfiler(const PerfSetting& setting) {
+    return setting.found != 0 && setting.value == 1;
+}
+
+GameRunner::GameRunner(const PerfSetting& setting, LogicFactory localLogic)
+    : perfSetting(setting), makeLocalLogic(std::move(localLogic)) {
+    using namespace EventTypes;
+    EventSystem::BindHandler(registry, EventSetupMultiplayer::StaticType(), *this,
+                             &GameRunner::OnSetupMultiPlayer);
+    EventSystem::BindHandler(registry, EventShutDownNetLogic::StaticType(), *this,
+                             &GameRunner::OnShutDownNetLogic);
+    EventSystem::BindHandler(registry, EventShutDownNetView::StaticType(), *this,
+                             &GameRunner::OnShutDownNetView);
+}
+
+GameRunner::~GameRunner() = default;
+
+std::shared_ptr<BaseGameLogic> GameRunner::MakeLocalLogic() const {
+    return makeLocalLogic ? makeLocalLogic(perfSetting) : MakeVumbaGameLogic(perfSetting);
+}
+
+std::shared_ptr<BaseGameLogic> GameRunner::CreateGame(App& app) {
+    auto newLogic = MakeLocalLogic();
+    view = std::make_shared<HumanGameView>(app.GetWindow());
+    newLogic->AddView(view);
+    logic = newLogic;
+    return logic;
+}
+
+std::shared_ptr<BaseGameLogic> GameRunner::CreateGame(std::shared_ptr<IGameView> humanView) {
+    auto newLogic = MakeLocalLogic();
+    view = std::move(humanView);
+    if (view) newLogic->AddView(view);
+    logic = newLogic;
+    return logic;
+}
+
+void GameRunner::Loop(const std::function<bool()>& pump, Utility::FrameTimer& timer) {
+    bool keepRunning = true;
+    do {
+        if (Utility::PerfMon::Get().IsEnabled()) ReportProfile(timer.GetDelta());
+        const int ms = FrameMilliseconds(timer.GetDelta());
+        keepRunning = pump();
+        Frame(ms);
+        timer.Update();
+    } while (keepRunning);
+}
+
+void GameRunner::ReportProfile(float deltaSeconds) {
+    Utility::PerfMon& profiler = Utility::PerfMon::Get();
+    if (Utility::Console* console = Utility::Console::Get()) {
+        console->PrintLine(profiler.Report(deltaSeconds));
+        console->PrintLineEnd();
+    }
+    profiler.ClearSections();
+}
+
+void GameRunner::Frame(int ms) {
+    EventSystem::EventManager::Get().Tick();
+    if (logic) logic->OnUpdate(ms);
+    if (pendingSetupMultiPlayer) {
+        pendingSetupMultiPlayer = false;
+        ApplySetupMultiPlayer();
+    }
+    if (pendingShutDownNetLogic) {
+        pendingShutDownNetLogic = false;
+        ApplyShutDownNetLogic();
+    }
+    if (view) view->VOnRender(ms);
+}
+
+bool GameRunner::OnSetupMultiPlayer(const EventSystem::IEvent&) {
+    // Only noted here: the logic may be in the middle of its update.
+    pendingSetupMultiPlayer = true;
+    return true;
+}
+
+bool GameRunner::OnShutDownNetLogic(const EventSystem::IEvent&) {
+    pendingShutDownNetLogic = true;
+    return true;
+}
+
+bool GameRunner::OnShutDownNetView(const EventSystem::IEvent&) {
+    if (!netView) return true;
+    if (logic) logic->RemoveView(netView->GetViewId());
+    netView.reset();
+    serverViewExists = false;
+    return true;
+}
+
+void GameRunner::ApplySetupMultiPlayer() {
+    const GlobalGameState* state = GlobalGameState::Instance();
+    const bool client = state != nullptr && state->GetFlag(FLAG_CLIENT);
+    if (client) {
+        // The old logic goes first: a client logic it replaces owns the
+        // network manager that the new one would otherwise take over and
+        // then lose.
+        logic.reset();
+        logic = std::make_shared<NetworkClientLogic>(perfSetting);
+        if (view) logic->AddView(view);
+        return;
+    }
+    if (!serverViewExists) {
+        netView = std::make_shared<NetworkServerView>(logic.get());
+        if (logic) logic->AddView(netView);
+        serverViewExists = true;
+    } else {
+        if (Networking::NetworkManager* manager = Networking::NetworkManager::Get()) {
+            manager->MarkAllAwaitingJoin();
+        }
+        if (netView) netView->SetSkipNextJoinConfirmation(true);
+    }
+    EventSystem::SafeQueueEvent(new EventTypes::EventUpdateInitializeGameLogic(0));
+}
+
+void GameRunner::ApplyShutDownNetLogic() {
+    logic.reset();
+    logic = MakeLocalLogic();
+    if (view) logic->AddView(view);
+}
+
+}  // namespace GameLogicView

@@ -1,0 +1,178 @@
+// The built game as a player starts it: one copy per user, a window, frames
+// until SIGINT, a normal exit and a complete log.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Generous: a sanitizer build starts slowly on a busy machine.
+constexpr std::chrono::seconds kPatience{60};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A private game folder mirroring the repository root (links to its data),
+// so the game's Logs folder and the single-instance lock stay the test's own.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "vumba-program-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        game = root / "game";
+        runtime = root / "runtime";
+        fs::create_directories(game);
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        for (const auto& entry : fs::directory_iterator(fs::current_path())) {
+            const std::string name = entry.path().filename().string();
+            if (name == "Logs" || name == "build" || name == ".git") continue;
+            fs::create_symlink(entry.path(), game / name);
+        }
+    }
+    void TearDown() override {
+        for (pid_t pid : running) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    // Starts the game in the private folder; its output goes to `outputName`.
+    // With `ignoringSigint` it starts as a script's background job does.
+    pid_t Start(const std::string& outputName, bool ignoringSigint = false) {
+        std::map<std::string, std::string> env;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string text = *entry;
+            const std::size_t eq = text.find('=');
+            if (eq != std::string::npos) env[text.substr(0, eq)] = text.substr(eq + 1);
+        }
+        env["XDG_RUNTIME_DIR"] = runtime.string();
+        env["SDL_VIDEODRIVER"] = "offscreen";
+        env["SDL_AUDIODRIVER"] = "dummy";
+        std::vector<std::string> envText;
+        for (const auto& [key, value] : env) envText.push_back(key + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& text : envText) envp.push_back(text.data());
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string output = (root / outputName).string();
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addchdir_np(&actions, game.c_str());
+
+        std::string program = VUMBA_EXECUTABLE;
+        char* argv[] = {program.data(), nullptr};
+        pid_t pid = -1;
+        // An ignored signal stays ignored across the spawn.
+        struct sigaction previous {};
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        if (ignoringSigint) sigaction(SIGINT, &ignore, &previous);
+        const int result = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+        if (ignoringSigint) sigaction(SIGINT, &previous, nullptr);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(result, 0) << "could not start " << program;
+        if (result == 0) running.push_back(pid);
+        return result == 0 ? pid : -1;
+    }
+
+    // The exit status, or -1000 when the process did not end in time (or
+    // ended by a signal, then minus the signal number).
+    int WaitForExit(pid_t pid) {
+        const auto deadline = Clock::now() + kPatience;
+        while (Clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                running.erase(std::remove(running.begin(), running.end(), pid), running.end());
+                if (WIFEXITED(status)) return WEXITSTATUS(status);
+                return WIFSIGNALED(status) ? -WTERMSIG(status) : -1000;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1000;
+    }
+
+    // The first copy listens for later ones once its window is open.
+    bool WaitForWindow(pid_t pid) {
+        const fs::path socket = runtime / ("vumba-" + std::to_string(getuid()) + ".sock");
+        const auto deadline = Clock::now() + kPatience;
+        while (Clock::now() < deadline) {
+            if (fs::exists(socket)) return true;
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                running.erase(std::remove(running.begin(), running.end(), pid), running.end());
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    fs::path root;
+    fs::path game;
+    fs::path runtime;
+    std::vector<pid_t> running;
+};
+
+TEST_F(ProgramTest, RunsUntilSigintThenExitsCleanlyWithACompleteLog) {
+    const pid_t pid = Start("first.txt", true);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitForWindow(pid)) << ReadFile(root / "first.txt");
+
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    EXPECT_EQ(WaitForExit(pid), 0) << ReadFile(root / "first.txt");
+
+    const std::string log = ReadFile(game / "Logs" / "GfxLog.html");
+    const std::size_t created = log.find("Log Created");
+    const std::size_t end = log.find("Log End");
+    ASSERT_NE(created, std::string::npos) << log;
+    ASSERT_NE(end, std::string::npos) << log;
+    EXPECT_LT(created, end);
+    EXPECT_NE(log.find("</HTML>", end), std::string::npos);
+    EXPECT_NE(ReadFile(root / "first.txt").find("End Init HGV"), std::string::npos);
+}
+
+TEST_F(ProgramTest, ASecondCopyExitsWithMinusOneWhileTheFirstRuns) {
+    const pid_t first = Start("first.txt");
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(WaitForWindow(first)) << ReadFile(root / "first.txt");
+
+    const pid_t second = Start("second.txt");
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(WaitForExit(second), 255) << ReadFile(root / "second.txt");  // -1
+
+    // The first copy is unharmed and still ends normally.
+    ASSERT_EQ(kill(first, SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(first), 0) << ReadFile(root / "first.txt");
+}
+
+}  // namespace

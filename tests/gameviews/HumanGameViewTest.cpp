@@ -1,0 +1,105 @@
+#include "gameviews/HumanGameView.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "events/CommandEvents.h"
+#include "events/EventManager.h"
+#include "events/ViewEvents.h"
+#include "tests/util/ScopedTempDir.h"
+#include "util/Console.h"
+
+using GameLogicView::HumanGameView;
+
+namespace {
+
+class HumanGameViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Drain();
+        ASSERT_TRUE(dir.IsValid());
+        EventSystem::EventManager::Get().AddListener(
+            EventTypes::EventUpdateInitializeGameLogic::StaticType(), &recorder,
+            [this](const EventSystem::IEvent& event) {
+                initFlags.push_back(
+                    static_cast<const EventTypes::EventUpdateInitializeGameLogic&>(event)
+                        .GetRecord()
+                        ->noLocalPlayer);
+                return false;
+            });
+    }
+    void TearDown() override { Drain(); }
+    static void Drain() {
+        EventSystem::SafeTickEventManager();
+        EventSystem::SafeTickEventManager();
+    }
+    std::string Config(const std::string& text) {
+        TestSupport::WriteTextFile(dir.File("Config.ini"), text);
+        return dir.File("Config.ini");
+    }
+
+    TestSupport::ScopedTempDir dir;
+    EventSystem::EventRegistry recorder;
+    std::vector<int> initFlags;
+};
+
+TEST_F(HumanGameViewTest, AsksForTheFirstGameAsOpscreenSays) {
+    struct Case {
+        const char* text;
+        int flag;
+    } cases[] = {
+        {"[MISC]\nopscreen = 1\n", 1},  // behind the main menu
+        {"[MISC]\nopscreen = 0\n", 0},  // a game at once
+        {"[CONSOLE]\nEnableConsole = 0\n", 1},
+    };
+    for (const Case& c : cases) {
+        initFlags.clear();
+        HumanGameView view(nullptr, Config(c.text));
+        EXPECT_TRUE(initFlags.empty()) << "queued, not sent at once";
+        EventSystem::SafeTickEventManager();
+        EXPECT_EQ(initFlags, std::vector<int>{c.flag}) << c.text;
+    }
+}
+
+TEST_F(HumanGameViewTest, PowerChangesRefreshTheBatteryDisplay) {
+    int reads = 0;
+    auto battery = std::make_shared<Utility::BatteryInfo>([&](Platform::PowerStatus& status) {
+        ++reads;
+        status = {0, Platform::PowerStatus::kLow, 20};
+        return true;
+    });
+    HumanGameView view(nullptr, Config(""));
+    auto& events = EventSystem::EventManager::Get();
+    EXPECT_FALSE(events.TriggerEvent(EventTypes::EventPowerUpdate()));  // without a display
+    view.SetBatteryInfo(battery);
+    EXPECT_FALSE(events.TriggerEvent(EventTypes::EventPowerUpdate()));
+    battery->WaitForQuery();
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(battery->GetLevel(), Utility::BatteryInfo::LEVEL_LOW);
+
+    // The other listeners of a suspend and a resume see them too.
+    EXPECT_FALSE(events.TriggerEvent(EventTypes::EventPowerSuspend()));
+    EXPECT_FALSE(events.TriggerEvent(EventTypes::EventPowerSuspendResume(0)));
+    EXPECT_EQ(reads, 1);
+}
+
+TEST_F(HumanGameViewTest, ListensOnlyWhileItLivesAndSaysWhenItHasStarted) {
+    ASSERT_EQ(Utility::Console::Get(), nullptr);
+    ASSERT_NE(Utility::Console::Create(dir.File("none.ini")), nullptr);
+    ::testing::internal::CaptureStdout();
+    {
+        HumanGameView view(nullptr, Config(""));
+        EXPECT_TRUE(EventSystem::EventManager::Get().HasListeners(
+            EventTypes::EventPowerUpdate::StaticType()));
+        view.VOnUpdate(16);
+        view.VOnRender(16);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "End Init HGV\n");
+    Utility::Console::Destroy();
+    EXPECT_FALSE(
+        EventSystem::EventManager::Get().HasListeners(EventTypes::EventPowerUpdate::StaticType()));
+}
+
+}  // namespace
