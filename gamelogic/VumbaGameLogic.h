@@ -70,6 +70,9 @@ public:
     const std::map<uint16_t, ActorPtr>& GetActors() const { return actors; }
     // The id the next registered actor will get, unless it is still in use.
     uint16_t PeekNextActorId() const { return actorIds.Peek(); }
+    // The parts of one level object (LevelStart.cpp): one actor each, in
+    // order; the actors are not kept here.
+    void CreateLevelObject(const std::vector<ActorCreateParams>& requests);
 
     // --- players
     void AddLocalPlayer();
