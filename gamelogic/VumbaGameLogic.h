@@ -28,6 +28,7 @@ class PhysProc;
 
 namespace GameLogicView {
 
+class BlockData;
 class BlockMan;
 class BombSpawnManager;
 class CapMan;
@@ -68,6 +69,10 @@ public:
     // id, or kNoActorId (and registers nothing) when none is left.
     uint16_t RegisterActor(const ActorPtr& actor);
     const std::map<uint16_t, ActorPtr>& GetActors() const { return actors; }
+    // The block record of the actor, empty when it is not a block.
+    std::shared_ptr<BlockData> GetBlockData(uint16_t id) const;
+    // Forgets the block, then deletes its actor.
+    void DeleteBlock(uint16_t id);
     // The id the next registered actor will get, unless it is still in use.
     uint16_t PeekNextActorId() const { return actorIds.Peek(); }
     // The parts of one level object (LevelStart.cpp): one actor each, in
@@ -90,6 +95,16 @@ public:
     const std::vector<Geometry::Vector3>* GetCapturePoints(bool second) const;
     // Attaches a bot's view; the logic detaches it again when the game ends.
     void AddBotView(const std::shared_ptr<IGameView>& view);
+
+    // --- capture points and bombs (VumbaGameLogicFlags.cpp, VumbaGameLogicBombs.cpp)
+    // The level's capture point of the team: CapMan keeps it, the views hear
+    // of it by "LtVCapPtCreated".
+    void SendCapPointCreated(const Geometry::Vector3& position, uint8_t team);
+    // The level's bomb spawner cell (codes 157 to 160).
+    void AddBombSpawner(uint32_t code, const Geometry::Vector3& position);
+    // A bomb at the request's position: a "box" of team 1 with object state 9,
+    // twice the unit size, turned and moving at random.
+    void MakeBombParams(ActorCreateParams& request);
 
     // Clears a finished game.
     void ResetGame();
