@@ -2,7 +2,6 @@
 // points, flags, bomb spawners and guard points.
 #include "app/core/GlobalGameState.h"
 #include "gamelogic/Actor.h"
-#include "gamelogic/CapMan.h"
 #include "gamelogic/SpawnManager.h"
 #include "gamelogic/VumbaGameLogic.h"
 #include "tools/levelloader/LevelLoader.h"
@@ -62,9 +61,8 @@ void LevelLoader::SpawnFromBitmap() {
             if (code >= kCapturePointTeam0 && code <= 99) {
                 if (!captureTheFlag) continue;
                 if (owner != nullptr && code <= kCapturePointTeam1) {
-                    if (CapMan* caps = owner->GetCapMan())
-                        caps->AddCapturePoint(static_cast<uint8_t>(code - kCapturePointTeam0),
-                                              Geometry::Vector3{fx, ft + kCapturePointHeight, fz});
+                    owner->SendCapPointCreated(Geometry::Vector3{fx, ft + kCapturePointHeight, fz},
+                                               static_cast<uint8_t>(code - kCapturePointTeam0));
                 }
                 objects->SpawnObject(code, Z, X, T);
                 continue;
@@ -87,7 +85,8 @@ void LevelLoader::SpawnFromBitmap() {
                 ActorPtr flag;
                 owner->CreateActor(request, flag);
             } else if (code >= kFirstBombSpawner && code <= kLastBombSpawner) {
-                (void)kBombSpawnerHeight;
+                owner->AddBombSpawner(static_cast<uint32_t>(code),
+                                      Geometry::Vector3{fx, ft + kBombSpawnerHeight, fz});
             } else if (code == kGuardPointTeam0 || code == kGuardPointTeam1) {
                 owner->GetGuardPoints(static_cast<uint8_t>(code - kGuardPointTeam0))
                     .push_back(Geometry::Vector3{fx, ft, fz});
