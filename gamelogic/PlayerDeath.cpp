@@ -167,11 +167,8 @@ void Player::Die(const Geometry::Vector3& point, const Geometry::Vector3& direct
     }
 
     // Unit pouch blocks are not worth the bodies they would cost.
-    BlockMan* blocks = logic != nullptr ? logic->GetBlockMan() : nullptr;
-    for (const BlockDataPtr& block : unitBlocks) {
-        const uint16_t id = block->GetId();
-        if (blocks != nullptr) blocks->DetachBlock(id);
-        if (logic != nullptr) logic->DeleteActor(id);
+    if (logic != nullptr) {
+        for (const BlockDataPtr& block : unitBlocks) logic->DeleteBlock(block->GetId());
     }
 }
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "events/BlockEvents.h"
-#include "gamelogic/BlockMan.h"
 #include "gamelogic/LogicConfig.h"
 #include "gamelogic/LogicEvents.h"
 #include "gamelogic/VumbaGameLogic.h"
@@ -95,9 +94,7 @@ void UnitBlockMan::FadeOut(const BlockDataPtr& block, VumbaGameLogic* logic) {
 void UnitBlockMan::DeleteFadedBlock(const BlockDataPtr& block, VumbaGameLogic* logic) {
     if (!block || logic == nullptr) return;
     if (block->GetActor()) block->GetActor()->UpdateInWorld();
-    const uint16_t id = block->GetId();
-    if (BlockMan* blocks = logic->GetBlockMan()) blocks->DetachBlock(id);
-    logic->DeleteActor(id);
+    logic->DeleteBlock(block->GetId());
 }
 
 }  // namespace GameLogicView

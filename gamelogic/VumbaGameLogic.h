@@ -28,6 +28,7 @@ class PhysProc;
 
 namespace GameLogicView {
 
+class BlockData;
 class BlockMan;
 class BombSpawnManager;
 class CapMan;
@@ -68,6 +69,10 @@ public:
     // id, or kNoActorId (and registers nothing) when none is left.
     uint16_t RegisterActor(const ActorPtr& actor);
     const std::map<uint16_t, ActorPtr>& GetActors() const { return actors; }
+    // The block record of the actor, empty when it is not a block.
+    std::shared_ptr<BlockData> GetBlockData(uint16_t id) const;
+    // Forgets the block, then deletes its actor.
+    void DeleteBlock(uint16_t id);
     // The id the next registered actor will get, unless it is still in use.
     uint16_t PeekNextActorId() const { return actorIds.Peek(); }
 

@@ -147,6 +147,14 @@ private:
         moved = true;
     }
 
+    // What the contact solver reads and writes comes first, so that it shares few cache lines.
+    PhysBodyState state;
+    bool moved = false;
+    bool asleep = false;
+    uint32_t impulseCount = 0;  // impulses taken from contacts (see PhysWorld::IsDone)
+    std::vector<PhysContact*> contacts;
+    PhysMassProps massProps;
+
     float driveX = 0.0f;
     float driveZ = 0.0f;
     bool driven = false;
@@ -155,12 +163,7 @@ private:
     Bounds bounds;
     uint32_t testStamp = 0;
     float restTimer = 0.0f;
-    PhysBodyState state;
-    bool asleep = false;
-    PhysMassProps massProps;
     unsigned short actorId = kNoActor;
-    std::vector<PhysContact*> contacts;
-    bool moved = false;
 
     // The world that holds the body, and which of its lists.
     PhysWorld* world = nullptr;

@@ -26,9 +26,12 @@ struct ContactPoint {
 struct PhysContact {
     static constexpr int kMaxPoints = 9;
 
+    // The fields every sweep reads come first.
     Vector3 normal;     // unit, from B towards A
-    bool done = false;  // true while the contact needs no further solving
-    ContactPoint points[kMaxPoints];
+    bool done = false;  // solved with nothing left to do (see PhysWorld::IsDone)
+    // The bodies' impulse counts when the contact was last solved.
+    uint32_t impulsesSeenA = 0;
+    uint32_t impulsesSeenB = 0;
     uint32_t pointCount = 0;
     PhysBody* bodyA = nullptr;
     PhysBody* bodyB = nullptr;
@@ -36,6 +39,7 @@ struct PhysContact {
     float staticFriction = 0.0f;
     float kineticFriction = 0.0f;
     float inverseMassSum = 0.0f;
+    ContactPoint points[kMaxPoints];
     Vector3 referencePoint;
     // Set once the points' targets and denominators are computed; they stay valid for the
     // step, so preparing the contact again only restores its coefficients.

@@ -74,6 +74,8 @@ public:
     // back at rest.
     void PrepareContact(PhysContact& contact, float dt);
     bool SolveContact(PhysContact& contact);
+    // Solved, and neither body has taken an impulse from another contact since.
+    static bool IsDone(const PhysContact& contact);
     void ResolvePass(float dt, bool first);
     void WakeCheck();
 

@@ -92,11 +92,18 @@ void PhysWorld::PrepareAllContacts(float dt) {
     for (PhysContact* c : contacts) PrepareContact(*c, dt);
 }
 
+bool PhysWorld::IsDone(const PhysContact& c) {
+    return c.done && c.impulsesSeenA == c.bodyA->impulseCount &&
+           c.impulsesSeenB == c.bodyB->impulseCount;
+}
+
 bool PhysWorld::SolveContact(PhysContact& c) {
     PhysBody& a = *c.bodyA;
     PhysBody& b = *c.bodyB;
     const Vector3& n = c.normal;
     c.done = true;
+    c.impulsesSeenA = a.impulseCount;
+    c.impulsesSeenB = b.impulseCount;
 
     // Normal impulse weights per point, from the velocities before any of this call's impulses.
     float weights[PhysContact::kMaxPoints];
@@ -182,8 +189,12 @@ bool PhysWorld::SolveContact(PhysContact& c) {
         ApplyPair(a, p.rA, b, p.rB, Times(t, jt));
     }
 
-    for (PhysContact* other : a.contacts) other->done = false;
-    for (PhysContact* other : b.contacts) other->done = false;
+    // Every contact of A and B needs solving again, this one included. Instead of visiting them
+    // all, each moving body counts the impulses it takes and a contact compares the counts it
+    // saw when it was last solved (a static body keeps no list of its contacts).
+    c.done = false;
+    if (!a.IsStatic()) ++a.impulseCount;
+    if (!b.IsStatic()) ++b.impulseCount;
     return true;
 }
 
@@ -202,7 +213,7 @@ void PhysWorld::ResolvePass(float dt, bool first) {
         const std::size_t count = contacts.size();
         for (std::size_t k = 0; k < count; ++k) {
             PhysContact& c = *contacts[forward ? k : count - 1 - k];
-            if (!c.done) changed |= SolveContact(c);
+            if (!IsDone(c)) changed |= SolveContact(c);
         }
         if (first) {
             WakeCheck();

@@ -144,5 +144,19 @@ TEST_F(BlockLooseTest, TheCleanUpLoopRunsEveryTwentyFiveSeconds) {
     EXPECT_EQ(scene.View().Count("LtVBlockFade"), 2u);
 }
 
+TEST_F(BlockLooseTest, DeletedBlockEndsItsTimerQuietly) {
+    const BlockDataPtr block = Thrown(Geometry::Vector3{0.0f, 600.0f, 0.0f});
+    const uint16_t blockId = block->GetId();
+    scene.Collide(blockId, ground->GetId(), 30.0f, Geometry::Vector3{0.0f, 1.0f, 0.0f});
+    scene.Logic().DeleteBlock(blockId);
+    EXPECT_FALSE(scene.Logic().GetBlockData(blockId));
+    EXPECT_FALSE(scene.Logic().GetActor(blockId));
+    scene.game.Frame();
+    scene.View().Clear();
+    scene.Wait(2 * kFreeTimeMs);
+    EXPECT_EQ(scene.View().Count("LtVBlockInactive"), 0u);
+    EXPECT_EQ(block.use_count(), 1);  // nothing but this test holds it
+}
+
 }  // namespace
 }  // namespace GameLogicView

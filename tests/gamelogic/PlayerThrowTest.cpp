@@ -209,5 +209,19 @@ TEST_F(PlayerThrowTest, LastThrowLeavesTheHandEmpty) {
     EXPECT_TRUE(Me().IsThrowAllowed());
 }
 
+TEST_F(PlayerThrowTest, CapturedFlagLeavesTheHandForTheNextPouchBlock) {
+    const BlockDataPtr flag = scene.AddBlock(
+        ActorTypes::Flag(), Geometry::Vector3{70.0f, 300.0f, 70.0f}, Testing::kDemonFlagState, 1);
+    const BlockDataPtr block = Me().GetHeldBlock();
+    ASSERT_TRUE(Me().TakeFlag(flag, scene.Blocks()));
+    // Not the carried flag: nothing changes.
+    EXPECT_FALSE(scene.Players().ReleaseFlag(id, block->GetId()));
+    EXPECT_EQ(Me().GetHeldBlock(), flag);
+    scene.Players().ReleaseFlag(id, flag->GetId());
+    EXPECT_FALSE(Me().CarriesFlag());
+    EXPECT_EQ(Me().GetHeldBlock(), block);
+    EXPECT_EQ(Me().GetActor()->GetCarriedId(), block->GetId());
+}
+
 }  // namespace
 }  // namespace GameLogicView
