@@ -15,6 +15,7 @@
 #include "events/EventManager.h"
 #include "gamelogic/Actor.h"
 #include "gamelogic/ActorTypes.h"
+#include "gamelogic/BombSpawnManager.h"
 #include "gamelogic/CapMan.h"
 #include "gamelogic/SpawnManager.h"
 #include "gamelogic/VumbaGameLogic.h"
@@ -77,6 +78,7 @@ struct LevelSummary {
     int spawnPoints[2] = {0, 0};
     int capturePoints[2] = {0, 0};
     int guardPoints[2] = {0, 0};
+    int bombSpawners = 0;
     uint64_t layoutHash = 14695981039346656037ull;
     double blockVolume = 0.0;
 };
@@ -101,6 +103,9 @@ inline LevelSummary Summarise(
         } else if (actor->IsOfType(GameLogicView::ActorTypes::Flag())) {
             ++summary.flags[actor->GetTeam() == 0 ? 0 : 1];
         }
+    }
+    if (GameLogicView::BombSpawnManager* bombs = logic.GetBombSpawnManager()) {
+        summary.bombSpawners = static_cast<int>(bombs->GetSpawners().size());
     }
     for (uint8_t team : {0, 1}) {
         summary.spawnPoints[team] = static_cast<int>(SpawnPointsOf(logic, team).size());
