@@ -1,13 +1,16 @@
 #pragma once
 // The device-level half of the graphics engine: one object, reached through
-// GfxEngine::Instance(), that owns the device core. The human view creates and
-// initialises it at start-up, renders through it each frame and destroys it at
-// shutdown, after the draw screen.
+// GfxEngine::Instance(), that owns the device core and the asset states. The
+// human view creates and initialises it at start-up, renders through it each
+// frame and destroys it at shutdown, after the draw screen.
 #include <memory>
 
 #include "Gfx/gfx_d3d9core.h"
+#include "Gfx/gfx_gfxstate.h"
 
 namespace Gfx {
+
+class StateMan;
 
 class GfxEngine {
 public:
@@ -18,19 +21,27 @@ public:
     // The instance, null while there is none.
     static GfxEngine* Instance() { return instance; }
 
-    // Brings the device up. True even when the device could not be created:
-    // the caller checks the core's pixel shader flag.
+    // Makes the device core and the asset states, then brings the device up.
+    // True even when the device could not be created: the caller checks the
+    // core's pixel shader flag.
     bool Initialize(Platform::WindowHandle window, const DisplaySettings& settings);
     bool Render();
 
     D3D9Core* GetCore() const { return core.get(); }
+    StateMan* GetStateMan() const { return stateMan.get(); }
+
+    // The state registered under the tag; false with the asset states' warning.
+    bool RequestState(int tag, GfxState& out);
+    bool HasPixelShader20() const;
 
 private:
     explicit GfxEngine(CoreServices services);
     ~GfxEngine();
+    void ReleaseMembers();
 
     CoreServices services;
     std::unique_ptr<D3D9Core> core;
+    std::unique_ptr<StateMan> stateMan;
 
     static GfxEngine* instance;
 };
