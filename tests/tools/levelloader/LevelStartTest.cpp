@@ -124,4 +124,45 @@ TEST_F(LevelStartTest, AChoiceWithoutALevelBuildsNothingAndSaysSo) {
         log.Saw("VumbaGameLogic::StartLevel: Levels/levels.ini names no level for choice 7"));
 }
 
+// A working folder of its own whose Levels/levels.ini names a level whose
+// bitmap is broken; the game's other files are the shipped ones.
+class BrokenLevelFolder {
+public:
+    BrokenLevelFolder() : previous(std::filesystem::current_path()) {
+        for (const char* shared : {"Config", "Objects"}) {
+            std::filesystem::create_directory_symlink(previous / shared, folder.Path() / shared);
+        }
+        std::filesystem::create_directory(folder.Path() / "Levels");
+        TestSupport::WriteTextFile(folder.File("Levels/broken.bmp"), "BM not really a bitmap");
+        TestSupport::WriteTextFile(folder.File("Levels/palette.ini"), "[0]\n0 = 1\n");
+        TestSupport::WriteTextFile(folder.File("Levels/levels.ini"),
+                                   "[level0]\nloadLevel = Broken\n[Broken]\n"
+                                   "groundPlaneScale = 20\nteamsize = 3\n"
+                                   "BmpFile = Levels/broken.bmp\npalette = Levels/palette.ini\n");
+        std::filesystem::current_path(folder.Path());
+    }
+    ~BrokenLevelFolder() { std::filesystem::current_path(previous); }
+
+private:
+    TestSupport::ScopedTempDir folder;
+    std::filesystem::path previous;
+};
+
+TEST_F(LevelStartTest, ALevelThatCannotBeBuiltLeavesTheWorldEmpty) {
+    HeadlessLogic game;
+    Choose(0, 0, 0);
+    const LevelTest::LogWatch log;
+    {
+        const BrokenLevelFolder broken;
+        ASSERT_TRUE(game.StartGame());
+    }
+    // No ground, walls, blocks or bots: nothing of the level was built.
+    EXPECT_TRUE(game.Logic().GetActors().empty());
+    EXPECT_TRUE(WorldBodies(game).empty());
+    EXPECT_EQ(game.Logic().GetPlayerManager().Count(), 0u);
+    EXPECT_TRUE(log.Saw("LevelBitmap::Load:"));
+    EXPECT_TRUE(
+        log.Saw("VumbaGameLogic::StartLevel: level choice 0 (\"Broken\") could not be built"));
+}
+
 }  // namespace

@@ -27,6 +27,18 @@ namespace LevelTest {
 using GameLogicView::ActorPtr;
 using GameLogicView::VumbaGameLogic;
 
+// The object state of blocks and level objects without a material or
+// texture of its own, so that what the level asks for reaches the actor (a
+// table record's asset tags come before the request's).
+inline void LeaveBlockAssetsToTheLevel(VumbaGameLogic& logic) {
+    GameLogicView::ObjectStateTable& table = logic.GetObjectStateTable();
+    GameLogicView::ObjectStateTags tags;
+    table.FindState(0, tags);
+    tags.materialTag = GameLogicView::ObjectStateTags::kUnsetTag;
+    tags.textureTag = GameLogicView::ObjectStateTags::kUnsetTag;
+    table.SetState(0, tags);
+}
+
 // Builds a logic and lets it handle its initialising event (without a local
 // player), so that the spawn, capture-point and bomb managers exist.
 inline std::unique_ptr<VumbaGameLogic> MakeInitialisedLogic() {
@@ -35,6 +47,7 @@ inline std::unique_ptr<VumbaGameLogic> MakeInitialisedLogic() {
         std::make_shared<EventTypes::EventUpdateInitializeGameLogic>(1));
     EventSystem::SafeTickEventManager();
     EventSystem::SafeTickEventManager();
+    LeaveBlockAssetsToTheLevel(*logic);
     return logic;
 }
 
