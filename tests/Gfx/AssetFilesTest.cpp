@@ -7,6 +7,7 @@
 #include "Gfx/gfx_levelloader.h"
 #include "Gfx/gfx_stateloader.h"
 #include "Gfx/gfx_stateman.h"
+#include "Gfx/gfx_textman.h"
 #include "tests/Gfx/LogCapture.h"
 #include "tests/Gfx/NullCore.h"
 #include "util/HtmlLog.h"
@@ -313,6 +314,9 @@ TEST_F(AssetFiles, StateFileWithoutNamesStoresNothing) {
 // The shipped files load in the order of the game's start-up without a
 // warning, and every state the logic creates actors with can be drawn.
 TEST_F(AssetFiles, ShippedFilesGiveEveryStateOfTheLogic) {
+    Gfx::TextMan texts(*core);
+    targets.loadFont = [&](int id, const std::string& file, const std::string& face, int height,
+                           int style) { texts.LoadFont(id, file, face, height, style); };
     Gfx::GfxLevelLoader("Config/Graphics/gfxLoadingAssets.ini").Load(targets);
     Gfx::GfxStateLoader("Config/Graphics/gfxObjStatesLoading.ini").Load(*states);
     Gfx::GfxLevelLoader("Config/Graphics/gfxGameAssets.ini").Load(targets);
@@ -337,9 +341,13 @@ TEST_F(AssetFiles, ShippedFilesGiveEveryStateOfTheLogic) {
     std::vector<int> cameraTags;
     for (const auto& camera : cameras) cameraTags.push_back(camera.first);
     EXPECT_EQ(cameraTags, (std::vector<int>{2, 0}));
-    int fonts = 0;
-    for (const auto& entry : loaded) fonts += entry.compare(0, 5, "FONT ") == 0;
-    EXPECT_EQ(fonts, 8);
+    // The fonts the cues, countdowns, buttons and speech bubbles use.
+    for (int id : {0, 3, 5, 6, 8, 9, 10, 40}) {
+        std::shared_ptr<Gfx::Font> font;
+        ASSERT_TRUE(texts.RequestFont(id, font)) << "font " << id;
+        ASSERT_NE(font, nullptr) << "font " << id;
+        EXPECT_EQ(font->GetFont()->GetDesc().faceName, "DejaVu Sans");
+    }
 }
 
 }  // namespace
