@@ -30,6 +30,10 @@ HumanMember* FindHumanInTeams(const AIMan& ai, std::uint16_t actorId, const Team
     return nullptr;
 }
 
+Geometry::Vector3 Level(const Geometry::Vector3& v) {
+    return {v.x, 0.0f, v.z};
+}
+
 }  // namespace
 
 InfoCollector::InfoCollector(AIMan& ai) : ai(ai) {}
@@ -114,8 +118,11 @@ bool InfoCollector::OnThrowBlock(const EventSystem::IEvent& event) {
             if (player == nullptr) continue;
             const Geometry::Vector3 toBot = Geometry::Subtract(player->GetPosition(), origin);
             if (Geometry::LengthSquared(toBot) > sight2) continue;
+            // The line is taken in the ground plane: the logic lifts every
+            // throw by its throw angle, so in space a block aimed at a bot
+            // on the same level starts off well above the line to it.
             float alongThrow = 0.0f;
-            if (!BotSight::CosineBetween(velocity, toBot, alongThrow)) continue;
+            if (!BotSight::CosineBetween(Level(velocity), Level(toBot), alongThrow)) continue;
             if (alongThrow < kThrowLineCosine) continue;
             float facingThrower = 0.0f;
             if (!BotSight::CosineBetween(BotSight::Facing(*player), toBot, facingThrower)) {

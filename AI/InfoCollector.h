@@ -22,7 +22,7 @@ public:
     // Squared distance within which a bot counts as near an explosion.
     static constexpr float kExplosionNear2 = 800.0f;
     // A thrown block comes at a bot that lies within about 18 degrees of its
-    // line...
+    // heading...
     static constexpr float kThrowLineCosine = 0.95f;
     // ...and that faces the thrower.
     static constexpr float kFacingThrowerCosine = -0.2f;
