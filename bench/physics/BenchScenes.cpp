@@ -9,8 +9,8 @@ namespace {
 
 constexpr Vector3 kUnitHalf{0.5f, 0.5f, 0.5f};
 
-BoxSpec Ground(float halfX, float halfZ, float centreZ = 0.0f) {
-    BoxSpec ground;
+BoxSetup Ground(float halfX, float halfZ, float centreZ = 0.0f) {
+    BoxSetup ground;
     ground.position = {0.0f, -1.0f, centreZ};
     ground.halfExtents = {halfX, 1.0f, halfZ};
     ground.isStatic = true;
@@ -30,7 +30,7 @@ SceneSpec BoxRain(int n) {
     for (int i = 0; i < n; ++i) {
         const int layer = i / (side * side);
         const int column = i % (side * side);
-        BoxSpec box;
+        BoxSetup box;
         box.halfExtents = kUnitHalf;
         box.position = {(column % side - side * 0.5f) * 2.0f + jitter(random),
                         3.0f + layer * 4.0f + jitter(random),
@@ -50,7 +50,7 @@ SceneSpec Pile(int n) {
     for (int i = 0; i < n; ++i) {
         const int column = i % 36;
         const int layer = i / 36;
-        BoxSpec box;
+        BoxSetup box;
         box.halfExtents = kUnitHalf;
         box.position = {0.5f + column % 6, 0.501f + layer * 1.001f, 0.5f + column / 6};
         scene.boxes.push_back(box);
@@ -71,7 +71,7 @@ SceneSpec IdleLevel(int s) {
     for (int w = 0; w < walls && placed < s; ++w) {
         for (int y = 0; y < kWallHeight && placed < s; ++y) {
             for (int x = 0; x < kWallLength && placed < s; ++x, ++placed) {
-                BoxSpec block;
+                BoxSetup block;
                 block.halfExtents = kUnitHalf;
                 block.position = {x - kWallLength * 0.5f + 0.5f, 0.5f + y, w * kWallSpacing};
                 block.startAsleep = true;
@@ -81,7 +81,7 @@ SceneSpec IdleLevel(int s) {
     }
     // Eight hopping boxes in the lanes between the walls.
     for (int k = 0; k < 8; ++k) {
-        BoxSpec hopper;
+        BoxSetup hopper;
         hopper.halfExtents = kUnitHalf;
         const int lane = (k * 7) % (walls > 1 ? walls - 1 : 1);
         hopper.position = {-20.0f + k * 5.0f, 0.5f, lane * kWallSpacing + kWallSpacing * 0.5f};

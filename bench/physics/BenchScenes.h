@@ -12,7 +12,7 @@ namespace PhysBench {
 using Geometry::Quaternion;
 using Geometry::Vector3;
 
-struct BoxSpec {
+struct BoxSetup {
     Vector3 position;
     Vector3 halfExtents;
     Quaternion orientation;
@@ -22,7 +22,7 @@ struct BoxSpec {
 
 struct SceneSpec {
     std::string name;
-    std::vector<BoxSpec> boxes;  // boxes[0] is the ground
+    std::vector<BoxSetup> boxes;  // boxes[0] is the ground
     // Every kickEvery steps, each body listed in kicked gets kickVelocity.
     std::vector<int> kicked;
     int kickEvery = 0;

@@ -33,18 +33,18 @@ public:
     }
 
     void Build(const SceneSpec& scene) override {
-        for (const BoxSpec& spec : scene.boxes) {
-            const btVector3 half(spec.halfExtents.x, spec.halfExtents.y, spec.halfExtents.z);
+        for (const BoxSetup& setup : scene.boxes) {
+            const btVector3 half(setup.halfExtents.x, setup.halfExtents.y, setup.halfExtents.z);
             btCollisionShape* shape = ShapeFor(half);
             const float density = 100.0f;
             const btScalar mass =
-                spec.isStatic ? 0.0f : density * 8.0f * half.x() * half.y() * half.z();
+                setup.isStatic ? 0.0f : density * 8.0f * half.x() * half.y() * half.z();
             btVector3 inertia(0, 0, 0);
             if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-            const Quaternion& q = spec.orientation;
+            const Quaternion& q = setup.orientation;
             const btTransform transform(
                 btQuaternion(q.x, q.y, q.z, q.w),
-                btVector3(spec.position.x, spec.position.y, spec.position.z));
+                btVector3(setup.position.x, setup.position.y, setup.position.z));
             auto* motion = new btDefaultMotionState(transform);
             btRigidBody::btRigidBodyConstructionInfo info(mass, motion, shape, inertia);
             info.m_friction = std::sqrt(0.5f);
@@ -53,7 +53,7 @@ public:
             info.m_angularSleepingThreshold = 0.2f;
             auto* body = new btRigidBody(info);
             world.addRigidBody(body);
-            if (spec.startAsleep) body->setActivationState(ISLAND_SLEEPING);
+            if (setup.startAsleep) body->setActivationState(ISLAND_SLEEPING);
             bodies.push_back(body);
         }
     }

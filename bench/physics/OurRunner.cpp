@@ -14,12 +14,12 @@ public:
         world = std::make_unique<Physics::PhysWorld>(1);
         bodies.clear();
         for (std::size_t i = 0; i < scene.boxes.size(); ++i) {
-            const BoxSpec& spec = scene.boxes[i];
+            const BoxSetup& setup = scene.boxes[i];
             std::shared_ptr<Physics::PhysBody> body;
-            Physics::CreateBody(spec.position, spec.halfExtents, body,
-                                spec.isStatic ? "plane" : "box", spec.orientation);
+            Physics::CreateBody(setup.position, setup.halfExtents, body,
+                                setup.isStatic ? "plane" : "box", setup.orientation);
             body->SetActorId(static_cast<unsigned short>(i));
-            if (spec.startAsleep) body->Sleep();
+            if (setup.startAsleep) body->Sleep();
             world->AddBody(body);
             bodies.push_back(body);
         }

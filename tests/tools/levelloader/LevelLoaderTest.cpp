@@ -14,7 +14,7 @@ using GameLogicView::ActorPtr;
 using GameLogicView::LevelFiles;
 using GameLogicView::LevelLoader;
 using GameLogicView::VumbaGameLogic;
-using LevelTest::BmpSpec;
+using LevelTest::BmpLayout;
 using LevelTest::Pixel;
 
 // A level of its own in a temporary folder: bitmap, palette, levels.ini and
@@ -23,8 +23,8 @@ class TempLevel {
 public:
     TempLevel() { std::filesystem::create_directory(folder.Path() / "objects"); }
 
-    void SetBitmap(const BmpSpec& spec) {
-        LevelTest::WriteBinaryFile(File("level.bmp"), LevelTest::EncodeBmp(spec));
+    void SetBitmap(const BmpLayout& layout) {
+        LevelTest::WriteBinaryFile(File("level.bmp"), LevelTest::EncodeBmp(layout));
     }
     void SetPalette(const std::string& text) {
         TestSupport::WriteTextFile(File("palette.ini"), text);
@@ -58,12 +58,12 @@ const char* const kLargeCaps =
     "SpawnAllBlocks = 1\nhWeight = 0.5\nwWeight = 0.5\nzWeight = 0.5\ncapHeight = 3\n"
     "capWidth = 3\ncapZ = 3\nRandomSeed = 3\n";
 
-BmpSpec Map(int width, int height, std::function<Pixel(int, int)> pixel) {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.pixel = std::move(pixel);
-    return spec;
+BmpLayout Map(int width, int height, std::function<Pixel(int, int)> pixel) {
+    BmpLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.pixel = std::move(pixel);
+    return layout;
 }
 
 std::vector<ActorPtr> ActorsOfType(VumbaGameLogic& logic, const GameLogicView::ActorType& type) {
@@ -235,16 +235,16 @@ TEST_F(LevelLoadTest, ALevelThatCannotBeReadBuildsNothing) {
     const std::vector<Case> cases = {
         {"bitmap is 8-bit",
          [](TempLevel& level) {
-             BmpSpec spec = Map(3, 3, [](int, int) { return Pixel{1, 0, 151}; });
-             spec.bitsPerPixel = 8;
-             level.SetBitmap(spec);
+             BmpLayout layout = Map(3, 3, [](int, int) { return Pixel{1, 0, 151}; });
+             layout.bitsPerPixel = 8;
+             level.SetBitmap(layout);
          },
          "LevelBitmap::Load:"},
         {"bitmap cut short",
          [](TempLevel& level) {
-             BmpSpec spec = Map(3, 3, [](int, int) { return Pixel{1, 0, 151}; });
-             spec.truncateTo = 60;
-             level.SetBitmap(spec);
+             BmpLayout layout = Map(3, 3, [](int, int) { return Pixel{1, 0, 151}; });
+             layout.truncateTo = 60;
+             level.SetBitmap(layout);
          },
          "LevelBitmap::Load:"},
         {"no palette file",

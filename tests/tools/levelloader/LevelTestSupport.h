@@ -18,7 +18,7 @@ struct Pixel {
     uint8_t red = 0;
 };
 
-struct BmpSpec {
+struct BmpLayout {
     int32_t width = 1;
     int32_t height = 1;
     uint16_t bitsPerPixel = 24;
@@ -40,32 +40,32 @@ inline void PutU32(std::vector<uint8_t>& out, std::size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-inline std::vector<uint8_t> EncodeBmp(const BmpSpec& spec) {
-    const int64_t rowBytes = static_cast<int64_t>(spec.bitsPerPixel) * spec.width / 8;
+inline std::vector<uint8_t> EncodeBmp(const BmpLayout& layout) {
+    const int64_t rowBytes = static_cast<int64_t>(layout.bitsPerPixel) * layout.width / 8;
     const int64_t stride = rowBytes + (4 - rowBytes % 4) % 4;
     const int64_t headerBytes = 14 + 40;
-    const int64_t offset = spec.pixelOffset < 0 ? headerBytes : spec.pixelOffset;
-    const int64_t rows = spec.height > 0 ? spec.height : 0;
-    const int64_t columns = spec.width > 0 ? spec.width : 0;
+    const int64_t offset = layout.pixelOffset < 0 ? headerBytes : layout.pixelOffset;
+    const int64_t rows = layout.height > 0 ? layout.height : 0;
+    const int64_t columns = layout.width > 0 ? layout.width : 0;
     const int64_t pixelBytes = stride > 0 ? stride * rows : 0;
     std::vector<uint8_t> out(static_cast<std::size_t>(std::max(offset, headerBytes) + pixelBytes));
-    out[0] = static_cast<uint8_t>(spec.signature[0]);
-    out[1] = static_cast<uint8_t>(spec.signature[1]);
+    out[0] = static_cast<uint8_t>(layout.signature[0]);
+    out[1] = static_cast<uint8_t>(layout.signature[1]);
     PutU32(out, 2, static_cast<uint32_t>(out.size()));
     PutU32(out, 10, static_cast<uint32_t>(offset));
-    PutU32(out, 14, spec.infoSize);
-    PutU32(out, 18, static_cast<uint32_t>(spec.width));
-    PutU32(out, 22, static_cast<uint32_t>(spec.height));
+    PutU32(out, 14, layout.infoSize);
+    PutU32(out, 18, static_cast<uint32_t>(layout.width));
+    PutU32(out, 22, static_cast<uint32_t>(layout.height));
     PutU16(out, 26, 1);
-    PutU16(out, 28, spec.bitsPerPixel);
-    PutU32(out, 30, spec.compression);
-    const int64_t bytesPerPixel = spec.bitsPerPixel / 8;
+    PutU16(out, 28, layout.bitsPerPixel);
+    PutU32(out, 30, layout.compression);
+    const int64_t bytesPerPixel = layout.bitsPerPixel / 8;
     if (bytesPerPixel >= 3) {
         for (int64_t y = 0; y < rows; ++y) {
             // Stored bottom-up.
             const int64_t rowStart = offset + (rows - 1 - y) * stride;
             for (int64_t x = 0; x < columns; ++x) {
-                const Pixel p = spec.pixel(static_cast<int>(x), static_cast<int>(y));
+                const Pixel p = layout.pixel(static_cast<int>(x), static_cast<int>(y));
                 const std::size_t at = static_cast<std::size_t>(rowStart + x * bytesPerPixel);
                 if (at + 2 >= out.size()) continue;
                 out[at] = p.blue;
@@ -74,8 +74,8 @@ inline std::vector<uint8_t> EncodeBmp(const BmpSpec& spec) {
             }
         }
     }
-    if (spec.truncateTo >= 0 && static_cast<std::size_t>(spec.truncateTo) < out.size()) {
-        out.resize(static_cast<std::size_t>(spec.truncateTo));
+    if (layout.truncateTo >= 0 && static_cast<std::size_t>(layout.truncateTo) < out.size()) {
+        out.resize(static_cast<std::size_t>(layout.truncateTo));
     }
     return out;
 }
