@@ -23,8 +23,9 @@ Utility::Implementation::IRandImpl<long>& BlockMaterialSource() {
     return *source;
 }
 
-// Texture tags of the single-block layout, by palette index modulo 6.
-constexpr int32_t kCellTextures[6] = {0, 1, 2, 3, 4, 5};
+// Texture tags of the single-block layout, by palette index modulo 6. The
+// game's assets have one block texture (tag 0), so every entry names it.
+constexpr int32_t kCellTextures[6] = {0, 0, 0, 0, 0, 0};
 
 const ActorType& BlockActorType(const std::string& name) {
     const ActorType* type = FindActorType(name);

@@ -195,7 +195,7 @@ TEST_F(LevelLoadTest, WithoutSpawnAllBlocksEachColumnGetsOneNeutralBlockOnTop) {
     EXPECT_EQ(blocks[2]->GetPosition().z, 1.5f);
     for (const ActorPtr& block : blocks) {
         EXPECT_EQ(block->GetTeam(), GameLogicView::kNeutralTeam);
-        EXPECT_EQ(block->tags.textureTag, 1);  // palette index 7 modulo 6
+        EXPECT_EQ(block->tags.textureTag, 0);  // the block texture
     }
 }
 

@@ -15,6 +15,7 @@
 #include "events/EventManager.h"
 #include "gamelogic/Actor.h"
 #include "gamelogic/ActorTypes.h"
+#include "gamelogic/BombSpawnManager.h"
 #include "gamelogic/CapMan.h"
 #include "gamelogic/SpawnManager.h"
 #include "gamelogic/VumbaGameLogic.h"
@@ -26,6 +27,18 @@ namespace LevelTest {
 using GameLogicView::ActorPtr;
 using GameLogicView::VumbaGameLogic;
 
+// The object state of blocks and level objects without a material or
+// texture of its own, so that what the level asks for reaches the actor (a
+// table record's asset tags come before the request's).
+inline void LeaveBlockAssetsToTheLevel(VumbaGameLogic& logic) {
+    GameLogicView::ObjectStateTable& table = logic.GetObjectStateTable();
+    GameLogicView::ObjectStateTags tags;
+    table.FindState(0, tags);
+    tags.materialTag = GameLogicView::ObjectStateTags::kUnsetTag;
+    tags.textureTag = GameLogicView::ObjectStateTags::kUnsetTag;
+    table.SetState(0, tags);
+}
+
 // Builds a logic and lets it handle its initialising event (without a local
 // player), so that the spawn, capture-point and bomb managers exist.
 inline std::unique_ptr<VumbaGameLogic> MakeInitialisedLogic() {
@@ -34,6 +47,7 @@ inline std::unique_ptr<VumbaGameLogic> MakeInitialisedLogic() {
         std::make_shared<EventTypes::EventUpdateInitializeGameLogic>(1));
     EventSystem::SafeTickEventManager();
     EventSystem::SafeTickEventManager();
+    LeaveBlockAssetsToTheLevel(*logic);
     return logic;
 }
 
@@ -77,6 +91,7 @@ struct LevelSummary {
     int spawnPoints[2] = {0, 0};
     int capturePoints[2] = {0, 0};
     int guardPoints[2] = {0, 0};
+    int bombSpawners = 0;
     uint64_t layoutHash = 14695981039346656037ull;
     double blockVolume = 0.0;
 };
@@ -101,6 +116,9 @@ inline LevelSummary Summarise(
         } else if (actor->IsOfType(GameLogicView::ActorTypes::Flag())) {
             ++summary.flags[actor->GetTeam() == 0 ? 0 : 1];
         }
+    }
+    if (GameLogicView::BombSpawnManager* bombs = logic.GetBombSpawnManager()) {
+        summary.bombSpawners = static_cast<int>(bombs->GetSpawners().size());
     }
     for (uint8_t team : {0, 1}) {
         summary.spawnPoints[team] = static_cast<int>(SpawnPointsOf(logic, team).size());
