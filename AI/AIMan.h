@@ -88,7 +88,7 @@ public:
 
     AStar& GetSearch() { return search; }
     SearchSpace& GetSearchSpace() { return search.GetSearchSpace(); }
-    const SearchSpace& GetSearchSpaceConst() const { return search.GetSearchSpace(); }
+    const SearchSpace& GetSearchSpace() const { return search.GetSearchSpace(); }
     GameLogicView::VumbaGameLogic* GetLogic() const { return logic; }
     NamePool& GetNamePool() { return namePool; }
     // Config/AI/chatpool.ini as loaded by Init; null before.

@@ -45,7 +45,7 @@ void TeamMan::FindVisibleEnemies(const Player& player, std::vector<Player*>& out
     if (enemyTeam == nullptr) return;
     const float sight = ai->GetSettings().botSight;
     const float sight2 = sight * sight;
-    const SearchSpace& grid = ai->GetSearchSpaceConst();
+    const SearchSpace& grid = ai->GetSearchSpace();
     const Geometry::Vector3 position = player.GetPosition();
     const Geometry::Vector3 facing = BotSight::Facing(player);
     const Geometry::Vector3 cell = BotSight::StandingCell(grid, position);
@@ -85,7 +85,7 @@ void TeamMan::PlanBot(BotGameView& bot) {
 
     const float sight = ai->GetSettings().botSight;
     const float sight2 = sight * sight;
-    const SearchSpace& grid = ai->GetSearchSpaceConst();
+    const SearchSpace& grid = ai->GetSearchSpace();
     const Geometry::Vector3 position = player.GetPosition();
     const Geometry::Vector3 cell = BotSight::StandingCell(grid, position);
 
