@@ -1,11 +1,38 @@
 #include "AI/BotGameView.h"
 
+#include <memory>
+
+#include "AI/Idle.h"
+#include "app/core/PerfMon.h"
+#include "events/CommandEvents.h"
+#include "events/EventManager.h"
+#include "gamelogic/Player.h"
+
 namespace AI {
 
-BotGameView::BotGameView(uint16_t actorId, uint8_t team, TeamMan* teamMan,
-                         GameLogicView::Player* player)
-    : actorId(actorId), team(team), teamMan(teamMan), player(player) {}
+BotGameView::BotGameView(std::uint16_t actorId, std::uint8_t team, const std::string& name,
+                         TeamMan* teamMan, GameLogicView::Player* player)
+    : AIGameObject(actorId, name), team(team), botName(name), teamMan(teamMan), player(player) {}
 
-void BotGameView::VOnUpdate(int) {}
+BotGameView::~BotGameView() = default;
+
+bool BotGameView::IsDead() const {
+    return player == nullptr || player->IsDead();
+}
+
+void BotGameView::VOnUpdate(int) {
+    Utility::PerfMon& profiler = Utility::PerfMon::Get();
+    profiler.BeginSection("BOTS");
+    UpdateStateMachines();
+    profiler.EndSection();
+}
+
+void BotGameView::OnDefaultGoal() {
+    ClearStack();
+    EventSystem::SafeQueueEvent(
+        new EventTypes::EventCommandActorMove(GetId(), Geometry::Vector3{0.0f, 0.0f, 0.0f}));
+    goalName = kGoalIdle;
+    PushStateMachine(std::make_shared<Idle>(this, false));
+}
 
 }  // namespace AI

@@ -75,6 +75,9 @@ public:
     void DeleteBlock(uint16_t id);
     // The id the next registered actor will get, unless it is still in use.
     uint16_t PeekNextActorId() const { return actorIds.Peek(); }
+    // The parts of one level object (LevelStart.cpp): one actor each, in
+    // order; the actors are not kept here.
+    void CreateLevelObject(const std::vector<ActorCreateParams>& requests);
 
     // --- players
     void AddLocalPlayer();

@@ -13,6 +13,15 @@ int ToCell(float value) {
     return static_cast<int>(std::clamp(value, -kLimit, kLimit));
 }
 
+template <class Visit>
+void ForEachKey(const CellRange& r, int k0, int k1, Visit visit) {
+    for (int i = r.i0; i <= r.i1; ++i) {
+        for (int j = r.j0; j <= r.j1; ++j) {
+            for (int k = k0; k <= k1; ++k) visit(i, j, k);
+        }
+    }
+}
+
 }  // namespace
 
 BroadPhaseGrid::BroadPhaseGrid(float cellSize) : cellSize(cellSize > 0.0f ? cellSize : 6.0f) {}
@@ -26,12 +35,16 @@ CellRange BroadPhaseGrid::CellsOf(const Bounds& r) const {
     return range;
 }
 
-void BroadPhaseGrid::AddToCell(int i, int j, PhysBody* body) {
-    cells[Key(i, j)].push_back(body);
+BroadPhaseGrid::Layers BroadPhaseGrid::LayersOf(float minY, float maxY) const {
+    return {ToCell(std::floor(minY / kLayerHeight)), ToCell(std::floor(maxY / kLayerHeight))};
 }
 
-void BroadPhaseGrid::RemoveFromCell(int i, int j, PhysBody* body) {
-    const auto cell = cells.find(Key(i, j));
+void BroadPhaseGrid::AddToCell(const Key& key, PhysBody* body) {
+    cells[key].push_back(body);
+}
+
+void BroadPhaseGrid::RemoveFromCell(const Key& key, PhysBody* body) {
+    const auto cell = cells.find(key);
     if (cell == cells.end()) return;
     std::vector<PhysBody*>& list = cell->second;
     const auto found = std::find(list.begin(), list.end(), body);
@@ -42,49 +55,43 @@ void BroadPhaseGrid::RemoveFromCell(int i, int j, PhysBody* body) {
 }
 
 void BroadPhaseGrid::Update(PhysBody* body, const Bounds& rectangle) {
-    const CellRange next = CellsOf(rectangle);
+    const Registration next{CellsOf(rectangle), LayersOf(rectangle.min.y, rectangle.max.y)};
     const auto found = registrations.find(body);
     if (found == registrations.end()) {
-        for (int i = next.i0; i <= next.i1; ++i) {
-            for (int j = next.j0; j <= next.j1; ++j) AddToCell(i, j, body);
-        }
-        registrations.emplace(body, Registration{next});
+        ForEachKey(next.range, next.layers.k0, next.layers.k1, [&](int i, int j, int k) {
+            AddToCell({i, j, k}, body);
+        });
+        registrations.emplace(body, next);
         return;
     }
-    const CellRange old = found->second.range;
-    if (old == next) return;
-    for (int i = old.i0; i <= old.i1; ++i) {
-        for (int j = old.j0; j <= old.j1; ++j) {
-            if (!next.Contains(i, j)) RemoveFromCell(i, j, body);
-        }
-    }
-    for (int i = next.i0; i <= next.i1; ++i) {
-        for (int j = next.j0; j <= next.j1; ++j) {
-            if (!old.Contains(i, j)) AddToCell(i, j, body);
-        }
-    }
-    found->second.range = next;
+    const Registration old = found->second;
+    if (old.range == next.range && old.layers == next.layers) return;
+    ForEachKey(old.range, old.layers.k0, old.layers.k1, [&](int i, int j, int k) {
+        if (!next.range.Contains(i, j) || !next.layers.Contains(k)) RemoveFromCell({i, j, k}, body);
+    });
+    ForEachKey(next.range, next.layers.k0, next.layers.k1, [&](int i, int j, int k) {
+        if (!old.range.Contains(i, j) || !old.layers.Contains(k)) AddToCell({i, j, k}, body);
+    });
+    found->second = next;
 }
 
 void BroadPhaseGrid::Remove(PhysBody* body) {
     const auto found = registrations.find(body);
     if (found == registrations.end()) return;
-    const CellRange old = found->second.range;
-    for (int i = old.i0; i <= old.i1; ++i) {
-        for (int j = old.j0; j <= old.j1; ++j) RemoveFromCell(i, j, body);
-    }
+    const Registration old = found->second;
+    ForEachKey(old.range, old.layers.k0, old.layers.k1, [&](int i, int j, int k) {
+        RemoveFromCell({i, j, k}, body);
+    });
     registrations.erase(found);
 }
 
 void BroadPhaseGrid::CollectPairs(const Bounds& rectangle, std::vector<PhysBody*>& out) const {
     const CellRange range = CellsOf(rectangle);
-    for (int i = range.i0; i <= range.i1; ++i) {
-        for (int j = range.j0; j <= range.j1; ++j) {
-            const auto cell = cells.find(Key(i, j));
-            if (cell != cells.end())
-                out.insert(out.end(), cell->second.begin(), cell->second.end());
-        }
-    }
+    const Layers layers = LayersOf(rectangle.min.y - kLayerMargin, rectangle.max.y + kLayerMargin);
+    ForEachKey(range, layers.k0, layers.k1, [&](int i, int j, int k) {
+        const auto cell = cells.find({i, j, k});
+        if (cell != cells.end()) out.insert(out.end(), cell->second.begin(), cell->second.end());
+    });
 }
 
 bool BroadPhaseGrid::IsRegistered(const PhysBody* body) const {

@@ -15,6 +15,7 @@ struct ContactPoint {
     float k = 0.0f;            // effective-mass denominator along the normal
     // The denominator along any direction d is d . K d; K is symmetric: xx, xy, xz, yy, yz, zz.
     float response[6] = {0, 0, 0, 0, 0, 0};
+    bool responseReady = false;  // response is made when friction first needs it
     // rA x n and rB x n: the normal speed at the point is n . (vA - vB) + wA . leverA - wB .
     // leverB.
     Vector3 normalLeverA;

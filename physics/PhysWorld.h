@@ -106,6 +106,7 @@ private:
 
     void PrepareAllContacts(float dt);
     void PreparePoints(PhysContact& contact, float dt);
+    static void PrepareResponse(const PhysContact& contact, ContactPoint& point);
     static void ApplyPair(PhysBody& a, const Vector3& rA, PhysBody& b, const Vector3& rB,
                           const Vector3& j);
 

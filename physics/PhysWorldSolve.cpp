@@ -67,12 +67,8 @@ void PhysWorld::PreparePoints(PhysContact& c, float dt) {
     const PhysBody& b = *c.bodyB;
     for (uint32_t i = 0; i < c.pointCount; ++i) {
         ContactPoint& p = c.points[i];
-        float* k = p.response;
-        k[0] = k[3] = k[5] = c.inverseMassSum;
-        k[1] = k[2] = k[4] = 0.0f;
-        if (!a.IsStatic()) AddAngularResponse(a.GetWorldInverseInertia(), p.rA, k);
-        if (!b.IsStatic()) AddAngularResponse(b.GetWorldInverseInertia(), p.rB, k);
-        p.k = QuadraticForm(k, c.normal);
+        p.k = c.inverseMassSum + Response(a, p.rA, c.normal) + Response(b, p.rB, c.normal);
+        p.responseReady = false;
         p.normalLeverA = Cross3(p.rA, c.normal);
         p.normalLeverB = Cross3(p.rB, c.normal);
         if (p.k < kMinDenominator) p.k = kMinDenominator;
@@ -90,6 +86,16 @@ void PhysWorld::PrepareAllContacts(float dt) {
         c->bodyB->contacts.clear();
     }
     for (PhysContact* c : contacts) PrepareContact(*c, dt);
+}
+
+// The response matrix of a point, made when friction first needs it: many points never slide.
+void PhysWorld::PrepareResponse(const PhysContact& c, ContactPoint& p) {
+    float* k = p.response;
+    k[0] = k[3] = k[5] = c.inverseMassSum;
+    k[1] = k[2] = k[4] = 0.0f;
+    if (!c.bodyA->IsStatic()) AddAngularResponse(c.bodyA->GetWorldInverseInertia(), p.rA, k);
+    if (!c.bodyB->IsStatic()) AddAngularResponse(c.bodyB->GetWorldInverseInertia(), p.rB, k);
+    p.responseReady = true;
 }
 
 bool PhysWorld::IsDone(const PhysContact& c) {
@@ -172,13 +178,14 @@ bool PhysWorld::SolveContact(PhysContact& c) {
     for (int i = static_cast<int>(c.pointCount) - 1; i >= 0; --i) {
         // A point without normal impulse has no friction to give (its share would be 0).
         if (weights[i] == 0.0f) continue;
-        const ContactPoint& p = c.points[i];
+        ContactPoint& p = c.points[i];
         const Vector3 u = RelativeVelocity(a, p.rA, b, p.rB);
         const Vector3 ut = PlusScaled(u, n, -Dot3(n, u));
         const float slideSq = LengthSq3(ut);
         if (slideSq <= 1e-4f) continue;
         const float slide = std::sqrt(slideSq);
         const Vector3 t = Times(ut, -1.0f / slide);
+        if (!p.responseReady) PrepareResponse(c, p);
         const float kt = QuadraticForm(p.response, t);
         if (kt <= kMinDenominator) continue;
         const float normalImpulse = (weights[i] + centreImpulse) * weights[i] / sumWeights;

@@ -332,7 +332,10 @@ TEST_F(AssetFiles, ShippedFilesGiveEveryStateOfTheLogic) {
         ASSERT_NE(state.model, nullptr) << "state " << entry.first;
         EXPECT_EQ(state.model->GetTag(), entry.second) << "state " << entry.first;
         EXPECT_NE(state.effect, nullptr) << "state " << entry.first;
-        EXPECT_NE(state.material, nullptr) << "state " << entry.first;
+        // Level blocks take their material from the level's palette.
+        if (entry.first != 0) {
+            EXPECT_NE(state.material, nullptr) << "state " << entry.first;
+        }
         EXPECT_EQ(state.technique, "Textured") << "state " << entry.first;
     }
     std::vector<int> cameraTags;

@@ -143,6 +143,7 @@ private:
 class HeadlessLogic {
 public:
     static constexpr int kStepMs = 16;
+    static constexpr uint8_t kNoLevelChoice = 9;
 
     HeadlessLogic() {
         DrainEvents();
@@ -216,6 +217,9 @@ private:
             settings->SetFlag(FLAG_PAUSED, 0);
             settings->SetFlag(FLAG_GAME_STARTED, 0);
             settings->SetFlag(FLAG_TEAM, 0);
+            // The rule tests build their own scenes: a level choice that
+            // Levels/levels.ini does not name leaves the world empty.
+            settings->SetFlag(FLAG_LEVEL, kNoLevelChoice);
         }
     }
 

@@ -73,10 +73,11 @@ TEST(BroadPhaseGrid, ABodyOverFourCellsIsTestedOncePerNeighbour) {
     world.AddBody(b);
     world.Step(0.01f);
     const Physics::PhysStats& stats = world.LastStepStats();
-    // Each body meets itself and the other in four cells. The pair is tested once, by the first
-    // body, which makes the contacts of both sides; every other meeting is a repeat.
+    // Each body meets itself and the other in four cells, each kept in two height layers (y from
+    // 4 to 6). The pair is tested once, by the first body, which makes the contacts of both
+    // sides; every other meeting is a repeat.
     EXPECT_EQ(stats.narrowTests, 1u);
-    EXPECT_EQ(stats.alreadyTested, 15u);
+    EXPECT_EQ(stats.alreadyTested, 2u * 4 * 2 * 2 - 1);
     EXPECT_EQ(stats.contactsMade, 2u);
     ASSERT_EQ(world.Contacts().size(), 2u);
     const Physics::PhysContact& first = *world.Contacts()[0];
@@ -85,6 +86,30 @@ TEST(BroadPhaseGrid, ABodyOverFourCellsIsTestedOncePerNeighbour) {
     EXPECT_EQ(first.bodyB, second.bodyA);
     EXPECT_EQ(first.normal.x, -second.normal.x);
     EXPECT_EQ(first.pointCount, second.pointCount);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BroadPhaseGrid, QueriesReachOnlyTheHeightsNearTheirOwn) {
+    BroadPhaseGrid grid(6.0f);
+    auto low = PhysTest::MakeBox({0, 0.5f, 0});
+    auto high = PhysTest::MakeBox({0, 20.5f, 0});
+    grid.Update(low.get(), {{0, 0, 0}, {1, 1, 1}});
+    grid.Update(high.get(), {{0, 20, 0}, {1, 21, 1}});
+    std::vector<PhysBody*> found;
+    grid.CollectPairs({{0, 1.05f, 0}, {1, 1.9f, 1}}, found);  // within the margin of low
+    // (x and z from 0 to 1 cover two cells in z.)
+    EXPECT_EQ(found, (std::vector<PhysBody*>{low.get(), low.get()}));
+    found.clear();
+    grid.CollectPairs({{0, 0, 0}, {1, 30, 1}}, found);
+    EXPECT_EQ(std::count(found.begin(), found.end(), high.get()), 2);
+    // Climbing out of its layers moves the body.
+    grid.Update(low.get(), {{0, 19, 0}, {1, 20, 1}});
+    found.clear();
+    grid.CollectPairs({{0, 0, 0}, {1, 1, 1}}, found);
+    EXPECT_TRUE(found.empty());
 }
 
 }  // namespace

@@ -59,7 +59,12 @@ void FitBlockIntoGrid(LevelGrid& grid, int& w, int& d, int x, int b, int h, int 
     bool fitting = true;
     for (int i = 0; fitting && i < d; ++i) {
         const int r = y + i;
-        if (r >= rows) break;
+        // The grid's last row stops the depth as its last column stops the
+        // width: a block never reaches past the map.
+        if (r >= rows) {
+            d = i;
+            break;
+        }
         for (int j = (i == 0 ? 1 : 0); j < w; ++j) {
             const int c = x + j;
             if (c < columns && CellTakesBlock(grid[r][c], b, h)) continue;
@@ -73,8 +78,8 @@ void FitBlockIntoGrid(LevelGrid& grid, int& w, int& d, int x, int b, int h, int 
         }
     }
 
-    for (int r = y; r < y + d && r < rows; ++r) {
-        for (int c = x; c < x + w && c < columns; ++c) grid[r][c].filled = b + h;
+    for (int r = y; r < y + d; ++r) {
+        for (int c = x; c < x + w; ++c) grid[r][c].filled = b + h;
     }
 }
 

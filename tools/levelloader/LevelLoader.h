@@ -38,6 +38,10 @@ public:
     // cells. Everything that can fail is read before the first actor is made:
     // on false nothing of the level was spawned, and the reason is logged.
     bool Load();
+    // The two halves of Load: Prepare reads and checks the files (false and
+    // logged when the level cannot be built); Build spawns what they describe.
+    bool Prepare();
+    void Build();
 
     // Fills the block palette from an INI file with one section per palette
     // index ("0", "1", ...) whose keys "0", "1", ... are material tags. False
@@ -88,6 +92,7 @@ private:
     float groundHalfX;
     float groundHalfZ;
     BlockPalette palette;
+    bool prepared = false;
 };
 
 }  // namespace GameLogicView

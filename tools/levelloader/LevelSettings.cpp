@@ -3,21 +3,12 @@
 #include <string>
 
 #include "INI/IniFile.h"
+#include "tools/levelloader/ActorTypeNames.h"
 #include "util/HtmlLog.h"
 
 namespace GameLogicView {
 
 namespace {
-
-const char* const kActorTypes[] = {"box", "massless_box", "solid", "flag",
-                                   "bot", "character",    "plane"};
-
-bool IsActorType(const std::string& name) {
-    for (const char* type : kActorTypes) {
-        if (name == type) return true;
-    }
-    return false;
-}
 
 class SectionReader {
 public:
@@ -58,9 +49,11 @@ private:
 LevelSettings LevelSettings::Read(const Utility::IniFile& levels, const std::string& section) {
     LevelSettings settings;
     if (!levels.HasSection(section)) {
+        // One line says it all; every key would only repeat it.
         Utility::GfxLog().Write(Utility::LOG_ERROR,
                                 "LevelSettings::Read: %s has no level section \"%s\"",
                                 levels.GetPath().c_str(), section.c_str());
+        return settings;
     }
     SectionReader reader(levels, section);
     reader.Read("BmpFile", settings.bmpFile, "no bitmap");
@@ -80,7 +73,7 @@ LevelSettings LevelSettings::Read(const Utility::IniFile& levels, const std::str
     reader.AtLeastOne("capHeight", settings.capHeight);
     reader.AtLeastOne("capWidth", settings.capWidth);
     reader.AtLeastOne("capZ", settings.capZ);
-    if (!IsActorType(settings.spawnType)) {
+    if (FindActorType(settings.spawnType) == nullptr) {
         Utility::GfxLog().Write(Utility::LOG_WARNING,
                                 "LevelSettings::Read: level \"%s\": SpawnType \"%s\" is no actor "
                                 "type; using massless_box",

@@ -112,11 +112,12 @@ TEST(FitBlockIntoGrid, DepthStopsAtTheFirstRowThatDoesNotFitAtThatWidth) {
     EXPECT_EQ(grid[0][2].filled, 0);
 }
 
-TEST(FitBlockIntoGrid, DepthPastTheLastRowIsKeptAndOnlyCellsInsideAreMarked) {
+TEST(FitBlockIntoGrid, TheLastRowStopsTheDepthAsTheLastColumnStopsTheWidth) {
     LevelGrid grid = GridOfTops({{1, 1}, {1, 1}});
     int w = 2, d = 4;
     FitBlockIntoGrid(grid, w, d, 0, 0, 1, 1);
-    EXPECT_EQ(d, 4);
+    EXPECT_EQ(d, 1);
+    EXPECT_EQ(w, 2);
     EXPECT_EQ(grid[1][0].filled, 1);
     EXPECT_EQ(grid[1][1].filled, 1);
     EXPECT_EQ(grid[0][0].filled, 0);

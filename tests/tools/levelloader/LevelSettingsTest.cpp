@@ -91,6 +91,7 @@ TEST(LevelSettings, MissingAndUnusableKeysGetDefaultsWithWarnings) {
     log = LevelTest::LogWatch();
     LevelSettings::Read(levels, "Nowhere");
     EXPECT_TRUE(log.Saw("has no level section \"Nowhere\""));
+    EXPECT_FALSE(log.Saw("has no key"));
 }
 
 }  // namespace

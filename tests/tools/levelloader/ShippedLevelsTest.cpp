@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "INI/IniFile.h"
+#include "tests/tools/levelloader/LevelWorldSupport.h"
+#include "tools/levelloader/LevelBitmap.h"
+#include "tools/levelloader/LevelGridOps.h"
+#include "tools/levelloader/LevelSettings.h"
+
+namespace {
+
+using GameLogicView::LevelLoader;
+using GameLogicView::LevelSettings;
+using LevelTest::LevelSummary;
+
+struct Golden {
+    const char* section;
+    int blocks;
+    int objects;
+    int spawnPoints[2];
+    int guardPoints[2];
+    int bombSpawners;
+    uint64_t layoutHash;
+};
+
+// What each of the five levels of the start menu builds. A change of a map,
+// a palette or a block key changes these; the text maps explain the counts.
+const Golden kGolden[5] = {
+    {"Meadow", 86, 10, {4, 4}, {3, 3}, 2, 0xee00d522107d3d4aull},
+    {"Corridors", 155, 10, {3, 3}, {2, 2}, 2, 0x670833a5bb650075ull},
+    {"Fortress", 610, 10, {4, 4}, {3, 3}, 5, 0xa3c5e31e627c69cfull},
+    {"Steps", 700, 10, {3, 3}, {2, 2}, 3, 0xbde8dab306e19447ull},
+    {"Quick", 36, 6, {2, 2}, {1, 1}, 2, 0xfd7a440ff525ece5ull},
+};
+
+class ShippedLevelsTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        logic.reset();
+        EventSystem::SafeTickEventManager();
+    }
+
+    LevelSummary LoadLevel(const std::string& section) {
+        logic = LevelTest::MakeInitialisedLogic();
+        LevelLoader loader(section, logic.get(), 1000.0f, 1000.0f);
+        EXPECT_TRUE(loader.Load()) << section;
+        return LevelTest::Summarise(*logic);
+    }
+
+    const Utility::IniFile levels{"Levels/levels.ini"};
+    std::unique_ptr<GameLogicView::VumbaGameLogic> logic;
+};
+
+TEST_F(ShippedLevelsTest, EachMenuChoiceBuildsItsGoldenLevel) {
+    for (uint8_t choice = 0; choice < 5; ++choice) {
+        const Golden& golden = kGolden[choice];
+        ASSERT_EQ(LevelSettings::SectionForLevel(levels, choice), golden.section);
+        const LevelTest::LogWatch log;
+        const LevelSummary s = LoadLevel(golden.section);
+        EXPECT_EQ(s.blocks, golden.blocks) << golden.section;
+        EXPECT_EQ(s.objects, golden.objects) << golden.section;
+        for (int team : {0, 1}) {
+            // Every team has its three flags (NumFlags), a way in and a way to score.
+            EXPECT_EQ(s.flags[team], 3) << golden.section;
+            EXPECT_EQ(s.capturePoints[team], 1) << golden.section;
+            EXPECT_EQ(s.spawnPoints[team], golden.spawnPoints[team]) << golden.section;
+            EXPECT_EQ(s.guardPoints[team], golden.guardPoints[team]) << golden.section;
+        }
+        EXPECT_EQ(s.bombSpawners, golden.bombSpawners) << golden.section;
+        EXPECT_EQ(s.layoutHash, golden.layoutHash) << golden.section;
+        // The shipped files are complete: loading them logs no complaint.
+        EXPECT_EQ(log.NewText().find("LOG_ERROR"), std::string::npos) << log.NewText();
+        EXPECT_EQ(log.NewText().find("LOG_WARNING"), std::string::npos) << log.NewText();
+    }
+}
+
+TEST_F(ShippedLevelsTest, BlocksFillEveryColumnAndTheGroundIsLargerThanTheMap) {
+    for (const Golden& golden : kGolden) {
+        const LevelSettings settings = LevelSettings::Read(levels, golden.section);
+        GameLogicView::LevelBitmapData bitmap;
+        ASSERT_TRUE(GameLogicView::LevelBitmap::Load(settings.bmpFile, bitmap)) << golden.section;
+        GameLogicView::LevelGrid grid;
+        GameLogicView::ParseLevelPixels(bitmap, grid);
+        double columns = 0.0;
+        for (const auto& row : grid) {
+            for (const auto& cell : row) columns += cell.top;
+        }
+        EXPECT_EQ(LoadLevel(golden.section).blockVolume, columns) << golden.section;
+
+        // The ground's half-size is the scale (the ground model is 2 units wide).
+        const float scale = LevelSettings::ReadGroundPlaneScale(levels, golden.section);
+        EXPECT_GT(scale, bitmap.width / 2.0f + 1.0f) << golden.section;
+        EXPECT_GT(scale, bitmap.height / 2.0f + 1.0f) << golden.section;
+    }
+}
+
+TEST_F(ShippedLevelsTest, TheSameSeedLaysTheSameBlocks) {
+    for (const char* section : {"Fortress", "Steps"}) {
+        const uint64_t first = LoadLevel(section).layoutHash;
+        EXPECT_EQ(LoadLevel(section).layoutHash, first) << section;
+    }
+}
+
+TEST_F(ShippedLevelsTest, TheTestLevelHasOnePlaceOfEveryKind) {
+    logic = LevelTest::MakeInitialisedLogic();
+    GameLogicView::LevelFiles files;
+    files.levelsIni = "tests/tools/levelloader/data/levels.ini";
+    files.objectsFolder = "tests/tools/levelloader/data/objects/";
+    LevelLoader loader("Tiny", logic.get(), 8.0f, 8.0f, files);
+    ASSERT_TRUE(loader.Load());
+    const LevelSummary s = LevelTest::Summarise(*logic, GameLogicView::ActorTypes::MasslessBox(),
+                                                GameLogicView::ActorTypes::Solid());
+    EXPECT_EQ(s.flags[0], 1);
+    EXPECT_EQ(s.flags[1], 1);
+    EXPECT_EQ(s.spawnPoints[0], 2);
+    EXPECT_EQ(s.spawnPoints[1], 1);
+    EXPECT_EQ(s.capturePoints[0], 1);
+    EXPECT_EQ(s.capturePoints[1], 1);
+    EXPECT_EQ(s.guardPoints[0], 1);
+    EXPECT_EQ(s.guardPoints[1], 1);
+    EXPECT_EQ(s.bombSpawners, 2);
+    EXPECT_EQ(s.objects, 1);  // the post; the gates' parts are massless boxes
+    // Columns of 3 + 2 + 2 + 1 + 1 + 2 (under the raised spawn point) layers of blocks,
+    // plus the two gates of two parts of 1 x 2 x 1.
+    EXPECT_EQ(s.blockVolume, 11.0 + 8.0);
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "tools/levelloader/LevelLoader.h"
+
+#include <set>
+
+#include "INI/IniFile.h"
+#include "tools/levelloader/BlockPalette.h"
+#include "tools/levelloader/LevelGridOps.h"
+#include "tools/levelloader/ObjectsFile.h"
+#include "util/HtmlLog.h"
+
+namespace GameLogicView {
+
+LevelLoader::LevelLoader(const std::string& levelSectionName, VumbaGameLogic* owner,
+                         float groundHalfX, float groundHalfZ, const LevelFiles& files)
+    : levelSectionName(levelSectionName),
+      settings(LevelSettings::Read(Utility::IniFile(files.levelsIni), levelSectionName)),
+      levelRandom(Utility::CreateRandFloat(settings.randomSeed)),
+      objects(std::make_unique<ObjectsFile>(owner, files.objectsFolder)),
+      owner(owner),
+      groundHalfX(groundHalfX),
+      groundHalfZ(groundHalfZ) {}
+
+LevelLoader::~LevelLoader() = default;
+
+bool LevelLoader::Load() {
+    if (!Prepare()) return false;
+    Build();
+    return true;
+}
+
+bool LevelLoader::Prepare() {
+    if (!LevelBitmap::Load(*this) || !LoadPalette(settings.palette)) {
+        Utility::GfxLog().Write(Utility::LOG_ERROR,
+                                "LevelLoader::Load: level \"%s\" was not loaded; nothing of it "
+                                "was built",
+                                levelSectionName.c_str());
+        return false;
+    }
+    ParsePixels();
+    prepared = true;
+    if (bitmap.width / 2.0f > groundHalfX || bitmap.height / 2.0f > groundHalfZ) {
+        Utility::GfxLog().Write(Utility::LOG_WARNING,
+                                "LevelLoader::Load: level \"%s\": the %d x %d cells reach past "
+                                "the ground (half-size %g x %g)",
+                                levelSectionName.c_str(), static_cast<int>(bitmap.width),
+                                static_cast<int>(bitmap.height), static_cast<double>(groundHalfX),
+                                static_cast<double>(groundHalfZ));
+    }
+    return true;
+}
+
+void LevelLoader::Build() {
+    if (!prepared) return;
+    if (settings.spawnAllBlocks) {
+        SpawnAllLayers();
+    } else {
+        SpawnCells();
+    }
+    SpawnFromBitmap();
+}
+
+bool LevelLoader::LoadPalette(const std::string& path) {
+    return ReadBlockPalette(path, palette);
+}
+
+void LevelLoader::ResizeGrid() {
+    ResizeLevelGrid(grid, bitmap.width, bitmap.height);
+}
+
+void LevelLoader::ParsePixels() {
+    highestTop = ParseLevelPixels(bitmap, grid);
+}
+
+bool LevelLoader::HasMaterials(int32_t paletteIndex) const {
+    return paletteIndex >= 0 && static_cast<std::size_t>(paletteIndex) < palette.size() &&
+           !palette[paletteIndex].empty();
+}
+
+void LevelLoader::DisableCellsWithoutMaterial() {
+    std::set<int32_t> reported;
+    for (std::vector<LevelCell>& row : grid) {
+        for (LevelCell& cell : row) {
+            if (cell.top <= 0 || HasMaterials(cell.paletteIndex)) continue;
+            cell.filled = cell.top;
+            if (reported.insert(cell.paletteIndex).second) {
+                Utility::GfxLog().Write(Utility::LOG_ERROR,
+                                        "LevelLoader::SpawnAllLayers: %s has no materials for "
+                                        "palette index %d; its cells get no blocks",
+                                        settings.palette.c_str(),
+                                        static_cast<int>(cell.paletteIndex));
+            }
+        }
+    }
+}
+
+}  // namespace GameLogicView
