@@ -90,6 +90,8 @@ public:
 
     // The asset states hear first, then the text manager; either may be null.
     void SetDeviceListeners(IDeviceListener* assets, IDeviceListener* texts);
+    // The text manager alone (the draw screen's), leaving the asset states in place.
+    void SetTextListener(IDeviceListener* textListener) { texts = textListener; }
     void SetSceneRenderer(ISceneRenderer* renderer) { scene = renderer; }
 
 private:

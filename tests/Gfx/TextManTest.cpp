@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Gfx/gfx_gfxengine.h"
+#include "Gfx/gfx_stateman.h"
 #include "Gfx/gfx_textman.h"
 #include "tests/Gfx/LogCapture.h"
 #include "tests/Gfx/NullCore.h"
@@ -292,6 +294,31 @@ TEST_F(TextManTest, DeviceLossReachesSpritesThenFontsByIdAfterTheAssetStates) {
     EXPECT_EQ(null.adapter->CountCalls("Sprite::OnResetDevice"), 2);
     EXPECT_EQ(null.adapter->CountCalls("Font::OnResetDevice"), 3);
     EXPECT_EQ(null.fanOut, (std::vector<std::string>{"assets lost", "assets reset"}));
+}
+
+// In the engine the asset states hear of a loss first, then the text manager
+// the draw screen registers.
+TEST(TextManInEngine, HearsTheDeviceLossAfterTheAssetStates) {
+    NullCore null;
+    Gfx::GfxEngine::Create(null.Services());
+    Gfx::GfxEngine* engine = Gfx::GfxEngine::Instance();
+    ASSERT_TRUE(engine->Initialize(nullptr, Gfx::DisplaySettings{800, 600, 0, true}));
+    {
+        Gfx::TextMan texts(*engine->GetCore());
+        engine->GetStateMan()->LoadEffect(1, "Config/Graphics/Effects/Basic.fx");
+        engine->GetCore()->SetTextListener(&texts);
+        null.adapter->cooperativeLevels = {Platform::Result::DeviceLost};
+        null.adapter->calls.clear();
+        EXPECT_FALSE(engine->Render());
+        std::vector<std::string> seen;
+        for (const auto& call : null.adapter->calls)
+            if (call.find("OnLostDevice") != std::string::npos) seen.push_back(call);
+        EXPECT_EQ(seen,
+                  (std::vector<std::string>{"Effect::OnLostDevice Config/Graphics/Effects/Basic.fx",
+                                            "Sprite::OnLostDevice", "Sprite::OnLostDevice"}));
+        engine->GetCore()->SetTextListener(nullptr);
+    }
+    Gfx::GfxEngine::Destroy();
 }
 
 }  // namespace
