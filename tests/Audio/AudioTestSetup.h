@@ -59,6 +59,20 @@ loop = 0
 positional = 0
 type = whisper
 
+[MusicA]
+resource = hit
+loop = 1
+positional = 0
+type = music
+gain = 0.8
+
+[MusicB]
+resource = click
+loop = 1
+positional = 0
+type = music
+gain = 0.6
+
 [NoResource]
 loop = 0
 positional = 0
