@@ -21,8 +21,11 @@ Emitter::~Emitter() {
 bool Emitter::Setup(bool positional, bool loop, IBuffer* newBuffer, int newType) {
     if (pool == nullptr || newBuffer == nullptr) return false;
     if (!pool->Acquire(this, newType, source)) return false;
-    if (alIsSource(source) != AL_TRUE) return false;
-    if (!newBuffer->Attach(this)) return false;
+    if (alIsSource(source) != AL_TRUE || !newBuffer->Attach(this)) {
+        pool->GiveBack(this, newType, source);
+        source = 0;
+        return false;
+    }
     SetGain(1.0f);
     buffer = newBuffer;
     SetPositional(positional);

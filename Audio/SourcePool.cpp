@@ -72,6 +72,18 @@ bool SourcePool::Acquire(Emitter* emitter, int type, ALuint& source) {
     return false;
 }
 
+void SourcePool::GiveBack(Emitter* emitter, int type, ALuint source) {
+    if (type < 0 || type >= static_cast<int>(typeLists.size())) return;
+    std::list<Entry>& list = typeLists[type];
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->emitter == emitter && it->source == source) {
+            list.erase(it);
+            freeList.push_back(source);
+            return;
+        }
+    }
+}
+
 void SourcePool::AddActive(std::shared_ptr<Emitter> emitter) {
     active.push_back(std::move(emitter));
 }

@@ -32,6 +32,9 @@ public:
     // A source for the emitter: free, or stolen from a lower-priority or
     // same-priority sound that may be taken. False when none may be had.
     bool Acquire(Emitter* emitter, int type, ALuint& source);
+    // Takes back a source that Acquire lent to an emitter that could not be
+    // set up, so the pool keeps no entry for an emitter about to go.
+    void GiveBack(Emitter* emitter, int type, ALuint source);
     void AddActive(std::shared_ptr<Emitter> emitter);
     bool UpdateStreams();
     // Gives back the sources of finished emitters and drops them.

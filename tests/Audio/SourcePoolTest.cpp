@@ -104,3 +104,24 @@ TEST_F(AudioSetup, AWavBufferIsSharedAndCountsItsEmitters) {
 
 }  // namespace
 }  // namespace AudioTest
+
+namespace AudioTest {
+namespace {
+
+TEST_F(AudioSetup, AnEmitterThatCannotTakeItsBufferGivesTheSourceBack) {
+    ASSERT_NO_FATAL_FAILURE(Start(2));
+    ASSERT_NE(audio->GetResources().GetBuffer("hit"), nullptr);
+    audio->GetResources().ReleaseAll();  // the cached buffer is no longer valid
+    EXPECT_EQ(audio->GetEmitter("Event"), nullptr);
+    EXPECT_EQ(audio->GetPool().GetFreeCount(), 2u);
+    // Sharing out every source again must not meet a stale emitter.
+    std::shared_ptr<Audio::Emitter> a = audio->GetEmitter("Ui");
+    std::shared_ptr<Audio::Emitter> b = audio->GetEmitter("Ui");
+    std::shared_ptr<Audio::Emitter> c = audio->GetEmitter("Ui");
+    EXPECT_NE(a, nullptr);
+    EXPECT_NE(c, nullptr);
+    EXPECT_FALSE(a->HasSource());
+}
+
+}  // namespace
+}  // namespace AudioTest
