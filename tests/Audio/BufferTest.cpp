@@ -50,7 +50,8 @@ TEST_F(AudioSetup, ResourcesLoadOnceAndUnloadableOnesGiveNothing) {
     cut.resize(200);
     std::ofstream(dir + "/cut.wav", std::ios::binary).write(cut.data(), cut.size());
     Write("resources.ini", std::string(kResources) + "[cut]\nfilename = " + dir +
-                               "/cut.wav\ntype = wav\n[nofile]\ntype = wav\n");
+                               "/cut.wav\ntype = wav\n[nofile]\ntype = wav\n"
+                               "[notogg]\nfilename = Sounds/hit.wav\ntype = ogg\n");
     Audio::ResourceTable& table = audio->GetResources();
 
     std::shared_ptr<Audio::IBuffer> hit = table.GetBuffer("hit");
@@ -59,7 +60,7 @@ TEST_F(AudioSetup, ResourcesLoadOnceAndUnloadableOnesGiveNothing) {
     EXPECT_TRUE(hit->IsValid());
     EXPECT_EQ(table.GetBuffer("hit"), hit);
 
-    for (const char* bad : {"flac", "missing", "cut", "nofile", "not_listed"})
+    for (const char* bad : {"flac", "missing", "cut", "nofile", "not_listed", "notogg"})
         EXPECT_EQ(table.GetBuffer(bad), nullptr) << bad;
     EXPECT_EQ(table.ReadEntry("flac").type, Audio::SoundResource::UNKNOWN);
     EXPECT_EQ(table.ReadEntry("music").type, Audio::SoundResource::OGG);
