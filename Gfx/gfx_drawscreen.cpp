@@ -2,6 +2,7 @@
 
 #include "Gfx/gfx_gfxengine.h"
 #include "Gfx/gfx_renderqueue.h"
+#include "Gfx/gfx_stateman.h"
 #include "Gfx/gfx_textman.h"
 #include "app/core/GlobalGameState.h"
 #include "app/core/PerfMon.h"
@@ -44,6 +45,7 @@ void DrawScreen::Unhook() {
         queue->SetTextMan(nullptr);
         queue->SetCameraSource(nullptr);
     }
+    if (StateMan* states = engine->GetStateMan()) states->SetFrameSource(nullptr);
 }
 
 void DrawScreen::Initialize(const std::string& configPath) {
@@ -61,6 +63,20 @@ void DrawScreen::Initialize(const std::string& configPath) {
         queue->SetTextMan(spatial->GetTextMan());
         CameraMan* cameras = cameraMan.get();
         queue->SetCameraSource([cameras] { return cameras->GetActiveCamera(); });
+    }
+    if (StateMan* states = engine->GetStateMan()) {
+        CameraMan* cameras = cameraMan.get();
+        states->SetFrameSource([cameras](CameraFrame& frame) {
+            const std::shared_ptr<Camera> camera = cameras->GetActiveCamera();
+            if (!camera) return false;
+            frame.viewProjection = camera->GetViewProjection();
+            if (camera->GetFrustum()) frame.projection = camera->GetFrustum()->GetProjection();
+            frame.billboard = camera->GetBillboard();
+            frame.eye = camera->GetEye();
+            frame.up = camera->GetUp();
+            frame.side = camera->GetSide();
+            return true;
+        });
     }
 }
 

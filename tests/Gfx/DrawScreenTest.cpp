@@ -17,6 +17,7 @@ using Geometry::Vector3;
 namespace {
 
 const char* kEffect = R"(
+shared float3 CameraEye;
 texture Tex;
 float mAlpha;
 vertex VS <<<
@@ -157,6 +158,19 @@ TEST_F(DrawScreenTest, ObjectsBetweenEyeAndFollowedObjectFade) {
     Screen().GetActiveCamera()->SetMode(Gfx::Camera::MODE_FREE, nullptr);
     Screen().Update(16);
     EXPECT_TRUE(Queue().GetLayer(4).empty());
+}
+
+TEST_F(DrawScreenTest, FirstDrawOfAFrameTakesTheActiveCamera) {
+    World(1, Vector3{}, State(1.0f));
+    Screen().Update(0);
+    ASSERT_TRUE(Gfx::GfxEngine::Instance()->Render());
+    auto& fx = *effect->GetEffect();
+    Vector3 eye;
+    ASSERT_FALSE(Platform::Failed(
+        fx.GetValue(fx.GetParameterByName(Platform::EffectHandle(), "CameraEye"), &eye, 12)));
+    EXPECT_FLOAT_EQ(eye.x, Screen().GetActiveCamera()->GetEye().x);
+    EXPECT_FLOAT_EQ(eye.z, Screen().GetActiveCamera()->GetEye().z);
+    EXPECT_GT(Geometry::Length(eye), 1.0f);
 }
 
 TEST_F(DrawScreenTest, ProjectsTheLookedAtPointToTheCentre) {
