@@ -2,9 +2,11 @@
 
 #include "Gfx/gfx_camera.h"
 #include "Gfx/gfx_drawobjactor.h"
+#include "Gfx/gfx_drawobjskybox.h"
 #include "Gfx/gfx_drawscreen.h"
 #include "Gfx/gfx_gfxengine.h"
 #include "Gfx/gfx_renderqueue.h"
+#include "Gfx/gfx_stateman.h"
 #include "Gfx/gfx_textman.h"
 #include "util/HtmlLog.h"
 
@@ -64,6 +66,22 @@ std::shared_ptr<IDrawObj>& Spatial::CreateUIObject(DrawScreen& screen,
                                                    const GfxState& state) {
     out = std::make_shared<DrawObjActor>(0, position, Geometry::IdentityQuaternion, scale, state);
     screen.GetSpatial()->overlay = out;
+    return out;
+}
+
+std::shared_ptr<IDrawObj>& Spatial::CreateSkyBox(DrawScreen& screen, std::shared_ptr<IDrawObj>& out,
+                                                 const GfxState& state,
+                                                 const std::vector<int>& textureTags) {
+    std::vector<std::shared_ptr<Texture>> textures;
+    GfxEngine* engine = GfxEngine::Instance();
+    StateMan* states = engine ? engine->GetStateMan() : nullptr;
+    for (int tag : textureTags) {
+        std::shared_ptr<Texture> texture;
+        if (states) states->RequestTexture(tag, texture);
+        textures.push_back(texture);
+    }
+    out = std::make_shared<DrawObjSkyBox>(state, std::move(textures));
+    screen.GetSpatial()->skyBox = out;
     return out;
 }
 

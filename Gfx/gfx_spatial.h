@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Gfx/gfx_drawobj.h"
 #include "Gfx/gfx_frustum.h"
@@ -43,6 +44,12 @@ public:
                                                      const Geometry::Vector3& scale,
                                                      const GfxState& state);
 
+    // Textures are looked up by tag in list order.
+    static std::shared_ptr<IDrawObj>& CreateSkyBox(DrawScreen& screen,
+                                                   std::shared_ptr<IDrawObj>& out,
+                                                   const GfxState& state,
+                                                   const std::vector<int>& textureTags);
+
     bool GetObject(int32_t id, std::shared_ptr<IDrawObj>& out) const;
     bool GetUIObject(int32_t id, std::shared_ptr<IDrawObj>& out) const;
     bool DestroyObject(int32_t id);
@@ -50,7 +57,6 @@ public:
     bool SetPosition(int32_t id, const Geometry::Vector3& position);
     bool SetOrientation(int32_t id, const Geometry::Quaternion& orientation);
     std::shared_ptr<IDrawObj> GetOverlay() const { return overlay; }
-    void SetSkyBox(std::shared_ptr<IDrawObj> sky) { skyBox = std::move(sky); }
 
     // Culls, fades and queues the scene as seen by the camera, stamping the
     // frame on every object that passes.

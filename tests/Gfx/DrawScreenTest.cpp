@@ -34,6 +34,10 @@ public:
     explicit UnitModel(int tag) : IModel(tag, Gfx::BoundingBox()) {}
     void Bind(Platform::DevicePtr) override {}
     void Draw(Platform::DevicePtr) override { ++draws; }
+    void DrawRange(unsigned start, unsigned primitives, Platform::DevicePtr) override {
+        ranges.push_back({start, primitives});
+    }
+    std::vector<std::pair<unsigned, unsigned>> ranges;
     void Unbind(Platform::DevicePtr) override {}
     int GetIndexCount() override { return 36; }
     int draws = 0;
@@ -171,6 +175,23 @@ TEST_F(DrawScreenTest, FirstDrawOfAFrameTakesTheActiveCamera) {
     EXPECT_FLOAT_EQ(eye.x, Screen().GetActiveCamera()->GetEye().x);
     EXPECT_FLOAT_EQ(eye.z, Screen().GetActiveCamera()->GetEye().z);
     EXPECT_GT(Geometry::Length(eye), 1.0f);
+}
+
+TEST_F(DrawScreenTest, SkyBoxTravelsWithTheEye) {
+    std::vector<int> tags;
+    for (int tag = 40; tag < 46; ++tag) {
+        States()->LoadTexture(tag, "Config/Graphics/Textures/crate.png");
+        tags.push_back(tag);
+    }
+    std::shared_ptr<Gfx::IDrawObj> sky;
+    Gfx::Spatial::CreateSkyBox(Screen(), sky, State(1.0f), tags);
+    Screen().Update(0);
+    EXPECT_EQ(LayerIds(0), std::vector<int>{0});
+    ASSERT_TRUE(Gfx::GfxEngine::Instance()->Render());
+    EXPECT_FLOAT_EQ(sky->GetPosition().x, Screen().GetActiveCamera()->GetEye().x);
+    const std::vector<std::pair<unsigned, unsigned>> faces{{0, 2},  {6, 2},  {12, 2},
+                                                           {18, 2}, {24, 2}, {30, 2}};
+    EXPECT_EQ(model->ranges, faces);
 }
 
 TEST_F(DrawScreenTest, ProjectsTheLookedAtPointToTheCentre) {
