@@ -96,7 +96,9 @@ protected:
     void SetUp() override {
         Gfx::GfxEngine::Create(null.Services());
         ASSERT_TRUE(Engine()->Initialize(nullptr, Gfx::DisplaySettings{800, 600, 0, true}));
-        std::string path = ::testing::TempDir() + "instancing_test.fx";
+        // One file per test: ctest runs the cases side by side.
+        std::string path = ::testing::TempDir() + "instancing_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".fx";
         std::ofstream(path) << kInstancingEffect;
         effect = States()->LoadEffect(4, path);
         ASSERT_TRUE(effect);

@@ -49,7 +49,9 @@ protected:
         Gfx::GfxEngine::Create(null.Services());
         ASSERT_TRUE(Gfx::GfxEngine::Instance()->Initialize(
             nullptr, Gfx::DisplaySettings{800, 600, 0, true}));
-        std::string path = ::testing::TempDir() + "drawscreen_test.fx";
+        // One file per test: ctest runs the cases side by side.
+        std::string path = ::testing::TempDir() + "drawscreen_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".fx";
         std::ofstream(path) << kEffect;
         effect = States()->LoadEffect(4, path);
         blended = States()->LoadEffect(12, path);

@@ -66,7 +66,9 @@ protected:
     void SetUp() override {
         Gfx::GfxEngine::Create(null.Services());
         ASSERT_TRUE(Engine()->Initialize(nullptr, Gfx::DisplaySettings{800, 600, 0, true}));
-        std::string path = ::testing::TempDir() + "renderqueue_test.fx";
+        // One file per test: ctest runs the cases side by side.
+        std::string path = ::testing::TempDir() + "renderqueue_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".fx";
         std::ofstream(path) << kEffect;
         effect = Engine()->GetStateMan()->LoadEffect(4, path);
         instanceModel = std::make_shared<TinyModel>(Gfx::DrawObjInstanced::kInstanceModelTag);
