@@ -12,6 +12,7 @@
 #include "AI/TeamMan.h"
 #include "events/ActorEvents.h"
 #include "tests/AI/BotScene.h"
+#include "tests/AI/PlanRecorder.h"
 
 namespace AI {
 namespace {
@@ -207,6 +208,17 @@ TEST_F(RolesTest, QuotasFillDefenseThenOffenseThenSquads) {
     EXPECT_EQ(scene.Bot(bots[5]).GetRole(), ROLE_NONE);  // every squad is full
     EXPECT_EQ(Team().GetOffenseCount(), 1);
     EXPECT_EQ(Team().GetDefenseCount(), 1);
+}
+
+TEST_F(RolesTest, EachFrameGivesEveryRoleItsGoal) {
+    Testing::PlanRecorder plans;
+    std::vector<uint16_t> bots;
+    for (int i = 0; i < 3; ++i) bots.push_back(scene.AddBot(0, {3.0f * i, 1.0f, 0.0f}));
+    scene.Frames(2);  // the bots spawn with blocks in their pouches: nothing to fetch
+
+    EXPECT_EQ(scene.Bot(bots[0]).GetGoalName(), "GUARD");
+    EXPECT_EQ(scene.Bot(bots[1]).GetGoalName(), "STRATEGY");
+    EXPECT_EQ(scene.Bot(bots[2]).GetGoalName(), "FOLLOW");
 }
 
 TEST_F(RolesTest, WithoutGuardPointsTheFirstBotGoesOnOffense) {
