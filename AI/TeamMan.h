@@ -157,7 +157,7 @@ private:
     void BuildOffenseGoals();
     void BuildDefenseGoals();
     void BuildSquadGoals();
-    GoalEntry MakeGoal(const std::string& name) const;
+    GoalEntry MakeGoal(const std::string& name);
 
     std::uint8_t team;
     std::vector<std::shared_ptr<BotGameView>> bots;

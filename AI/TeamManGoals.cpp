@@ -104,8 +104,8 @@ void TeamMan::BuildSquadGoals() {
     }
 }
 
-GoalEntry TeamMan::MakeGoal(const std::string& name) const {
-    TeamMan* self = const_cast<TeamMan*>(this);
+GoalEntry TeamMan::MakeGoal(const std::string& name) {
+    TeamMan* self = this;
     const auto record = [](BotGameView& bot) -> StrategyRecord& { return bot.GetStrategyRecord(); };
     const auto always = [](BotGameView&) { return true; };
     GoalEntry goal;
@@ -207,9 +207,8 @@ GoalEntry TeamMan::MakeGoal(const std::string& name) const {
             return !record(bot).visibleEnemies.empty() && record(bot).pouchCount > 0;
         };
         goal.activation = [record](BotGameView& bot) {
-            if (!MachineFactory::Get().Has("Chase")) {
-                return StartPlanOf(bot, {Step("Chase")});  // warns once and fails
-            }
+            // The line comes first; without a chase to start there is none.
+            if (!MachineFactory::Get().Has("Chase")) return StartPlanOf(bot, {Step("Chase")});
             Say(bot, "Chase");
             return StartPlanOf(
                 bot, {OnActor("Chase", record(bot).visibleEnemies.front()->GetActorId())});
