@@ -11,16 +11,11 @@
 #include <vector>
 
 #include "events/IEvent.h"
+#include "network/Connection.h"
 
 namespace Networking {
 
 using IncomingEvents = std::vector<std::shared_ptr<EventSystem::IEvent>>;
-
-// One remote party: a client on the host, the host on a client.
-struct Connection {
-    bool used = false;
-    bool awaitingJoin = false;  // the party gets a join package once the game confirms it
-};
 
 class NetworkManager {
 public:
