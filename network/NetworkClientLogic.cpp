@@ -20,6 +20,7 @@ NetworkClientLogic::~NetworkClientLogic() {
 
 void NetworkClientLogic::OnUpdate(int ms) {
     BaseGameLogic::OnUpdate(ms, true);
+    if (manager != nullptr && ms > 0) manager->Process(static_cast<uint32_t>(ms));
     ProcessIncoming();
 }
 

@@ -1,13 +1,54 @@
 #include "network/NetworkManager.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
+#include "app/core/GlobalGameState.h"
+#include "events/ActorEvents.h"
+#include "events/BlockEvents.h"
+#include "events/CollisionEvents.h"
 #include "events/EventManager.h"
+#include "events/GameFlowEvents.h"
+#include "events/NetworkEvents.h"
+#include "network/WireEventRegistry.h"
+#include "util/HtmlLog.h"
 
 namespace Networking {
 
 namespace {
+
 NetworkManager* theManager = nullptr;
+std::optional<NetworkSettings> settingsOverride;
+
+// Receives one byte more than a datagram may hold, so an oversized one shows.
+constexpr std::size_t kReceiveBufferSize = Packet::kMaxSize + 1;
+
+void LogError(const char* format, int value) {
+    Utility::NetworkLog().Write(Utility::LOG_ERROR, format, value);
+}
+
+void SetPlayersFlag(uint8_t players) {
+    if (auto* state = GameLogicView::GlobalGameState::Instance()) {
+        state->SetFlag(GameLogicView::FLAG_HUMAN_PLAYERS, players);
+    }
+}
+
+bool NameIs(const EventSystem::IEvent& event, const EventSystem::EventType& type) {
+    return event.GetId() == type.id;
+}
+
+// The key of a collision: first actor in the low 16 bits, second in the high.
+std::optional<uint32_t> CollisionKey(const EventSystem::IEvent& event) {
+    if (const auto* record = event.GetDataAs<EventTypes::EventUpdateCollisionToClientData>()) {
+        return record->actorIdA + 65536u * record->actorIdB;
+    }
+    if (const auto* record = event.GetDataAs<EventTypes::EventUpdateCollisionData>()) {
+        return record->actorIdA + 65536u * record->actorIdB;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 NetworkManager* NetworkManager::Create(IncomingEvents* incoming, bool host) {
@@ -28,12 +69,268 @@ void NetworkManager::Destroy() {
     theManager = nullptr;
 }
 
+void NetworkManager::OverrideSettings(std::optional<NetworkSettings> settings) {
+    settingsOverride = std::move(settings);
+}
+
 NetworkManager::NetworkManager(IncomingEvents* incomingList, bool isHost)
-    : incoming(incomingList), host(isHost), connections(isHost ? kHostSlots : kClientSlots) {}
+    : incoming(incomingList), host(isHost) {
+    StartUp();
+}
+
+NetworkManager::~NetworkManager() {
+    ShutDown();
+}
+
+void NetworkManager::StartUp() {
+    EventRegistry::Get();
+    settings = settingsOverride ? *settingsOverride : NetworkSettings::Load();
+    if (!Platform::MakeAddress(settings.broadcastAddress.c_str(), settings.port,
+                               broadcastAddress)) {
+        Utility::NetworkLog().Write(Utility::LOG_ERROR,
+                                    "NetworkManager::StartUp: bad broadcast address %s",
+                                    settings.broadcastAddress.c_str());
+        Platform::MakeAddress("127.0.0.1", settings.port, broadcastAddress);
+    }
+
+    if (!socket.Open()) {
+        Utility::NetworkLog().Write(Utility::LOG_ERROR,
+                                    "NetworkManager::StartUp(): could not create socket.");
+    } else if (!socket.Bind(settings.port)) {
+        LogError("BindSocketToPort() - UDP Bind Error: %i", socket.GetLastError());
+        Utility::NetworkLog().Write(Utility::LOG_ERROR, "Bind failed in NetworkManager::StartUp");
+    } else {
+        socket.EnableBroadcast();
+    }
+    Platform::MakeAddress("0.0.0.0", socket.GetBoundPort(), peerAddress);
+
+    ownClientId = 0;
+    connections.assign(host ? settings.numClients : kClientSlots, Connection());
+    roleHandler = std::make_unique<BaseEventHandler>();
+    clientCount = 0;
+    SetPlayersFlag(1);
+}
+
+void NetworkManager::ShutDown() {
+    socket.Close();
+    connections.clear();
+    roleHandler.reset();
+    outgoing.clear();
+    moves.clear();
+    blocksInactive.clear();
+    collisions.clear();
+    EventRegistry::Destroy();
+}
+
+void NetworkManager::SetRoleHandler(std::unique_ptr<BaseEventHandler> handler) {
+    roleHandler = handler ? std::move(handler) : std::make_unique<BaseEventHandler>();
+}
 
 void NetworkManager::MarkAllAwaitingJoin() {
     for (Connection& connection : connections) {
         if (connection.used) connection.awaitingJoin = true;
+    }
+}
+
+bool NetworkManager::OpenConnection(std::size_t slot, const sockaddr_in& peer) {
+    if (slot >= connections.size()) return false;
+    connections[slot] = Connection(peer, &socket);
+    return true;
+}
+
+void NetworkManager::CloseConnection(std::size_t slot) {
+    if (slot < connections.size()) connections[slot] = Connection();
+}
+
+Connection* NetworkManager::GetConnection(std::size_t slot) {
+    if (slot >= connections.size() || !connections[slot].used) return nullptr;
+    return &connections[slot];
+}
+
+bool NetworkManager::SendBroadcast(Packet packet) {
+    packet.WriteHeader();
+    if (socket.SendTo(packet.GetData(), packet.GetUsedLength(), broadcastAddress) !=
+        packet.GetUsedLength()) {
+        LogError("SendData() - Error returned from sendto: %i", socket.GetLastError());
+        return false;
+    }
+    return true;
+}
+
+void NetworkManager::QueueOutgoing(const EventSystem::IEventPtr& event) {
+    if (event) outgoing.push_back(event);
+}
+
+void NetworkManager::Process(uint32_t ms) {
+    clock += ms;
+    DropSilentPeers(ms);
+    roleHandler->Update();
+    Update(ms);
+    ReceivePackets();
+    for (Connection& connection : connections) {
+        if (connection.used) connection.Resend(clock);
+    }
+}
+
+void NetworkManager::DropSilentPeers(uint32_t ms) {
+    for (Connection& connection : connections) {
+        if (!connection.used) continue;
+        connection.silence += ms;
+        if (connection.silence <= kSilenceLimit) continue;
+        if (host) {
+            if (clientCount > 0) --clientCount;
+            SetPlayersFlag(static_cast<uint8_t>(clientCount + 1));
+            EventSystem::SafeQueueEventPtr(
+                std::make_shared<EventClientToBot>(connection.playerActorId, connection.team));
+        } else {
+            EventSystem::SafeQueueEventPtr(
+                std::make_shared<EventTypes::EventUpdateGameOver>(0xFF, 0));
+        }
+        connection = Connection();
+    }
+}
+
+void NetworkManager::Update(uint32_t ms) {
+    sendAccumulator += ms;
+    if (sendAccumulator > settings.packingPeriod) {
+        PackOutgoing();
+        sendAccumulator = 0;
+    }
+    for (Connection& connection : connections) {
+        if (connection.used) connection.SendQueued();
+    }
+}
+
+void NetworkManager::PackOutgoing() {
+    std::vector<EventSystem::IEventPtr> reliable;
+    std::vector<EventSystem::IEventPtr> unreliable;
+    for (const EventSystem::IEventPtr& event : outgoing) {
+        if (roleHandler->OnOutgoing(event)) continue;
+        if (NameIs(*event, EventTypes::EventUpdateActorMove::StaticType())) {
+            if (const auto* record = event->GetDataAs<EventTypes::EventUpdateActorMoveData>()) {
+                moves[record->actorId] = event;
+                continue;
+            }
+        } else if (NameIs(*event, EventTypes::EventUpdateCollisionToClient::StaticType())) {
+            if (const auto key = CollisionKey(*event)) {
+                collisions[*key] = event;
+                continue;
+            }
+        } else if (NameIs(*event, EventTypes::EventUpdateBlockActive::StaticType())) {
+            if (const auto* record = event->GetDataAs<EventTypes::EventUpdateBlockActiveData>()) {
+                blocksInactive[record->actorId] = event;
+                continue;
+            }
+        }
+        (event->IsReliable() ? reliable : unreliable).push_back(event);
+    }
+    for (const auto& entry : collisions) unreliable.push_back(entry.second);
+    for (const auto& entry : blocksInactive) reliable.push_back(entry.second);
+
+    Packet packet(ownClientId);
+    for (const auto& event : reliable) AddToPacket(packet, event, false);
+    for (const auto& event : unreliable) AddToPacket(packet, event, false);
+    if (packet.GetEventCount() > 0) QueueOnAllConnections(packet);
+
+    Packet movePacket(ownClientId);
+    movePacket.WriteMoveType();
+    for (const auto& entry : moves) AddToPacket(movePacket, entry.second, true);
+    if (movePacket.GetEventCount() > 0) QueueOnAllConnections(movePacket);
+
+    outgoing.clear();
+    moves.clear();
+    blocksInactive.clear();
+    collisions.clear();
+}
+
+void NetworkManager::AddToPacket(Packet& packet, const EventSystem::IEventPtr& event,
+                                 bool movePacket) {
+    const auto add = [&](Packet& target) {
+        return movePacket ? target.AddEventNoType(*event) : target.AddEvent(*event);
+    };
+    if (add(packet)) return;
+    if (packet.GetEventCount() > 0) {
+        QueueOnAllConnections(packet);
+        packet = Packet(ownClientId);
+        if (movePacket) packet.WriteMoveType();
+        if (add(packet)) return;
+    }
+    // Not even an empty packet takes it: too large, or no wire form.
+    Utility::NetworkLog().Write(Utility::LOG_ERROR,
+                                "NetworkManager::PackOutgoing: event %s cannot be sent, dropped",
+                                event->GetName() != nullptr ? event->GetName() : "?");
+}
+
+void NetworkManager::QueueOnAllConnections(const Packet& packet) {
+    for (Connection& connection : connections) {
+        if (connection.used) connection.QueuePacket(packet, clock);
+    }
+}
+
+void NetworkManager::ReceivePackets() {
+    uint8_t buffer[kReceiveBufferSize];
+    for (;;) {
+        const int ready = socket.WaitReadable(kReadinessWaitMicroseconds);
+        if (ready < 0) {
+            LogError("SniffForRecieving() - Error returned from select(): %i",
+                     socket.GetLastError());
+            return;
+        }
+        if (ready == 0) return;
+        std::memset(buffer, 0, sizeof(buffer));
+        const long received = socket.ReceiveFrom(buffer, Packet::kMaxSize, peerAddress);
+        if (received < 0) {
+            LogError("RecieveData() - Error returned from recvfrom: %i", socket.GetLastError());
+            continue;
+        }
+        HandleDatagram(buffer, static_cast<std::size_t>(received));
+    }
+}
+
+void NetworkManager::HandleDatagram(const uint8_t* bytes, std::size_t length) {
+    if (length > Packet::kMaxSize) {
+        LogError("NetworkManager::ReceivePackets: oversized datagram of %i bytes dropped",
+                 static_cast<int>(length));
+        return;
+    }
+    Packet packet;
+    if (!packet.ReadHeader(bytes, length)) {
+        LogError("NetworkManager::ReceivePackets: datagram of %i bytes is not ours, dropped",
+                 static_cast<int>(length));
+        return;
+    }
+    Connection* connection = GetConnection(packet.GetSenderId());
+    if (connection != nullptr) connection->ProcessAck(packet.GetAck());
+
+    if (!packet.IsReliable()) {
+        DispatchPacket(packet);
+    } else if (connection == nullptr) {
+        LogError("NetworkManager::ReceivePackets: reliable packet from unknown sender %i dropped",
+                 packet.GetSenderId());
+        return;
+    } else if (connection->ReceiveReliable(packet) == Connection::Arrival::Release) {
+        DispatchPacket(packet);
+    }
+
+    // Dispatching may have closed the connection.
+    Packet next;
+    while ((connection = GetConnection(packet.GetSenderId())) != nullptr &&
+           connection->TakeNextInOrder(next)) {
+        DispatchPacket(next);
+    }
+}
+
+void NetworkManager::DispatchPacket(Packet& packet) {
+    packet.ResetCursor();
+    const bool movePacket = packet.IsMovePacket();
+    for (int i = 0; i < packet.GetEventCount(); ++i) {
+        EventSystem::IEventPtr event = movePacket ? packet.ReadMoveEvent() : packet.ReadEvent();
+        if (event == nullptr) {
+            LogError("NetworkManager::DispatchPacket: undecodable event %i, rest dropped", i);
+            return;
+        }
+        if (roleHandler->OnIncoming(event)) continue;
+        if (incoming != nullptr) incoming->push_back(event);
     }
 }
 

@@ -3,30 +3,40 @@
 // pointer. It exists only during network play: the host's server view or the
 // client's network logic creates it, and their destructors delete it.
 //
-// So far it holds the connection slots and the incoming-event list the
-// proxies drain; the socket, the role handlers and the wire protocol join it
-// with the networking layer.
+// One UDP socket, a slot table of connections (a peer's slot index is its
+// client id), the role handler, the queue of events waiting to go out, and
+// the per-frame Process that counts time, drops silent peers, packs events
+// into datagrams, sends, receives and resends.
+#include <netinet/in.h>
+
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "events/IEvent.h"
+#include "network/Connection.h"
+#include "network/NetworkSettings.h"
+#include "network/Packet.h"
+#include "network/RoleHandler.h"
+#include "platform/net/UdpSocket.h"
 
 namespace Networking {
 
 using IncomingEvents = std::vector<std::shared_ptr<EventSystem::IEvent>>;
 
-// One remote party: a client on the host, the host on a client.
-struct Connection {
-    bool used = false;
-    bool awaitingJoin = false;  // the party gets a join package once the game confirms it
-};
-
 class NetworkManager {
 public:
-    // A host keeps one slot per remote client, a client one for the host.
-    static constexpr std::size_t kHostSlots = 3;
+    // A host keeps one slot per remote client ([INIT] NumClients), a client
+    // one for the host.
+    static constexpr std::size_t kHostSlots = NetworkSettings::kDefaultClients;
     static constexpr std::size_t kClientSlots = 1;
+    // A peer silent for longer than this (ms) is dropped.
+    static constexpr uint32_t kSilenceLimit = 10000;
+    // Longest wait for the socket to become readable, per check.
+    static constexpr long kReadinessWaitMicroseconds = 10;
 
     // Makes the manager when there is none (as host or client) and points it
     // at the proxy's incoming list; an existing manager only gets the list.
@@ -34,26 +44,89 @@ public:
     static NetworkManager* Get();
     static void Destroy();
 
+    // Settings for managers created from now on, in place of the files
+    // (tests use a free port and a loopback broadcast address); reset()
+    // returns to the files.
+    static void OverrideSettings(std::optional<NetworkSettings> settings);
+
+    virtual ~NetworkManager();
     NetworkManager(const NetworkManager&) = delete;
     NetworkManager& operator=(const NetworkManager&) = delete;
+
+    // The per-frame step.
+    void Process(uint32_t ms);
+    void QueueOutgoing(const EventSystem::IEventPtr& event);
 
     bool IsHost() const { return host; }
     void SetIncoming(IncomingEvents* list) { incoming = list; }
     IncomingEvents* GetIncoming() const { return incoming; }
+    void SetRoleHandler(std::unique_ptr<BaseEventHandler> handler);
+    BaseEventHandler* GetRoleHandler() const { return roleHandler.get(); }
 
     // Marks every used slot as awaiting its join, so each client gets a
     // fresh join package when the next game confirms its player.
     void MarkAllAwaitingJoin();
 
+    // Puts a new connection to `peer` into the slot; false for a slot
+    // outside the table.
+    bool OpenConnection(std::size_t slot, const sockaddr_in& peer);
+    void CloseConnection(std::size_t slot);
+    // The connection of a slot, or null when the slot is empty or outside.
+    Connection* GetConnection(std::size_t slot);
+
+    // Sends one packet to the configured broadcast address and port.
+    bool SendBroadcast(Packet packet);
+    void SetBroadcastAddress(const sockaddr_in& address) { broadcastAddress = address; }
+    const sockaddr_in& GetBroadcastAddress() const { return broadcastAddress; }
+
     std::vector<Connection>& GetConnections() { return connections; }
     const std::vector<Connection>& GetConnections() const { return connections; }
+    std::size_t GetSlotCount() const { return connections.size(); }
+    uint8_t GetClientCount() const { return clientCount; }
+    void SetClientCount(uint8_t count) { clientCount = count; }
+    uint8_t GetOwnClientId() const { return ownClientId; }
+    void SetOwnClientId(uint8_t id) { ownClientId = id; }
+    bool IsGameStarted() const { return gameStarted; }
+    void SetGameStarted(bool started) { gameStarted = started; }
+    uint32_t GetClock() const { return clock; }
+    // The source of the last datagram received.
+    const sockaddr_in& GetPeerAddress() const { return peerAddress; }
+    const Platform::UdpSocket& GetSocket() const { return socket; }
+    const NetworkSettings& GetSettings() const { return settings; }
 
 private:
     NetworkManager(IncomingEvents* incoming, bool host);
 
+    void StartUp();
+    void ShutDown();
+    void DropSilentPeers(uint32_t ms);
+    void Update(uint32_t ms);
+    void PackOutgoing();
+    void QueueOnAllConnections(const Packet& packet);
+    void ReceivePackets();
+    void HandleDatagram(const uint8_t* bytes, std::size_t length);
+    void DispatchPacket(Packet& packet);
+    // Adds an event to `packet`, or closes a full packet and starts a fresh
+    // one; an event that fits no packet at all is dropped and logged.
+    void AddToPacket(Packet& packet, const EventSystem::IEventPtr& event, bool movePacket);
+
     IncomingEvents* incoming = nullptr;
     bool host = false;
+    NetworkSettings settings;
+    Platform::UdpSocket socket;
+    sockaddr_in peerAddress{};
+    sockaddr_in broadcastAddress{};
     std::vector<Connection> connections;
+    std::unique_ptr<BaseEventHandler> roleHandler;
+    std::vector<EventSystem::IEventPtr> outgoing;
+    std::map<uint16_t, EventSystem::IEventPtr> moves;
+    std::map<uint16_t, EventSystem::IEventPtr> blocksInactive;
+    std::map<uint32_t, EventSystem::IEventPtr> collisions;
+    uint32_t clock = 0;
+    uint32_t sendAccumulator = 0;
+    uint8_t ownClientId = 0;
+    uint8_t clientCount = 0;
+    bool gameStarted = false;
 };
 
 // Hands every event of the list to the event manager's queue, in order, and

@@ -17,7 +17,8 @@ NetworkServerView::~NetworkServerView() {
     incoming.clear();
 }
 
-void NetworkServerView::VOnUpdate(int) {
+void NetworkServerView::VOnUpdate(int ms) {
+    if (manager != nullptr && ms > 0) manager->Process(static_cast<uint32_t>(ms));
     ProcessIncoming();
 }
 

@@ -27,6 +27,10 @@ public:
 class NetworkProxyTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Networking::NetworkSettings settings;
+        settings.port = 0;
+        settings.broadcastAddress = "127.0.0.1";
+        NetworkManager::OverrideSettings(settings);
         Drain();
         for (const EventSystem::EventType& type :
              {EventTypes::EventCommandWhistle::StaticType(),
@@ -39,6 +43,7 @@ protected:
         }
     }
     void TearDown() override {
+        NetworkManager::OverrideSettings(std::nullopt);
         Drain();
         EXPECT_EQ(NetworkManager::Get(), nullptr);
     }

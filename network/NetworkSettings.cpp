@@ -1,0 +1,41 @@
+#include "network/NetworkSettings.h"
+
+#include "INI/IniFile.h"
+#include "util/HtmlLog.h"
+
+namespace Networking {
+
+NetworkSettings NetworkSettings::Load(const std::string& networkingIni,
+                                      const std::string& configIni) {
+    NetworkSettings settings;
+    const Utility::IniFile networking(networkingIni);
+    unsigned short port = settings.port;
+    if (networking.GetValue("NETWORK", "Port", port)) settings.port = port;
+    std::string broadcast;
+    if (networking.GetValue("NETWORK", "BroadcastAddress", broadcast) && !broadcast.empty()) {
+        settings.broadcastAddress = broadcast;
+    }
+    unsigned short clients = settings.numClients;
+    if (networking.GetValue("INIT", "NumClients", clients)) {
+        if (clients >= 1 && clients <= 254) {
+            settings.numClients = static_cast<uint8_t>(clients);
+        } else {
+            Utility::NetworkLog().Write(Utility::LOG_ERROR,
+                                        "NetworkSettings::Load: NumClients %u out of range",
+                                        static_cast<unsigned>(clients));
+        }
+    }
+    float rate =
+        Utility::IniFile::ReadFloat(configIni, "LOGIC", "NetworkingFramerate", kDefaultFramerate);
+    // A rate of zero or less would divide by zero or never pack.
+    if (!(rate > 0.0f) || rate > 1000.0f) {
+        Utility::NetworkLog().Write(Utility::LOG_ERROR,
+                                    "NetworkSettings::Load: NetworkingFramerate %f unusable",
+                                    static_cast<double>(rate));
+        rate = kDefaultFramerate;
+    }
+    settings.packingPeriod = static_cast<uint32_t>(1000.0f / rate);
+    return settings;
+}
+
+}  // namespace Networking

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "events/GameFlowEvents.h"
+#include "events/NetworkEvents.h"
+#include "network/Connection.h"
+#include "platform/net/UdpSocket.h"
+
+using Networking::Connection;
+using Networking::Packet;
+
+namespace {
+
+Packet ReliablePacket() {
+    Packet packet;
+    packet.AddEvent(EventTypes::EventUpdateStartGame());
+    return packet;
+}
+
+Packet UnreliablePacket() {
+    Packet packet;
+    packet.AddEvent(Networking::EventServerBroadcast("Vumba", 0, 0, 1));
+    return packet;
+}
+
+// A received packet as the peer would have stamped it.
+Packet Arrived(uint16_t id, uint16_t previous) {
+    Packet packet = ReliablePacket();
+    packet.SetId(id);
+    packet.SetPreviousReliableId(previous);
+    return packet;
+}
+
+// A connection whose peer is a socket of ours on a free loopback port.
+class ConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(socket.Open());
+        ASSERT_TRUE(socket.Bind(0));
+        ASSERT_TRUE(peerSocket.Open());
+        ASSERT_TRUE(peerSocket.Bind(0));
+        sockaddr_in peer{};
+        ASSERT_TRUE(Platform::MakeAddress("127.0.0.1", peerSocket.GetBoundPort(), peer));
+        connection = Connection(peer, &socket);
+    }
+
+    std::vector<Packet> Received() {
+        std::vector<Packet> packets;
+        uint8_t buffer[Packet::kMaxSize] = {};
+        sockaddr_in from{};
+        while (peerSocket.WaitReadable(100000) == 1) {
+            const long length = peerSocket.ReceiveFrom(buffer, sizeof(buffer), from);
+            Packet packet;
+            if (length > 0 && packet.ReadHeader(buffer, static_cast<std::size_t>(length))) {
+                packets.push_back(packet);
+            }
+        }
+        return packets;
+    }
+
+    Platform::UdpSocket socket;
+    Platform::UdpSocket peerSocket;
+    Connection connection;
+};
+
+}  // namespace
+
+TEST_F(ConnectionTest, NumbersFreshPacketsAndKeepsStampedOnes) {
+    connection.QueuePacket(UnreliablePacket(), 0);
+    connection.QueuePacket(ReliablePacket(), 0);
+    connection.QueuePacket(UnreliablePacket(), 0);
+    ASSERT_EQ(connection.outgoing.size(), 3u);
+    struct Expected {
+        uint16_t id, previous;
+    };
+    const Expected expected[] = {{1, 0}, {2, 0}, {3, 2}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(connection.outgoing[i].GetId(), expected[i].id) << i;
+        EXPECT_EQ(connection.outgoing[i].GetPreviousReliableId(), expected[i].previous) << i;
+        EXPECT_EQ(connection.outgoing[i].GetAck(), 0) << i;
+    }
+
+    Packet stamped = connection.outgoing[1];
+    stamped.SetStamped();
+    connection.lastReliableReleased = 9;
+    connection.QueuePacket(stamped, 70);
+    EXPECT_EQ(connection.outgoing.back().GetId(), 2);
+    EXPECT_EQ(connection.outgoing.back().GetPreviousReliableId(), 0);
+    EXPECT_EQ(connection.outgoing.back().GetAck(), 9);
+    EXPECT_EQ(connection.outgoing.back().GetQueuedTime(), 70u);
+}
+
+TEST_F(ConnectionTest, IdsSkipZeroAfterTheLastOne) {
+    connection.packetCounter = 0xFFFE;
+    for (int i = 0; i < 3; ++i) connection.QueuePacket(UnreliablePacket(), 0);
+    EXPECT_EQ(connection.outgoing[0].GetId(), 0xFFFF);
+    EXPECT_EQ(connection.outgoing[1].GetId(), 1);
+    EXPECT_EQ(connection.outgoing[2].GetId(), 2);
+}
+
+TEST_F(ConnectionTest, SendsToThePeerAndKeepsReliablePacketsOnce) {
+    connection.QueuePacket(ReliablePacket(), 0);
+    connection.QueuePacket(UnreliablePacket(), 0);
+    connection.SendQueued();
+    EXPECT_TRUE(connection.outgoing.empty());
+    ASSERT_EQ(connection.unacked.size(), 1u);
+    EXPECT_TRUE(connection.unacked.front().IsStamped());
+
+    const std::vector<Packet> arrived = Received();
+    ASSERT_EQ(arrived.size(), 2u);
+    EXPECT_EQ(arrived[0].GetId(), 1);
+    EXPECT_TRUE(arrived[0].IsReliable());
+    EXPECT_EQ(arrived[1].GetId(), 2);
+
+    // A resend goes out again but is not kept twice.
+    connection.Resend(51);
+    connection.SendQueued();
+    EXPECT_EQ(connection.unacked.size(), 1u);
+    ASSERT_EQ(Received().size(), 1u);
+}
+
+TEST_F(ConnectionTest, ResendsOnlyPacketsOlderThanFiftyMilliseconds) {
+    connection.QueuePacket(ReliablePacket(), 0);
+    connection.QueuePacket(ReliablePacket(), 10);
+    connection.SendQueued();
+    Received();
+
+    connection.Resend(50);
+    EXPECT_TRUE(connection.outgoing.empty());
+    connection.Resend(51);
+    ASSERT_EQ(connection.outgoing.size(), 1u);  // the second is 41 ms old: it and later wait
+    EXPECT_EQ(connection.outgoing[0].GetId(), 1);
+    EXPECT_EQ(connection.unacked.front().GetQueuedTime(), 51u);
+    connection.outgoing.clear();
+    // The walk stops at the renewed first packet.
+    connection.Resend(61);
+    EXPECT_TRUE(connection.outgoing.empty());
+    connection.Resend(102);
+    ASSERT_EQ(connection.outgoing.size(), 2u);
+    EXPECT_EQ(connection.outgoing[1].GetId(), 2);
+}
+
+TEST_F(ConnectionTest, AckRemovesFromTheFrontUpToItsId) {
+    struct Case {
+        uint16_t ack;
+        std::size_t left;
+    };
+    const Case cases[] = {{0, 3}, {1, 2}, {2, 1}, {3, 0}, {9, 0}};
+    for (const Case& c : cases) {
+        Connection fresh = connection;
+        for (int i = 0; i < 3; ++i) fresh.QueuePacket(ReliablePacket(), 0);
+        fresh.SendQueued();
+        fresh.ProcessAck(c.ack);
+        EXPECT_EQ(fresh.unacked.size(), c.left) << "ack " << c.ack;
+    }
+    Received();
+}
+
+TEST(ConnectionReceiveTest, ReleasesInOrderAndDropsDuplicates) {
+    Connection connection;
+    using Arrival = Connection::Arrival;
+    EXPECT_EQ(connection.ReceiveReliable(Arrived(3, 2)), Arrival::Buffered);
+    Packet next;
+    EXPECT_FALSE(connection.TakeNextInOrder(next));
+    EXPECT_EQ(connection.ReceiveReliable(Arrived(1, 0)), Arrival::Release);
+    EXPECT_FALSE(connection.TakeNextInOrder(next));
+    EXPECT_EQ(connection.ReceiveReliable(Arrived(2, 1)), Arrival::Release);
+    ASSERT_TRUE(connection.TakeNextInOrder(next));
+    EXPECT_EQ(next.GetId(), 3);
+    EXPECT_EQ(connection.lastReliableReleased, 3);
+
+    EXPECT_EQ(connection.ReceiveReliable(Arrived(2, 1)), Arrival::Dropped);
+    EXPECT_EQ(connection.lastReliableReleased, 3);
+}
+
+TEST(ConnectionReceiveTest, StaleBufferedCopyDoesNotBlockLaterPackets) {
+    Connection connection;
+    using Arrival = Connection::Arrival;
+    EXPECT_EQ(connection.ReceiveReliable(Arrived(2, 1)), Arrival::Buffered);
+    EXPECT_EQ(connection.ReceiveReliable(Arrived(2, 1)), Arrival::Dropped);  // already held
+    EXPECT_EQ(connection.ReceiveReliable(Arrived(1, 0)), Arrival::Release);
+    Packet next;
+    ASSERT_TRUE(connection.TakeNextInOrder(next));
+    EXPECT_EQ(next.GetId(), 2);
+    // A copy of 3 buffered before 3 itself was released must not stop 4.
+    EXPECT_EQ(connection.ReceiveReliable(Arrived(4, 3)), Arrival::Buffered);
+    EXPECT_EQ(connection.ReceiveReliable(Arrived(3, 2)), Arrival::Release);
+    ASSERT_TRUE(connection.TakeNextInOrder(next));
+    EXPECT_EQ(next.GetId(), 4);
+}
+
+TEST(ConnectionReceiveTest, OrdersAcrossTheIdWrap) {
+    Connection connection;
+    connection.lastReliableReleased = 0xFFFE;
+    using Arrival = Connection::Arrival;
+    EXPECT_EQ(connection.ReceiveReliable(Arrived(1, 0xFFFF)), Arrival::Buffered);
+    EXPECT_EQ(connection.ReceiveReliable(Arrived(0xFFFF, 0xFFFE)), Arrival::Release);
+    Packet next;
+    ASSERT_TRUE(connection.TakeNextInOrder(next));
+    EXPECT_EQ(next.GetId(), 1);
+    EXPECT_EQ(connection.ReceiveReliable(Arrived(0xFFFF, 0xFFFE)), Arrival::Dropped);
+}
+
+TEST(ConnectionReceiveTest, FailedSendKeepsTheReliablePacket) {
+    Connection connection;  // no socket
+    connection.QueuePacket(ReliablePacket(), 0);
+    connection.SendQueued();
+    EXPECT_EQ(connection.unacked.size(), 1u);
+    EXPECT_TRUE(connection.outgoing.empty());
+}
