@@ -25,7 +25,7 @@ bool Approach::States(StateEvent event, const Msg* msg, int state, int substate)
             return substate == kNoSubstate || substate == WAIT_FOR_SEARCH;
         case EVENT_UPDATE:
             if (substate == kNoSubstate) return false;
-            Update(substate);
+            Step(substate);
             return true;
         case EVENT_MESSAGE:
             if (substate != WAIT_FOR_SEARCH || msg == nullptr || !IsReplyTo(*msg, search))
@@ -42,7 +42,7 @@ bool Approach::States(StateEvent event, const Msg* msg, int state, int substate)
     }
 }
 
-void Approach::Update(int substate) {
+void Approach::Step(int substate) {
     if (target == nullptr) {
         RequestDefaultGoal();
         return;

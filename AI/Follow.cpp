@@ -46,7 +46,7 @@ bool Follow::States(StateEvent event, const Msg* msg, int state, int substate) {
             return substate == kNoSubstate || substate == WAIT_FOR_SEARCH;
         case EVENT_UPDATE:
             if (substate == kNoSubstate || leader == nullptr) return false;
-            Update(substate);
+            Step(substate);
             return true;
         case EVENT_MESSAGE:
             if (substate != WAIT_FOR_SEARCH || msg == nullptr || !IsReplyTo(*msg, search))
@@ -63,7 +63,7 @@ bool Follow::States(StateEvent event, const Msg* msg, int state, int substate) {
     }
 }
 
-void Follow::Update(int substate) {
+void Follow::Step(int substate) {
     Geometry::Vector3 goal;
     Geometry::Vector3 goalCell;
     const bool ownPlace = CurrentGoal(goal, goalCell);

@@ -33,7 +33,7 @@ protected:
     bool States(StateEvent event, const Msg* msg, int state, int substate) override;
 
 private:
-    void Update(int substate);
+    void Step(int substate);
     void SearchForGoal();
 
     BotGameView* bot;

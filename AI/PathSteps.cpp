@@ -67,17 +67,29 @@ bool TakePath(const Msg& success, PathCursor& walk) {
     return true;
 }
 
-void SteerStraightAt(const BotGameView& bot, const Geometry::Vector3& point) {
+namespace {
+
+void DriveAt(const BotGameView& bot, const Geometry::Vector3& point, bool avoidMates) {
     const Geometry::Vector3 position = BotPosition(bot);
     Geometry::Vector3 drive{point.x - position.x, 0.0f, point.z - position.z};
     const AIMan* ai = AIMan::Get();
     const BotSettings settings = ai != nullptr ? ai->GetSettings() : BotSettings{};
-    if (settings.obstacleAvoidance) drive = AvoidTeammates(bot, drive);
+    if (avoidMates && settings.obstacleAvoidance) drive = AvoidTeammates(bot, drive);
     // Standing on the point: nowhere to go, so stand still.
     if (!Geometry::TryNormalize(drive)) drive = Geometry::ZeroVector;
     drive = Geometry::Scale(drive, settings.botSpeed);
     SendMove(bot, drive);
     SendTurn(bot, FacingDirection(drive));
+}
+
+}  // namespace
+
+void SteerStraightAt(const BotGameView& bot, const Geometry::Vector3& point) {
+    DriveAt(bot, point, true);
+}
+
+void SteerStraightAtWithoutAvoidance(const BotGameView& bot, const Geometry::Vector3& point) {
+    DriveAt(bot, point, false);
 }
 
 void FacePoint(const BotGameView& bot, const Geometry::Vector3& point) {

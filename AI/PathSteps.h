@@ -29,6 +29,8 @@ bool TakePath(const Msg& success, PathCursor& walk);
 // Drives straight at the point at BotSpeed, bent around team mates when
 // ObstacleAvoidance is on, and faces it.
 void SteerStraightAt(const BotGameView& bot, const Geometry::Vector3& point);
+// The same with no regard for team mates (the attack states).
+void SteerStraightAtWithoutAvoidance(const BotGameView& bot, const Geometry::Vector3& point);
 // Only turns toward the point.
 void FacePoint(const BotGameView& bot, const Geometry::Vector3& point);
 
