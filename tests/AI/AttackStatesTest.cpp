@@ -64,21 +64,35 @@ TEST_F(AttackStatesTest, HuntThrowsOnlyWithinRangeAndRunsAtTheTargetOtherwise) {
     }
 }
 
-TEST_F(AttackStatesTest, ChaseThrowsAfterItsWindUpAndPausesBetweenThrows) {
+TEST_F(AttackStatesTest, ChaseThrowsAfterItsWindUpAndPausesBeforeAttackingAgain) {
     const float throwDist = scene.Ai().GetSettings().throwDist;
     scene.Place(targetId, {0.5f, 1.5f, 0.5f + throwDist - 1.0f});
     auto chase = std::make_shared<Chase>(&bot(), &target());
     bot().PushStateMachine(chase);
-    std::vector<int> throwFrames;
-    for (int frame = 0; frame < 120 && throwFrames.size() < 2; ++frame) {
+    int throwFrame = -1;
+    int pauseOverFrame = -1;
+    std::uint32_t changesAtThrow = 0;
+    for (int frame = 0; frame < 120 && pauseOverFrame < 0; ++frame) {
         const size_t before = log.Throws().size();
         scene.Frame();
-        if (log.Throws().size() > before) throwFrames.push_back(frame);
+        if (throwFrame < 0 && log.Throws().size() > before) {
+            throwFrame = frame;
+            ASSERT_EQ(chase->GetState(), Chase::PAUSE);
+            changesAtThrow = chase->GetStateChangeCount();
+            continue;
+        }
+        // The next attack throws again, closes in or ends the chase; each
+        // leaves the pause.
+        if (throwFrame >= 0 && chase->GetStateChangeCount() != changesAtThrow) {
+            EXPECT_LE(log.Throws().size(), 2u);
+            pauseOverFrame = frame;
+        }
     }
-    ASSERT_EQ(throwFrames.size(), 2u);
+    ASSERT_GE(throwFrame, 0);
+    ASSERT_GE(pauseOverFrame, 0);
     // The wind-up is at most 500 ms, the pause 300 to 800 ms (16 ms frames).
-    EXPECT_LE(throwFrames[0], 500 / 16 + 2);
-    const int pauseMs = (throwFrames[1] - throwFrames[0]) * 16;
+    EXPECT_LE(throwFrame, 500 / 16 + 2);
+    const int pauseMs = (pauseOverFrame - throwFrame) * 16;
     EXPECT_GE(pauseMs, 300);
     EXPECT_LE(pauseMs, 800 + 2 * 16);
 }
