@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Audio/Emitter.h"
-#include "Audio/FileBytes.h"
+#include "resourceman/ResourceCache.h"
 
 namespace Audio {
 
@@ -62,8 +62,11 @@ bool Buffer::Load(const std::string& filename) {
 }
 
 bool Buffer::LoadWav(const std::string& filename) {
-    std::vector<char> bytes;
-    if (!ReadFileBytes(filename, bytes) || !IsCompleteWav(bytes)) return false;
+    // WAV data comes through the shared file cache; the reference keeps the
+    // bytes alive while they decode, even if the cache evicts them.
+    const Utility::ResourceCache::Data file = Utility::ResourceCache::Instance().Get(filename);
+    if (!file || !IsCompleteWav(*file)) return false;
+    const std::vector<char>& bytes = *file;
     // ALUT's bounded loader: it is told the length, so a damaged file cannot
     // make it read past the bytes.
     ALenum format = 0;
