@@ -1,0 +1,63 @@
+#include "AI/FollowPath.h"
+
+#include "AI/BotGameView.h"
+#include "AI/PathSteps.h"
+#include "AI/SearchRequest.h"
+
+namespace AI {
+
+FollowPath::FollowPath(BotGameView* bot, const Geometry::Vector3& goal,
+                       const Geometry::Vector3& halfExtents)
+    : StateMachine(bot, "FollowPath"), bot(bot), goal(goal), halfExtents(halfExtents) {}
+
+FollowPath::FollowPath(const Path& path, BotGameView* bot)
+    : StateMachine(bot, "FollowPath"), bot(bot), needsSearch(path.empty()) {
+    walk.Set(path);
+    if (!path.empty()) goal = path.back().point;
+}
+
+FollowPath::~FollowPath() = default;
+
+void FollowPath::OnEnter() {
+    SendMove(*bot, Geometry::ZeroVector);
+    if (needsSearch) {
+        search = RequestPath(*bot, goal, kSearchTimeOutMs, halfExtents);
+        SetSubstate(WAIT_FOR_SEARCH);
+        return;
+    }
+    needsSearch = true;
+    walk.cursor = 0;
+    SetSubstate(MOVE);
+}
+
+bool FollowPath::States(StateEvent event, const Msg* msg, int state, int substate) {
+    if (state != 0) return false;
+    if (substate == kNoSubstate) {
+        if (event != EVENT_ENTER) return false;
+        OnEnter();
+        return true;
+    }
+    if (substate == MOVE && event == EVENT_UPDATE) {
+        if (walk.Done() || Steer(*bot, walk, SteerVariant::Exact)) {
+            SendMove(*bot, Geometry::ZeroVector);
+            RequestNextInPlan();
+        }
+        return true;
+    }
+    if (substate == WAIT_FOR_SEARCH && event == EVENT_MESSAGE && msg != nullptr &&
+        IsReplyTo(*msg, search)) {
+        search = 0;
+        if (msg->id == MSG_SEARCH_FAILURE) {
+            RequestDefaultGoal();
+        } else if (TakePath(*msg, walk)) {
+            SetSubstate(MOVE);
+        } else {
+            // The path is gone: search again rather than stand forever.
+            search = RequestPath(*bot, goal, kSearchTimeOutMs, halfExtents);
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace AI

@@ -1,0 +1,107 @@
+#include "AI/Hunt.h"
+
+#include <memory>
+
+#include "AI/AIMan.h"
+#include "AI/AttackSteps.h"
+#include "AI/BotGameView.h"
+#include "AI/PathSteps.h"
+#include "AI/SearchRequest.h"
+#include "gamelogic/Player.h"
+
+namespace AI {
+
+namespace {
+
+Utility::Implementation::IRandImpl<long>& HuntPauses() {
+    static const std::shared_ptr<Utility::Implementation::IRandImpl<long>> source =
+        Utility::CreateRandLong(1);
+    return *source;
+}
+
+}  // namespace
+
+Hunt::Hunt(BotGameView* bot, GameLogicView::Player* target)
+    : StateMachine(bot, "Hunt"), bot(bot), target(target) {}
+
+Hunt::~Hunt() = default;
+
+void Hunt::SearchForTarget() {
+    search = RequestPath(*bot, target->GetPosition(), kSearchTimeOutMs);
+    SetSubstate(WAIT_FOR_SEARCH);
+}
+
+bool Hunt::States(StateEvent event, const Msg* msg, int state, int substate) {
+    if (state != 0) return false;
+    switch (event) {
+        case EVENT_ENTER:
+            if (substate != kNoSubstate) return false;
+            SetSubstate(IN_SIGHT);
+            return true;
+        case EVENT_UPDATE:
+            if (substate == kNoSubstate) return false;
+            Step(substate);
+            return true;
+        case EVENT_MESSAGE:
+            if (msg == nullptr) return false;
+            if (substate == WAIT_FOR_SEARCH && IsReplyTo(*msg, search)) {
+                search = 0;
+                if (msg->id == MSG_SEARCH_FAILURE) {
+                    RequestDefaultGoal();
+                } else if (TakePath(*msg, walk)) {
+                    SetSubstate(MOVE_ALONG_PATH);
+                } else {
+                    SearchForTarget();  // the path is gone: look again
+                }
+                return true;
+            }
+            if (substate == PAUSE && msg->id == MSG_ATTACK_DELAY_OVER) {
+                SetSubstate(IN_SIGHT);
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+void Hunt::Step(int substate) {
+    if (IsTargetDown(target) || !HasBlockToThrow(*bot)) {
+        RequestNextInPlan();
+        return;
+    }
+    const Geometry::Vector3 position = BotPosition(*bot);
+    const Geometry::Vector3 goal = target->GetPosition();
+    switch (substate) {
+        case MOVE_ALONG_PATH:
+            if (InSight(goal, position)) {
+                SetSubstate(IN_SIGHT);
+            } else if (walk.Done() || Steer(*bot, walk, SteerVariant::Standard)) {
+                SearchForTarget();
+            }
+            break;
+        case IN_SIGHT: {
+            if (!InSight(goal, position)) {
+                SearchForTarget();
+                break;
+            }
+            const float distanceSquared =
+                Geometry::LengthSquared(Geometry::Subtract(goal, position));
+            if (distanceSquared < kThrowRangeSquared) {
+                ThrowAt(*bot, *target, AIMan::Get()->GetSettings().throwRandomness);
+                Pause(*this, HuntPauses(), kThrowPauseMinMs, kThrowPauseMaxMs);
+                SetSubstate(PAUSE);
+            } else {
+                SteerStraightAtWithoutAvoidance(*bot, goal);
+            }
+            break;
+        }
+        case PAUSE:
+            FacePoint(*bot, goal);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace AI

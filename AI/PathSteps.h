@@ -1,0 +1,37 @@
+#pragma once
+// The steps every moving state shares: seeing a point along a clear line of
+// the grid, asking for a path and taking it, and steering straight at a point.
+#include <cstdint>
+
+#include "AI/SML/msg.h"
+#include "AI/Steering.h"
+#include "util/GeometryVector.h"
+
+namespace AI {
+
+class BotGameView;
+
+// The position moved down onto the ground of the bots' grid.
+Geometry::Vector3 GroundPoint(const Geometry::Vector3& position);
+// The grid cell of the position's ground point.
+Geometry::Vector3 GroundCell(const Geometry::Vector3& position);
+// True when a bot can walk straight between the two positions' cells.
+bool InSight(const Geometry::Vector3& from, const Geometry::Vector3& to);
+
+// Stops the bot, then asks for a path from the bot's ground point to the
+// goal. Returns the id its answer carries (0 when there is no search).
+RequestId RequestPath(BotGameView& bot, const Geometry::Vector3& goal, std::uint32_t timeOutMs,
+                      const Geometry::Vector3& halfExtents = Geometry::ZeroVector);
+// Copies the path a success message names into the walk and puts the cursor
+// at its start; false when it is no longer there or has no points.
+bool TakePath(const Msg& success, PathCursor& walk);
+
+// Drives straight at the point at BotSpeed, bent around team mates when
+// ObstacleAvoidance is on, and faces it.
+void SteerStraightAt(const BotGameView& bot, const Geometry::Vector3& point);
+// The same with no regard for team mates (the attack states).
+void SteerStraightAtWithoutAvoidance(const BotGameView& bot, const Geometry::Vector3& point);
+// Only turns toward the point.
+void FacePoint(const BotGameView& bot, const Geometry::Vector3& point);
+
+}  // namespace AI

@@ -1,0 +1,54 @@
+#pragma once
+// How a moving bot walks a path: each frame its state calls Steer, which turns
+// the current waypoint into the move, turn and jump commands a player's view
+// would send. The bot never moves its actor directly.
+#include <cstddef>
+#include <vector>
+
+#include "AI/Waypoint.h"
+#include "util/GeometryQuaternion.h"
+#include "util/GeometryVector.h"
+
+namespace AI {
+
+class BotGameView;
+
+// Standard: Hunt, Approach, Follow; a step passing a waypoint carries on
+// along the next segment. Exact: FollowPath; it stops on each waypoint.
+enum class SteerVariant { Standard, Exact };
+
+// The path a moving state owns and its cursor; cursor == path.size() means
+// the path is used up.
+struct PathCursor {
+    Path path;
+    std::size_t cursor = 0;
+    // Exact variant only: added to every drive vector, emptied after each step.
+    std::vector<Geometry::Vector3> extraSteering;
+
+    void Set(const Path& newPath) {
+        path = newPath;
+        cursor = 0;
+    }
+    bool Done() const { return cursor >= path.size(); }
+};
+
+// One movement step. Returns true when the path was used up during the call.
+// Does nothing (and returns true) on an empty or used-up path.
+bool Steer(BotGameView& bot, PathCursor& walk, SteerVariant variant);
+
+// The drive vector bent away from the bot's team mates close by on its level.
+Geometry::Vector3 AvoidTeammates(const BotGameView& bot, const Geometry::Vector3& drive);
+
+// The orientation facing the horizontal part of the drive vector; false when
+// it has none (no turn is sent then).
+bool FacingFor(const Geometry::Vector3& drive, Geometry::Quaternion& orientation);
+
+// The bot's actor position, read fresh (the origin for a bot without a body).
+Geometry::Vector3 BotPosition(const BotGameView& bot);
+
+// Sends the bot's move command with the drive vector; the zero vector stops it.
+void SendMove(const BotGameView& bot, const Geometry::Vector3& drive);
+// Sends a turn facing the drive vector, when it has a horizontal part.
+void SendTurn(const BotGameView& bot, const Geometry::Vector3& drive);
+
+}  // namespace AI

@@ -1,0 +1,124 @@
+// Bots pursuing an enemy and throwing at it: the throwing range, the pause
+// between throws, and the end when the target falls.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "AI/Chase.h"
+#include "AI/Hunt.h"
+#include "gamelogic/Player.h"
+#include "tests/AI/BotCommandLog.h"
+#include "tests/AI/BotScene.h"
+
+namespace AI {
+namespace {
+
+using Testing::BotCommandLog;
+using Testing::BotScene;
+
+class AttackStatesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        targetId = scene.AddHuman(1, {0.5f, 1.5f, 10.5f});
+        botId = scene.AddBot(0, {0.5f, 1.5f, 0.5f});
+        scene.Place(targetId, {0.5f, 1.5f, 10.5f});
+        scene.Place(botId, {0.5f, 1.5f, 0.5f});
+        scene.Ai().GetSettings().botSpeed = 1.0f;
+        scene.Ai().GetSettings().throwRandomness = 0.0f;
+        bot().ClearStack();
+        scene.View().Listen("LtVCreateSpeechBubble");
+        log.Clear();
+    }
+
+    BotGameView& bot() { return scene.Bot(botId); }
+    GameLogicView::Player& target() { return scene.Player(targetId); }
+
+    BotScene scene;
+    BotCommandLog log{scene};
+    uint16_t targetId = 0;
+    uint16_t botId = 0;
+};
+
+TEST_F(AttackStatesTest, HuntThrowsOnlyWithinRangeAndRunsAtTheTargetOtherwise) {
+    ASSERT_FALSE(scene.Player(botId).GetPouch().empty());
+    struct Case {
+        float distanceSquared;
+        bool throws;
+    };
+    for (const Case& c : {Case{749.5f, true}, Case{750.5f, false}}) {
+        SCOPED_TRACE(c.distanceSquared);
+        log.Clear();
+        scene.Place(targetId, {0.5f, 1.5f, 0.5f + std::sqrt(c.distanceSquared)});
+        Hunt machine(&bot(), &target());
+        machine.Initialize();
+        machine.Update();
+        log.Deliver();
+        EXPECT_EQ(log.Throws().size(), c.throws ? 1u : 0u);
+        EXPECT_EQ(machine.GetSubstate(), c.throws ? Hunt::PAUSE : Hunt::IN_SIGHT);
+        ASSERT_FALSE(log.Moves().empty());
+        EXPECT_NEAR(log.Moves().back()->direction.z, c.throws ? 0.0f : 1.0f, 1e-4f);
+        if (c.throws) {
+            EXPECT_GT(log.Throws()[0]->direction.z, 0.9f);
+        }
+    }
+}
+
+TEST_F(AttackStatesTest, ChaseThrowsAfterItsWindUpAndPausesBeforeAttackingAgain) {
+    const float throwDist = scene.Ai().GetSettings().throwDist;
+    scene.Place(targetId, {0.5f, 1.5f, 0.5f + throwDist - 1.0f});
+    auto chase = std::make_shared<Chase>(&bot(), &target());
+    bot().PushStateMachine(chase);
+    int throwFrame = -1;
+    int pauseOverFrame = -1;
+    std::uint32_t changesAtThrow = 0;
+    for (int frame = 0; frame < 120 && pauseOverFrame < 0; ++frame) {
+        const size_t before = log.Throws().size();
+        scene.Frame();
+        if (throwFrame < 0 && log.Throws().size() > before) {
+            throwFrame = frame;
+            ASSERT_EQ(chase->GetState(), Chase::PAUSE);
+            changesAtThrow = chase->GetStateChangeCount();
+            continue;
+        }
+        // The next attack throws again, closes in or ends the chase; each
+        // leaves the pause.
+        if (throwFrame >= 0 && chase->GetStateChangeCount() != changesAtThrow) {
+            EXPECT_LE(log.Throws().size(), 2u);
+            pauseOverFrame = frame;
+        }
+    }
+    ASSERT_GE(throwFrame, 0);
+    ASSERT_GE(pauseOverFrame, 0);
+    // The wind-up is at most 500 ms, the pause 300 to 800 ms (16 ms frames).
+    EXPECT_LE(throwFrame, 500 / 16 + 2);
+    const int pauseMs = (pauseOverFrame - throwFrame) * 16;
+    EXPECT_GE(pauseMs, 300);
+    EXPECT_LE(pauseMs, 800 + 2 * 16);
+}
+
+TEST_F(AttackStatesTest, ADeadTargetEndsChaseWithATauntAndHunt) {
+    target().Kill({0.0f, 0.0f, 1.0f}, target().GetPosition(), scene.Logic().GetPlayerManager(),
+                  botId, 1.0f);
+    ASSERT_TRUE(target().IsDead());
+
+    Hunt hunt(&bot(), &target());
+    hunt.Initialize();
+    hunt.Update();
+    EXPECT_EQ(bot().GetPendingRequest(), REQUEST_NEXT_IN_PLAN);
+
+    Chase chase(&bot(), &target());
+    chase.Initialize();
+    Msg over;
+    over.id = MSG_ATTACK_DELAY_OVER;
+    over.receiver = botId;
+    chase.Dispatch(EVENT_MESSAGE, &over);
+    ASSERT_EQ(chase.GetState(), Chase::ATTACK);
+    log.Clear();
+    chase.Update();
+    log.Deliver();
+    EXPECT_EQ(scene.View().Count("LtVCreateSpeechBubble"), 1u);
+}
+
+}  // namespace
+}  // namespace AI

@@ -1,0 +1,158 @@
+// Getting a block into a bot's hand and throwing it: the aim, the throw and
+// the walk to a chosen block with its ways of giving up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "AI/PickUpBlock.h"
+#include "AI/ThrowAim.h"
+#include "AI/ThrowBlock.h"
+#include "gamelogic/ActorTypes.h"
+#include "tests/AI/BotCommandLog.h"
+#include "tests/AI/BotScene.h"
+
+namespace AI {
+namespace {
+
+using Testing::BotCommandLog;
+using Testing::BotScene;
+
+void ExpectNear(const Geometry::Vector3& actual, const Geometry::Vector3& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+TEST(ThrowAimTest, AimsBelowTheTargetAndLeadsAMovingOne) {
+    struct Case {
+        Geometry::Vector3 from, target, velocity, expected;
+    };
+    const float lead = 10.0f * 0.02f * 5.0f;  // distance x velocity x 0.02
+    for (const Case& c : {
+             Case{{0, 0, 0}, {0, 3, 10}, {0, 0, 0}, {0, 0, 1}},
+             Case{{1, 1, 1}, {1, 4, 11}, {0, 0, 0}, {0, 0, 1}},
+             Case{{0, 3, 0}, {0, 3, 10}, {5, 0, 0}, Geometry::Normalized({lead, -3, 10})},
+             // A target 3 straight above leaves nothing to aim at below it.
+             Case{{0, 0, 0}, {0, 3, 0}, {0, 0, 0}, {0, 1, 0}},
+         }) {
+        ExpectNear(ComputeThrow(c.from, c.target, 0.0f, c.velocity), c.expected);
+    }
+}
+
+TEST(ThrowAimTest, SpreadStaysWithinTheRandomness) {
+    // Straight ahead 100 units: sideways at most 2 against at least 98 forward.
+    float widest = 0.0f;
+    for (int i = 0; i < 50; ++i) {
+        const Geometry::Vector3 aim = ComputeThrow({0, 0, 0}, {0, 3, 100}, 2.0f, {0, 0, 0});
+        EXPECT_NEAR(Geometry::Length(aim), 1.0f, 1e-4f);
+        const float sideways = std::fabs(aim.x / aim.z);
+        EXPECT_LE(sideways, 2.0f / 98.0f + 1e-5f);
+        widest = std::max(widest, sideways);
+    }
+    EXPECT_GT(widest, 0.005f);
+}
+
+class BlockStatesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        botId = scene.AddBot(0, {0.0f, 1.0f, 0.0f});
+        scene.Place(botId, {0.0f, 1.0f, 0.0f});
+        scene.Ai().GetSettings().botSpeed = 1.0f;
+        bot().ClearStack();
+        log.Clear();
+    }
+
+    BotGameView& bot() { return scene.Bot(botId); }
+
+    GameLogicView::BlockDataPtr AddFreeBlock(const Geometry::Vector3& position) {
+        GameLogicView::BlockDataPtr block =
+            scene.scene.AddBlock(GameLogicView::ActorTypes::Box(), position);
+        block->SetStateDirect(GameLogicView::kBlockFree);
+        return block;
+    }
+
+    // Enters the machine and runs one Update; the commands are delivered.
+    void Run(StateMachine& machine) {
+        machine.Initialize();
+        machine.Update();
+        log.Deliver();
+    }
+
+    BotScene scene;
+    BotCommandLog log{scene};
+    uint16_t botId = 0;
+};
+
+TEST_F(BlockStatesTest, ThrowBlockStopsThrowsBelowTheTargetAndGoesOn) {
+    scene.Place(botId, {0.0f, 0.0f, 0.0f});
+    ThrowBlock machine(&bot(), {0.0f, 3.0f, 10.0f});
+    machine.Initialize();
+    log.Deliver();
+    ASSERT_EQ(log.Throws().size(), 1u);
+    EXPECT_EQ(log.Throws()[0]->actorId, botId);
+    ExpectNear(log.Throws()[0]->direction, {0.0f, 0.0f, 1.0f});
+    ASSERT_FALSE(log.Moves().empty());
+    ExpectNear(log.Moves()[0]->direction, Geometry::ZeroVector);
+    EXPECT_EQ(bot().GetPendingRequest(), REQUEST_NEXT_IN_PLAN);
+}
+
+TEST_F(BlockStatesTest, PickUpBlockWalksStraightAtAFreeBlock) {
+    const auto block = AddFreeBlock({4.0f, 1.0f, 0.0f});
+    bot().SetTargetBlock(block->GetId());
+    PickUpBlock machine(&bot());
+    Run(machine);
+    EXPECT_EQ(bot().GetPendingRequest(), REQUEST_NONE);
+    ASSERT_EQ(log.Moves().size(), 1u);
+    ExpectNear(log.Moves()[0]->direction, {1.0f, 0.0f, 0.0f});
+    EXPECT_EQ(log.Turns().size(), 1u);
+}
+
+TEST_F(BlockStatesTest, PickUpBlockWaitsUnderABlockInTheAir) {
+    const auto block = AddFreeBlock({0.5f, 5.0f, 0.5f});
+    bot().SetTargetBlock(block->GetId());
+    PickUpBlock machine(&bot());
+    Run(machine);
+    machine.Update();
+    log.Deliver();
+    EXPECT_EQ(bot().GetPendingRequest(), REQUEST_NONE);
+    ASSERT_EQ(log.Moves().size(), 2u);
+    for (const auto* move : log.Moves()) ExpectNear(move->direction, Geometry::ZeroVector);
+    EXPECT_TRUE(log.Turns().empty());
+}
+
+TEST_F(BlockStatesTest, PickUpBlockEndsWhenHeldAndGivesUpOtherwise) {
+    enum Setup { kNoTarget, kVanished, kTakenByAnother, kHeldByTheBot };
+    struct Case {
+        Setup setup;
+        int request;
+        bool targetKept;
+    };
+    for (const Case& c :
+         {Case{kNoTarget, REQUEST_DEFAULT_GOAL, false}, Case{kVanished, REQUEST_DEFAULT_GOAL, true},
+          Case{kTakenByAnother, REQUEST_DEFAULT_GOAL, false},
+          Case{kHeldByTheBot, REQUEST_NEXT_IN_PLAN, true}}) {
+        SCOPED_TRACE(c.setup);
+        bot().ClearStack();
+        bot().ClearTargetBlock();
+        scene.Player(botId).ClearHeldBlock();
+        const auto block = AddFreeBlock({3.0f, 1.0f, 3.0f});
+        if (c.setup == kVanished) bot().SetTargetBlock(0xfff0);
+        if (c.setup == kTakenByAnother) {
+            bot().SetTargetBlock(block->GetId());
+            block->SetStateDirect(GameLogicView::kBlockPouched);
+        }
+        if (c.setup == kHeldByTheBot) {
+            bot().SetTargetBlock(block->GetId());
+            scene.Player(botId).SetHeldBlock(block);
+        }
+        PickUpBlock machine(&bot());
+        Run(machine);
+        EXPECT_EQ(bot().GetPendingRequest(), c.request);
+        EXPECT_EQ(bot().GetTargetBlock().has_value(), c.targetKept);
+    }
+    scene.Player(botId).ClearHeldBlock();
+}
+
+}  // namespace
+}  // namespace AI

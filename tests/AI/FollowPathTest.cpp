@@ -1,0 +1,102 @@
+// A bot walking to a point: along a path it was given, or one it searched
+// for, ignoring search replies that are not its own.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "AI/FollowPath.h"
+#include "AI/SML/msg.h"
+#include "AI/Steering.h"
+#include "tests/AI/BotCommandLog.h"
+#include "tests/AI/BotScene.h"
+
+namespace AI {
+namespace {
+
+using Testing::BotCommandLog;
+using Testing::BotScene;
+
+class FollowPathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        botId = scene.AddBot(0, {0.5f, 1.5f, 0.5f});
+        scene.Place(botId, {0.5f, 1.5f, 0.5f});
+        scene.Ai().GetSettings().botSpeed = 1.0f;
+        scene.Ai().GetSettings().obstacleAvoidance = false;
+        bot().ClearStack();
+        log.Clear();
+    }
+
+    BotGameView& bot() { return scene.Bot(botId); }
+
+    BotScene scene;
+    BotCommandLog log{scene};
+    uint16_t botId = 0;
+};
+
+TEST_F(FollowPathTest, AReadyPathIsWalkedAtOnceAndSearchedOnlyOnReentry) {
+    const Path path{Waypoint{{0.5f, 1.5f, 0.5f}, 0}, Waypoint{{0.5f, 1.5f, 5.5f}, 0}};
+    FollowPath machine(path, &bot());
+    machine.Initialize();
+    EXPECT_EQ(machine.GetSubstate(), FollowPath::MOVE);
+    machine.Update();
+    log.Deliver();
+    ASSERT_FALSE(log.Moves().empty());
+    EXPECT_GT(log.Moves().back()->direction.z, 0.5f);
+    EXPECT_EQ(bot().GetPendingRequest(), REQUEST_NONE);
+
+    machine.Initialize();
+    EXPECT_EQ(machine.GetSubstate(), FollowPath::WAIT_FOR_SEARCH);
+}
+
+TEST_F(FollowPathTest, EndsWithAStopAndTheNextInPlan) {
+    const Path path{Waypoint{{0.5f, 1.5f, 0.55f}, 0}};
+    FollowPath machine(path, &bot());
+    machine.Initialize();
+    machine.Update();
+    log.Deliver();
+    EXPECT_EQ(bot().GetPendingRequest(), REQUEST_NEXT_IN_PLAN);
+    ASSERT_FALSE(log.Moves().empty());
+    EXPECT_FLOAT_EQ(log.Moves().back()->direction.x, 0.0f);
+    EXPECT_FLOAT_EQ(log.Moves().back()->direction.z, 0.0f);
+}
+
+TEST_F(FollowPathTest, RepliesToOtherSearchesAreIgnored) {
+    FollowPath machine(&bot(), {4.5f, 1.0f, 0.5f});
+    machine.Initialize();
+    ASSERT_EQ(machine.GetSubstate(), FollowPath::WAIT_FOR_SEARCH);
+    for (std::uint32_t id : {MSG_SEARCH_SUCCESS, MSG_SEARCH_FAILURE}) {
+        Msg foreign;
+        foreign.id = id;
+        foreign.receiver = botId;
+        foreign.request = 0x7fffffff;
+        machine.Dispatch(EVENT_MESSAGE, &foreign);
+    }
+    EXPECT_EQ(machine.GetSubstate(), FollowPath::WAIT_FOR_SEARCH);
+    EXPECT_EQ(bot().GetPendingRequest(), REQUEST_NONE);
+}
+
+TEST_F(FollowPathTest, SearchesItsPathAndWalksItOnTheLevel) {
+    auto machine = std::make_shared<FollowPath>(&bot(), Geometry::Vector3{4.5f, 1.0f, 0.5f});
+    bot().PushStateMachine(machine);
+    const bool walked = scene.scene.game.RunUntil(
+        [&] { return machine->GetSubstate() == FollowPath::MOVE || bot().GetStack().empty(); }, 60);
+    ASSERT_TRUE(walked);
+    ASSERT_EQ(bot().GetStateMachine(), machine.get());
+    EXPECT_FALSE(machine->GetWalk().path.empty());
+    scene.Frames(3);
+    ASSERT_FALSE(log.Moves().empty());
+    EXPECT_GT(log.Moves().back()->direction.x, 0.0f);
+}
+
+TEST_F(FollowPathTest, AFailedSearchGivesUpToTheDefaultGoal) {
+    // Outside the grid: refused, answered with a failure.
+    auto machine = std::make_shared<FollowPath>(&bot(), Geometry::Vector3{900.0f, 1.0f, 0.5f});
+    bot().PushStateMachine(machine);
+    scene.Frames(3);
+    EXPECT_EQ(bot().GetGoalName(), kGoalIdle);
+    EXPECT_NE(bot().GetStateMachine(), machine.get());
+}
+
+}  // namespace
+}  // namespace AI

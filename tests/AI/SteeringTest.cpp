@@ -1,0 +1,179 @@
+// Bots walking a path: the commands one step of Steer sends, for both
+// variants, and the drive vector bent away from team mates.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "AI/Steering.h"
+#include "tests/AI/BotCommandLog.h"
+#include "tests/AI/BotScene.h"
+
+namespace AI {
+namespace {
+
+using Testing::BotCommandLog;
+using Testing::BotScene;
+
+Path MakePath(std::initializer_list<Geometry::Vector3> points) {
+    Path path;
+    for (const Geometry::Vector3& point : points) path.push_back(Waypoint{point, 0});
+    return path;
+}
+
+void ExpectNear(const Geometry::Vector3& actual, const Geometry::Vector3& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+class SteeringTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bot = scene.AddBot(0, {0.0f, 1.0f, 0.0f});
+        scene.Place(bot, {0.0f, 1.0f, 0.0f});
+        scene.Ai().GetSettings().botSpeed = 1.0f;
+        scene.Ai().GetSettings().obstacleAvoidance = false;
+        log.Clear();
+    }
+
+    bool Step(SteerVariant variant = SteerVariant::Standard) {
+        const bool done = Steer(scene.Bot(bot), walk, variant);
+        log.Deliver();
+        return done;
+    }
+
+    BotScene scene;
+    BotCommandLog log{scene};
+    uint16_t bot = 0;
+    PathCursor walk;
+};
+
+TEST_F(SteeringTest, CloseWaypointsArePassedInOneStepWithAJumpForEachRise) {
+    walk.Set(MakePath({{0.1f, 1.0f, 0.0f},
+                       {0.1f, 1.2f, 0.0f},
+                       {0.2f, 1.3f, 0.0f},
+                       {0.2f, 1.3f, 0.1f},
+                       {5.0f, 1.3f, 0.0f}}));
+    EXPECT_FALSE(Step());
+    EXPECT_EQ(walk.cursor, 4u);
+    EXPECT_EQ(log.Jumps(), 2u);
+    ASSERT_EQ(log.Moves().size(), 1u);
+    ExpectNear(log.Moves()[0]->direction, {1.0f, 0.0f, 0.0f});
+    EXPECT_EQ(log.Turns().size(), 1u);
+}
+
+TEST_F(SteeringTest, LastWaypointReachedEndsWithoutAMove) {
+    walk.Set(MakePath({{3.0f, 1.0f, 0.0f}, {0.1f, 1.0f, 0.1f}}));
+    walk.cursor = 1;
+    EXPECT_TRUE(Step());
+    EXPECT_TRUE(log.Moves().empty());
+    EXPECT_TRUE(log.Turns().empty());
+    EXPECT_EQ(walk.path.size(), 2u);
+}
+
+TEST_F(SteeringTest, LastWaypointPassedEndsWithTheExactRemainingOffset) {
+    for (SteerVariant variant : {SteerVariant::Standard, SteerVariant::Exact}) {
+        log.Clear();
+        walk.Set(MakePath({{0.8f, 1.0f, 0.0f}}));
+        EXPECT_TRUE(Step(variant));
+        EXPECT_TRUE(walk.path.empty());
+        ASSERT_EQ(log.Moves().size(), 1u);
+        ExpectNear(log.Moves()[0]->direction, {0.8f, 0.0f, 0.0f});
+        EXPECT_TRUE(log.Turns().empty());
+    }
+}
+
+TEST_F(SteeringTest, WalkingStraightBackTurnsHalfwayAroundTheUpAxis) {
+    walk.Set(MakePath({{0.0f, 1.0f, -5.0f}}));
+    EXPECT_FALSE(Step());
+    ASSERT_EQ(log.Turns().size(), 1u);
+    const Geometry::Quaternion& turn = log.Turns()[0]->orientation;
+    EXPECT_NEAR(turn.w, 0.0f, 1e-4f);
+    EXPECT_NEAR(turn.y, 1.0f, 1e-4f);
+    ExpectNear(log.Moves()[0]->direction, {0.0f, 0.0f, -1.0f});
+}
+
+TEST_F(SteeringTest, AStepPassingAWaypointCarriesOnOnlyInTheStandardVariant) {
+    scene.Ai().GetSettings().botSpeed = 2.0f;
+    struct Case {
+        SteerVariant variant;
+        Geometry::Vector3 drive;
+    };
+    for (const Case& c : {Case{SteerVariant::Standard, {1.5f, 0.0f, 0.5f}},
+                          Case{SteerVariant::Exact, {1.5f, 0.0f, 0.0f}}}) {
+        log.Clear();
+        walk.Set(MakePath({{1.5f, 1.0f, 0.0f}, {1.5f, 2.0f, 5.0f}}));
+        EXPECT_FALSE(Step(c.variant));
+        EXPECT_EQ(walk.cursor, 1u);
+        EXPECT_EQ(log.Jumps(), 1u);
+        ASSERT_EQ(log.Moves().size(), 1u);
+        ExpectNear(log.Moves()[0]->direction, c.drive);
+    }
+}
+
+TEST_F(SteeringTest, AWaypointStraightOverheadCountsAsReached) {
+    walk.Set(MakePath({{0.0f, 4.0f, 0.0f}, {5.0f, 4.0f, 0.0f}}));
+    EXPECT_FALSE(Step());
+    EXPECT_EQ(walk.cursor, 1u);
+    ASSERT_EQ(log.Moves().size(), 1u);
+    ExpectNear(log.Moves()[0]->direction, {1.0f, 0.0f, 0.0f});
+
+    walk.Set(MakePath({{0.0f, 4.0f, 0.0f}}));
+    EXPECT_TRUE(Step());
+}
+
+TEST_F(SteeringTest, ExtraSteeringIsAddedOnceInTheExactVariant) {
+    walk.Set(MakePath({{5.0f, 1.0f, 0.0f}}));
+    walk.extraSteering.push_back({0.0f, 0.0f, 2.0f});
+    EXPECT_FALSE(Step(SteerVariant::Exact));
+    EXPECT_TRUE(walk.extraSteering.empty());
+    EXPECT_FALSE(Step(SteerVariant::Exact));
+    ASSERT_EQ(log.Moves().size(), 2u);
+    ExpectNear(log.Moves()[0]->direction, {1.0f, 0.0f, 2.0f});
+    ExpectNear(log.Moves()[1]->direction, {1.0f, 0.0f, 0.0f});
+}
+
+TEST_F(SteeringTest, TeamMatesBendTheDriveOnlyWhenCloseOnTheSameLevel) {
+    const uint16_t mate = scene.AddBot(0, {3.0f, 1.0f, 0.0f});
+    scene.Place(bot, {0.0f, 1.0f, 0.0f});
+    const Geometry::Vector3 drive{1.0f, 0.0f, 0.0f};
+    struct Case {
+        Geometry::Vector3 matePosition;
+        bool bent;
+    };
+    for (const Case& c : {Case{{7.0f, 1.0f, 0.0f}, false}, Case{{2.0f, 2.5f, 0.0f}, false},
+                          Case{{0.0f, 1.0f, 3.0f}, true}, Case{{2.0f, 1.0f, 0.0f}, true}}) {
+        scene.Place(mate, c.matePosition);
+        const Geometry::Vector3 bent = AvoidTeammates(scene.Bot(bot), drive);
+        if (!c.bent) {
+            ExpectNear(bent, drive);
+            continue;
+        }
+        EXPECT_NEAR(Geometry::Length(bent), 1.0f, 1e-4f);
+        // Pushed away from the mate.
+        EXPECT_LT(Geometry::Dot(bent, Geometry::Subtract(c.matePosition, {0.0f, 1.0f, 0.0f})),
+                  Geometry::Dot(drive, Geometry::Subtract(c.matePosition, {0.0f, 1.0f, 0.0f})));
+    }
+    // A mate straight ahead is passed sideways.
+    scene.Place(mate, {2.0f, 1.0f, 0.0f});
+    EXPECT_GT(std::fabs(AvoidTeammates(scene.Bot(bot), drive).z), 0.1f);
+
+    scene.Place(mate, {0.0f, 1.0f, 0.0f});
+    ExpectNear(AvoidTeammates(scene.Bot(bot), drive), {1.0f, 0.0f, 0.0f});
+    ExpectNear(AvoidTeammates(scene.Bot(bot), {0.0f, 0.0f, 1.0f}), {1.0f, 0.0f, 0.0f});
+}
+
+TEST_F(SteeringTest, AvoidanceSettingBendsTheSteps) {
+    const uint16_t mate = scene.AddBot(0, {0.0f, 1.0f, 1.0f});
+    scene.Place(bot, {0.0f, 1.0f, 0.0f});
+    scene.Place(mate, {0.0f, 1.0f, 1.0f});
+    log.Clear();
+    scene.Ai().GetSettings().obstacleAvoidance = true;
+    walk.Set(MakePath({{5.0f, 1.0f, 0.0f}}));
+    EXPECT_FALSE(Step());
+    ASSERT_EQ(log.Moves().size(), 1u);
+    EXPECT_LT(log.Moves()[0]->direction.z, -0.1f);
+}
+
+}  // namespace
+}  // namespace AI
