@@ -27,6 +27,16 @@ function(vumba_library name)
   target_link_libraries(vumba_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# What every test process sees: user settings inside the build tree, no
+# display or sound device needed, and every datagram kept on loopback on a port
+# the system picks. Tests start through env(1) with it, which works for every
+# discovered test whatever runs ctest.
+set(VUMBA_TEST_ENVIRONMENT
+    "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-home"
+    "SDL_VIDEODRIVER=offscreen" "SDL_AUDIODRIVER=dummy" "ALSOFT_DRIVERS=null"
+    "VUMBA_BROADCAST_ADDRESS=127.0.0.1" "VUMBA_NET_PORT=0"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+
 # vumba_gtest(<name> SOURCES ... [LIBS ...])
 # A GoogleTest executable, run from the repository root so that it finds the
 # shipped data, with the user's settings kept inside the build tree.
@@ -34,11 +44,11 @@ function(vumba_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES
+    CROSSCOMPILING_EMULATOR "/usr/bin/env;${VUMBA_TEST_ENVIRONMENT}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT
-      "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-home;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+    DISCOVERY_TIMEOUT 120)
 endfunction()
 
 # vumba_benchmark(<name> SOURCES ... [LIBS ...])

@@ -1,5 +1,7 @@
 #include "network/NetworkSettings.h"
 
+#include <cstdlib>
+
 #include "INI/IniFile.h"
 #include "util/HtmlLog.h"
 
@@ -14,6 +16,15 @@ NetworkSettings NetworkSettings::Load(const std::string& networkingIni,
     std::string broadcast;
     if (networking.GetValue("NETWORK", "BroadcastAddress", broadcast) && !broadcast.empty()) {
         settings.broadcastAddress = broadcast;
+    }
+    // The environment overrides the file, so test runs can keep every packet
+    // on loopback and on a free port.
+    if (const char* address = std::getenv("VUMBA_BROADCAST_ADDRESS"); address && *address) {
+        settings.broadcastAddress = address;
+    }
+    if (const char* text = std::getenv("VUMBA_NET_PORT"); text && *text) {
+        unsigned short envPort = 0;
+        if (Utility::IniFile::ConvertValue(std::string(text), envPort)) settings.port = envPort;
     }
     unsigned short clients = settings.numClients;
     if (networking.GetValue("INIT", "NumClients", clients)) {

@@ -59,7 +59,8 @@ protected:
         botId = scene.AddBot(0, {0.0f, 1.0f, 0.0f});
         scene.Place(botId, {0.0f, 1.0f, 0.0f});
         scene.Ai().GetSettings().botSpeed = 1.0f;
-        bot().ClearStack();
+        log.Deliver();       // the spawn reaches the team manager,
+        bot().ClearStack();  // and the Idle it gives the bot goes
         log.Clear();
     }
 

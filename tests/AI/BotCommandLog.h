@@ -17,6 +17,8 @@ namespace Testing {
 class BotCommandLog {
 public:
     explicit BotCommandLog(BotScene& scene) : scene(scene) {
+        // The states under test are driven by hand; the team manager stays out.
+        scene.Ai().GetSettings().disableBots = true;
         for (const char* name : {"VtLActorMove", "VtlCommandActorTurn", "VtlCommandActorJump",
                                  "LtoVCommandThrowBlock"}) {
             scene.View().Listen(name);

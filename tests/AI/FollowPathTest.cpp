@@ -23,7 +23,8 @@ protected:
         scene.Place(botId, {0.5f, 1.5f, 0.5f});
         scene.Ai().GetSettings().botSpeed = 1.0f;
         scene.Ai().GetSettings().obstacleAvoidance = false;
-        bot().ClearStack();
+        log.Deliver();       // the spawn reaches the team manager,
+        bot().ClearStack();  // and the Idle it gives the bot goes
         log.Clear();
     }
 

@@ -33,6 +33,8 @@ protected:
         scene.Place(bot, {0.0f, 1.0f, 0.0f});
         scene.Ai().GetSettings().botSpeed = 1.0f;
         scene.Ai().GetSettings().obstacleAvoidance = false;
+        log.Deliver();                // the spawn reaches the team manager,
+        scene.Bot(bot).ClearStack();  // and the Idle it gives the bot goes
         log.Clear();
     }
 
@@ -167,6 +169,8 @@ TEST_F(SteeringTest, AvoidanceSettingBendsTheSteps) {
     const uint16_t mate = scene.AddBot(0, {0.0f, 1.0f, 1.0f});
     scene.Place(bot, {0.0f, 1.0f, 0.0f});
     scene.Place(mate, {0.0f, 1.0f, 1.0f});
+    log.Deliver();
+    scene.Bot(mate).ClearStack();
     log.Clear();
     scene.Ai().GetSettings().obstacleAvoidance = true;
     walk.Set(MakePath({{5.0f, 1.0f, 0.0f}}));

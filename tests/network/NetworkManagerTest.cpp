@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -236,6 +238,33 @@ TEST_F(NetworkManagerTest, BroadcastGoesToTheConfiguredAddress) {
     EXPECT_EQ(packets[0].GetId(), 0);
 }
 
+// Clears an environment variable for one scope and puts it back afterwards.
+class ScopedUnsetEnv {
+public:
+    explicit ScopedUnsetEnv(const char* name) : name(name) {
+        if (const char* value = std::getenv(name)) saved = value;
+        unsetenv(name);
+    }
+    ~ScopedUnsetEnv() {
+        if (saved) setenv(name, saved->c_str(), 1);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> saved;
+};
+
+TEST(NetworkSettingsTest, TheEnvironmentKeepsTestTrafficOnLoopback) {
+    const std::string networkingPath = testing::TempDir() + "net_settings_env.ini";
+    std::ofstream(networkingPath) << "[NETWORK]\nPort=9000\nBroadcastAddress=255.255.255.255\n";
+    setenv("VUMBA_NET_PORT", "0", 1);
+    setenv("VUMBA_BROADCAST_ADDRESS", "127.0.0.1", 1);
+    const NetworkSettings settings = NetworkSettings::Load(networkingPath, "");
+    EXPECT_EQ(settings.port, 0);
+    EXPECT_EQ(settings.broadcastAddress, "127.0.0.1");
+    std::remove(networkingPath.c_str());
+}
+
 TEST(NetworkSettingsTest, ReadsTheFilesAndKeepsDefaultsForUnusableValues) {
     struct Case {
         const char* networking;
@@ -253,6 +282,8 @@ TEST(NetworkSettingsTest, ReadsTheFilesAndKeepsDefaultsForUnusableValues) {
     };
     const std::string networkingPath = testing::TempDir() + "net_settings_networking.ini";
     const std::string configPath = testing::TempDir() + "net_settings_config.ini";
+    const ScopedUnsetEnv noPort("VUMBA_NET_PORT");
+    const ScopedUnsetEnv noAddress("VUMBA_BROADCAST_ADDRESS");
     for (const Case& c : cases) {
         std::ofstream(networkingPath) << c.networking;
         std::ofstream(configPath) << c.config;
