@@ -43,6 +43,25 @@ protected:
 };
 
 class D3D9Core;
+class MeshSkinned;
+
+// An animated character: the draw object poses and draws the skinned mesh
+// itself, so the model draws nothing.
+class ModelMeshSkinned : public IModel {
+public:
+    ModelMeshSkinned(int tag, const BoundingBox& box, std::shared_ptr<MeshSkinned> mesh)
+        : IModel(tag, box), mesh(std::move(mesh)) {}
+
+    void Bind(Platform::DevicePtr) override {}
+    void Draw(Platform::DevicePtr) override {}
+    void Unbind(Platform::DevicePtr) override {}
+    int GetIndexCount() override { return 0; }
+
+    const std::shared_ptr<MeshSkinned>& GetMesh() const { return mesh; }
+
+private:
+    std::shared_ptr<MeshSkinned> mesh;
+};
 
 // A static mesh from a .x file; only its first material subset is drawn.
 class ModelMesh : public IModel {

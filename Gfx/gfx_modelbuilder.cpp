@@ -5,6 +5,7 @@
 
 #include "Gfx/gfx_d3d9core.h"
 #include "Gfx/gfx_levelloader.h"
+#include "Gfx/gfx_meshskinned.h"
 #include "Gfx/gfx_stateman.h"
 #include "Gfx/gfx_vertexdecls.h"
 #include "util/HtmlLog.h"
@@ -59,6 +60,14 @@ void ModelBuilder::LoadModelMesh(const std::string& file, int tag) {
     Geometry::Vector3 half{(mesh->max.x - mesh->min.x) * 0.5f, (mesh->max.y - mesh->min.y) * 0.5f,
                            (mesh->max.z - mesh->min.z) * 0.5f};
     states.LoadModelMesh(tag, ScaledDefaultBox(half), mesh);
+}
+
+void ModelBuilder::LoadModelMeshSkinned(const std::string& file, int channelCount, int tag) {
+    auto mesh = CreateMeshSkinned(core, file, channelCount);
+    if (!mesh) return;
+    Geometry::Vector3 half{(mesh->max.x - mesh->min.x) * 0.5f, (mesh->max.y - mesh->min.y) * 0.5f,
+                           (mesh->max.z - mesh->min.z) * 0.5f};
+    states.LoadModelMeshSkinned(tag, ScaledDefaultBox(half), mesh);
 }
 
 void ModelBuilder::LoadModelIV(int quadCount, int tag) {
@@ -155,6 +164,9 @@ void ModelBuilder::LoadInstanceModel(int sourceTag, int copies, int tag) {
 
 void ModelBuilder::ConnectTo(AssetTargets& targets) {
     targets.loadModelMesh = [this](const std::string& file, int tag) { LoadModelMesh(file, tag); };
+    targets.loadModelMeshSkinned = [this](const std::string& file, int channels, int tag) {
+        LoadModelMeshSkinned(file, channels, tag);
+    };
     targets.loadModelIV = [this](int quads, int tag) { LoadModelIV(quads, tag); };
     targets.loadBoxModel = [this](float repeat, int tag) { LoadBoxModel(repeat, tag); };
     targets.loadInstanceModel = [this](int source, int copies, int tag) {

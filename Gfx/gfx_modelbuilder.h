@@ -22,6 +22,8 @@ public:
 
     // Each registers nothing when a device resource cannot be made.
     void LoadModelMesh(const std::string& file, int tag);
+    // The animation gets channelCount channels.
+    void LoadModelMeshSkinned(const std::string& file, int channelCount, int tag);
     void LoadModelIV(int quadCount, int tag);
     // A cube of edge 10 at the origin, the texture repeated textureRepeat
     // times across each face.

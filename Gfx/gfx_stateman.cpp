@@ -94,6 +94,12 @@ std::shared_ptr<IModel> StateMan::LoadModelMesh(int tag, const BoundingBox& box,
     return AddModel(tag, std::make_shared<ModelMesh>(tag, box, std::move(mesh)));
 }
 
+std::shared_ptr<IModel> StateMan::LoadModelMeshSkinned(int tag, const BoundingBox& box,
+                                                       std::shared_ptr<MeshSkinned> mesh) {
+    if (models.count(tag)) return models[tag];
+    return AddModel(tag, std::make_shared<ModelMeshSkinned>(tag, box, std::move(mesh)));
+}
+
 std::shared_ptr<IModel> StateMan::LoadModelIV(int tag, const BoundingBox& box,
                                               std::shared_ptr<IndexBuffer> indices) {
     if (models.count(tag)) return models[tag];

@@ -41,6 +41,8 @@ public:
     // is the model the tag holds.
     std::shared_ptr<IModel> LoadModelMesh(int tag, const BoundingBox& box,
                                           std::shared_ptr<Mesh> mesh);
+    std::shared_ptr<IModel> LoadModelMeshSkinned(int tag, const BoundingBox& box,
+                                                 std::shared_ptr<MeshSkinned> mesh);
     std::shared_ptr<IModel> LoadModelIV(int tag, const BoundingBox& box,
                                         std::shared_ptr<IndexBuffer> indices);
     // An existing tag keeps its first name.
