@@ -2,6 +2,7 @@
 // Animation sets played on mixing tracks: each track plays one set at its own
 // speed and weight, and keyed events switch tracks on or off and fade their
 // weights at set times of the controller's clock.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,16 +11,27 @@
 
 namespace Platform {
 
+// Keys of one animated frame, times in seconds.
+struct FrameKeys {
+    std::string frame;
+    std::vector<std::pair<double, std::array<float, 3>>> scalings;
+    std::vector<std::pair<double, std::array<float, 4>>> rotations;  // w, x, y, z
+    std::vector<std::pair<double, std::array<float, 3>>> translations;
+};
+
 class AnimationSet {
 public:
-    AnimationSet(std::string name, double period) : name(std::move(name)), period(period) {}
+    AnimationSet(std::string name, double period, std::vector<FrameKeys> keys = {})
+        : name(std::move(name)), period(period), keys(std::move(keys)) {}
     const std::string& GetName() const { return name; }
-    // Seconds of one pass through the set.
+    // Seconds of one pass through the set; the set loops.
     double GetPeriod() const { return period; }
+    const std::vector<FrameKeys>& GetKeys() const { return keys; }
 
 private:
     std::string name;
     double period;
+    std::vector<FrameKeys> keys;
 };
 
 struct TrackDesc {
@@ -41,6 +53,10 @@ public:
     unsigned GetMaxNumTracks() const { return static_cast<unsigned>(tracks.size()); }
     unsigned GetMaxNumEvents() const { return maxEvents; }
     unsigned GetNumAnimationSets() const { return static_cast<unsigned>(sets.size()); }
+
+    // A frame's local matrix (row-major, row vectors) that the sets' keys
+    // for that frame name rewrite at every AdvanceTime.
+    Result RegisterAnimationOutput(const std::string& frame, std::array<float, 16>* matrix);
 
     // Fails once maxSets sets are registered.
     Result RegisterAnimationSet(std::shared_ptr<AnimationSet> set);
@@ -73,6 +89,8 @@ public:
                                     std::shared_ptr<AnimationController>& out) const;
 
 private:
+    void WriteOutputs() const;
+
     struct Track {
         TrackDesc desc;
         std::shared_ptr<AnimationSet> set;
@@ -94,6 +112,7 @@ private:
     std::vector<std::shared_ptr<AnimationSet>> sets;
     std::vector<Track> tracks;
     std::vector<Event> events;
+    std::vector<std::pair<std::string, std::array<float, 16>*>> outputs;
     double time = 0.0;
 };
 

@@ -183,12 +183,41 @@ Result LoadHierarchyFromX(const std::string& file, const DevicePtr& device, unsi
     }
     auto made = std::make_shared<AnimationController>(frameCount, scene->mNumAnimations,
                                                       std::max(2u, tracks), 30);
+    std::vector<std::string> animated;
     for (unsigned a = 0; a < scene->mNumAnimations; ++a) {
         const aiAnimation& animation = *scene->mAnimations[a];
-        double ticks = animation.mTicksPerSecond > 0.0 ? animation.mTicksPerSecond : 1.0;
-        made->RegisterAnimationSet(
-            std::make_shared<AnimationSet>(animation.mName.C_Str(), animation.mDuration / ticks));
+        // Files without AnimTicksPerSecond count 4800 ticks a second.
+        double ticks = animation.mTicksPerSecond > 0.0 ? animation.mTicksPerSecond : 4800.0;
+        std::vector<FrameKeys> keys;
+        for (unsigned c = 0; c < animation.mNumChannels; ++c) {
+            const aiNodeAnim& channel = *animation.mChannels[c];
+            FrameKeys frame;
+            frame.frame = channel.mNodeName.C_Str();
+            for (unsigned k = 0; k < channel.mNumScalingKeys; ++k) {
+                const auto& key = channel.mScalingKeys[k];
+                frame.scalings.push_back(
+                    {key.mTime / ticks, {key.mValue.x, key.mValue.y, key.mValue.z}});
+            }
+            for (unsigned k = 0; k < channel.mNumRotationKeys; ++k) {
+                const auto& key = channel.mRotationKeys[k];
+                frame.rotations.push_back(
+                    {key.mTime / ticks, {key.mValue.w, key.mValue.x, key.mValue.y, key.mValue.z}});
+            }
+            for (unsigned k = 0; k < channel.mNumPositionKeys; ++k) {
+                const auto& key = channel.mPositionKeys[k];
+                frame.translations.push_back(
+                    {key.mTime / ticks, {key.mValue.x, key.mValue.y, key.mValue.z}});
+            }
+            if (std::find(animated.begin(), animated.end(), frame.frame) == animated.end())
+                animated.push_back(frame.frame);
+            keys.push_back(std::move(frame));
+        }
+        made->RegisterAnimationSet(std::make_shared<AnimationSet>(
+            animation.mName.C_Str(), animation.mDuration / ticks, std::move(keys)));
     }
+    for (const std::string& name : animated)
+        if (Frame* frame = FindFrame(frames.get(), name))
+            made->RegisterAnimationOutput(name, &frame->transformation);
     root = std::move(frames);
     controller = std::move(made);
     return Result::Ok;

@@ -61,7 +61,7 @@ TEST_F(SkinnedMeshes, StripLoadsWithItsBonesAndAnimation) {
     EXPECT_EQ(controller->GetNumChannels(), 2);
     std::shared_ptr<Platform::AnimationSet> wave;
     ASSERT_TRUE(Platform::Succeeded(controller->GetInstance(0)->GetAnimationSet(0, wave)));
-    EXPECT_GT(wave->GetPeriod(), 0.0);
+    EXPECT_DOUBLE_EQ(wave->GetPeriod(), 1.0);
     EXPECT_TRUE(controller->SetAnimationSet(0, 1, 0, 1, 1, true, true));
     EXPECT_TRUE(LogRows().empty()) << DumpLog();
 }
@@ -87,6 +87,28 @@ TEST_F(SkinnedMeshes, PosingCorrectsTheWorldAndCombinesFrames) {
     const auto& palette = mesh->BuildBonePalette(0, 0);
     ASSERT_EQ(palette.size(), 2u);
     for (const auto& entry : palette) ExpectMatrix(entry, world);
+}
+
+TEST_F(SkinnedMeshes, AnimationMovesTheAnimatedFrames) {
+    auto mesh = Gfx::CreateMeshSkinned(*core, kStrip, 1);
+    ASSERT_TRUE(mesh);
+    auto* controller = mesh->GetController();
+    int instance = -1;
+    ASSERT_TRUE(controller->Clone(instance));
+    ASSERT_TRUE(controller->SetAnimationSet(instance, 0, 0, 1.0f, 1.0f, true, true));
+    // The Wave set lifts the arm from 1 to 2 over its one-second period.
+    const struct {
+        double step;
+        float y;
+    } steps[] = {{0.5, 1.5f}, {0.25, 1.75f}, {0.5, 1.25f}};
+    for (const auto& step : steps) {
+        controller->Update(instance, step.step);
+        Platform::Frame* arm = Platform::FindFrame(mesh->GetRoot(), "Arm");
+        ExpectMatrix(arm->transformation, Translation(0, step.y, 0));
+        Platform::Matrix4 world = Platform::IdentityMatrix();
+        mesh->UpdateFrames(world);
+        ExpectMatrix(arm->transformation, Platform::Multiply(Translation(0, step.y, 0), world));
+    }
 }
 
 TEST_F(SkinnedMeshes, PaletteEntriesWithoutABoneKeepTheirMatrix) {
