@@ -11,15 +11,25 @@
 
 namespace AI {
 
-TeamMan::TeamMan(std::uint8_t team) : team(team) {}
+TeamMan::TeamMan(std::uint8_t team) : team(team), strategy(this), guards(this), squads(this) {}
 
 TeamMan::~TeamMan() = default;
 
-void TeamMan::Init() {}
+void TeamMan::Init() {
+    strategy.Init(this);
+    BuildOffenseGoals();
+    BuildDefenseGoals();
+    BuildSquadGoals();
+    RegisterListeners();
+}
 
 void TeamMan::Update() {
     const AIMan* ai = AIMan::Get();
     if (ai != nullptr && ai->GetSettings().disableBots) return;
+
+    if (strategy.IsReady() && strategy.HasRequests()) strategy.PlanSearches();
+    if (strategy.HasRequests()) strategy.Update();
+    squads.Update();
 
     // Perception first: roles and goals read what the bots see this frame.
     for (const std::shared_ptr<BotGameView>& bot : bots) {
@@ -27,8 +37,15 @@ void TeamMan::Update() {
     }
     BuildHumanThreats();
 
-    // Roles and goals are chosen here, from what was just perceived, before
-    // the bumps of the last frame turn into commands.
+    // Roles and goals are chosen from what was just perceived, before the
+    // bumps of the last frame turn into commands.
+    for (const std::shared_ptr<BotGameView>& bot : bots) {
+        if (!bot->IsDead()) AssignRole(*bot);
+    }
+    for (const std::shared_ptr<BotGameView>& bot : bots) {
+        if (bot->IsDead()) continue;
+        if (const GoalList* goals = GoalsOfRole(bot->GetRole())) SelectGoal(*bot, *goals);
+    }
     for (const std::shared_ptr<BotGameView>& bot : bots) {
         if (!bot->IsDead()) IssueCommands(*bot);
     }
@@ -65,33 +82,19 @@ bool TeamMan::RemoveBot(const BotGameView* bot) {
         bots.begin(), bots.end(),
         [bot](const std::shared_ptr<BotGameView>& entry) { return entry.get() == bot; });
     if (found == bots.end()) return false;
+    // A bot that leaves no longer counts towards its role's quota.
+    LeaveRole(**found);
+    (*found)->SetRoleValue(ROLE_NONE);
     bots.erase(found);
     return true;
 }
 
-void TeamMan::ReleaseGuardPos(BotGameView&) {
-    // The team holds no guard positions yet; defenders bring them.
+void TeamMan::ReleaseGuardPos(BotGameView& bot) {
+    guards.ReleaseGuardPos(bot);
 }
 
 void TeamMan::LeaveSquad(BotGameView& bot) {
-    Squad* squad = bot.GetSquad();
-    if (squad == nullptr) return;
-    bot.SetSquad(nullptr);
-    const auto member = std::find_if(
-        squad->members.begin(), squad->members.end(),
-        [&bot](const BotGameView* entry) { return entry->GetActorId() == bot.GetActorId(); });
-    if (member == squad->members.end()) return;
-    squad->members.erase(member);
-    for (FormationSlot& slot : squad->slots) {
-        if (slot.taken && Geometry::Equal(slot.offset, bot.GetFormationOffset())) {
-            slot.taken = false;
-            break;
-        }
-    }
-    if (squad->humanLeader && squad->leader != nullptr) {
-        EventSystem::SafeQueueEvent(new EventTypes::EventUpdateBotFollowPlayer(
-            squad->leader->GetActorId(), bot.GetActorId(), 0));
-    }
+    if (Squad* squad = bot.GetSquad()) squads.RemoveMember(*squad, bot);
 }
 
 HumanMember* TeamMan::AddHuman(GameLogicView::Player* player) {

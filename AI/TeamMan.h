@@ -5,9 +5,21 @@
 // guard positions and the team's strategy build on these records.
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
+#include "AI/Goal.h"
+#include "AI/GuardMan.h"
 #include "AI/HumanMember.h"
+#include "AI/SquadMan.h"
+#include "AI/StrategyMan.h"
+#include "events/EventRegistry.h"
+#include "gamelogic/BlockData.h"
+#include "util/GeometryVector.h"
+
+namespace EventSystem {
+class IEvent;
+}
 
 namespace GameLogicView {
 class Player;
@@ -48,6 +60,69 @@ public:
     void ReleaseGuardPos(BotGameView& bot);
     void LeaveSquad(BotGameView& bot);
 
+    // --- roles (TeamManRoles.cpp)
+    // Gives a bot without a role one within the quotas: defense while guard
+    // positions remain, then offense as a squad leader, then a place in the
+    // nearest squad with room. A bot that fits nowhere keeps no role.
+    void AssignRole(BotGameView& bot);
+    // Leaves the old role, then takes the new one, keeping the counts.
+    void SetRole(BotGameView& bot, std::int32_t role);
+    // Gives up what the bot's role holds: its count, its guard position and,
+    // for offense and squad members, its squad place.
+    void LeaveRole(BotGameView& bot);
+    // Fills the squad with escorts up to MaxSquadSize: unassigned bots and
+    // squad members first, then offense, then defense.
+    void RecruitEscort(Squad& squad);
+    // A person's whistle calls followers or, when they follow already, sends
+    // them away.
+    void OnWhistle(std::uint16_t whistlerId);
+    // --- goals (TeamManGoals.cpp)
+    // Walks the list from the top: the bot keeps a goal it already has, or
+    // starts the first one that applies.
+    void SelectGoal(BotGameView& bot, const GoalList& goals);
+    const GoalList& GetOffenseGoals() const { return offenseGoals; }
+    const GoalList& GetDefenseGoals() const { return defenseGoals; }
+    const GoalList& GetSquadGoals() const { return squadGoals; }
+    // The goal list of the role, or null for a bot without a role.
+    const GoalList* GoalsOfRole(std::int32_t role) const;
+
+    // --- strategy (StrategyMan)
+    // Queues a plan request for the bot at its position.
+    void RequestStrategy(std::uint16_t botId, const Geometry::Vector3& position);
+    StrategyMan& GetStrategy() { return strategy; }
+    // The nearest bomb that lies free (not held) and that no bot of the given
+    // team manager is going for; null when there is none within reach. The
+    // team manager may be null: then no bomb is spoken for.
+    static GameLogicView::BlockDataPtr FindNearestFreeBomb(const TeamMan* teamMan,
+                                                           const Geometry::Vector3& position);
+
+    // --- claimed blocks and the team's ground (TeamManEvents.cpp)
+    // A loose block a bot of the team goes for, so that no other bot does.
+    void ClaimBlock(std::uint16_t blockId) { claimedBlocks.insert(blockId); }
+    bool IsClaimed(std::uint16_t blockId) const { return claimedBlocks.count(blockId) > 0; }
+    // The ground rectangle of one of the team's massless boxes.
+    struct GroundArea {
+        float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f;
+    };
+    const std::vector<GroundArea>& GetTeamArea() const { return teamArea; }
+
+    // --- listeners, bound by Init; each lets the event go on to others
+    bool OnPickUpBlock(const EventSystem::IEvent& event);
+    bool OnDetachBlock(const EventSystem::IEvent& event);
+    bool OnPlaceBlock(const EventSystem::IEvent& event);
+    bool OnWhistleEvent(const EventSystem::IEvent& event);
+    bool OnThrowBlock(const EventSystem::IEvent& event);
+    bool OnCreateActor(const EventSystem::IEvent& event);
+    bool OnFlagGrabbed(const EventSystem::IEvent& event);
+    bool OnJoinConfirmed(const EventSystem::IEvent& event);
+    bool OnActorSpawn(const EventSystem::IEvent& event);
+    bool OnActorDeath(const EventSystem::IEvent& event);
+
+    int GetOffenseCount() const { return offenseCount; }
+    int GetDefenseCount() const { return defenseCount; }
+    SquadMan& GetSquads() { return squads; }
+    GuardMan& GetGuardPositions() { return guards; }
+
     // --- people, in join order
     // A record for a person's player; an actor already known keeps its record.
     HumanMember* AddHuman(GameLogicView::Player* player);
@@ -77,12 +152,29 @@ public:
     const std::vector<GameLogicView::Player*>* FindHumanThreats(std::uint16_t actorId) const;
 
 private:
+    void RegisterListeners();
     void BuildHumanThreats();
+    void BuildOffenseGoals();
+    void BuildDefenseGoals();
+    void BuildSquadGoals();
+    GoalEntry MakeGoal(const std::string& name);
 
     std::uint8_t team;
     std::vector<std::shared_ptr<BotGameView>> bots;
     std::vector<std::unique_ptr<HumanMember>> humans;
+    std::unordered_set<std::uint16_t> claimedBlocks;
+    std::vector<GroundArea> teamArea;
     std::vector<HumanThreat> humanThreats;
+    StrategyMan strategy;
+    GuardMan guards;
+    SquadMan squads;
+    GoalList offenseGoals;
+    GoalList defenseGoals;
+    GoalList squadGoals;
+    int offenseCount = 0;
+    int defenseCount = 0;
+    // Last, so that the listeners go before anything they touch.
+    EventSystem::EventRegistry registry;
 };
 
 }  // namespace AI

@@ -1,5 +1,6 @@
 #include "Gfx/gfx_gfxengine.h"
 
+#include "Gfx/gfx_renderqueue.h"
 #include "Gfx/gfx_stateman.h"
 #include "util/HtmlLog.h"
 
@@ -29,7 +30,12 @@ void GfxEngine::Destroy() {
 
 // The asset states go before the core, whose device their resources hold.
 void GfxEngine::ReleaseMembers() {
-    if (core) core->SetDeviceListeners(nullptr, nullptr);
+    if (core) {
+        core->SetDeviceListeners(nullptr, nullptr);
+        core->SetSceneRenderer(nullptr);
+    }
+    // Queued objects hold assets of the asset states.
+    renderQueue.reset();
     stateMan.reset();
     core.reset();
 }
@@ -42,6 +48,8 @@ bool GfxEngine::Initialize(Platform::WindowHandle window, const DisplaySettings&
     // tells them the device was lost and reset.
     stateMan = std::make_unique<StateMan>(*core);
     core->SetDeviceListeners(stateMan.get(), nullptr);
+    renderQueue = std::make_unique<RenderQueue>();
+    core->SetSceneRenderer(renderQueue.get());
     core->Initialize(window, settings);
     return true;
 }

@@ -11,6 +11,7 @@
 namespace Gfx {
 
 class StateMan;
+class RenderQueue;
 
 class GfxEngine {
 public:
@@ -29,6 +30,7 @@ public:
 
     D3D9Core* GetCore() const { return core.get(); }
     StateMan* GetStateMan() const { return stateMan.get(); }
+    RenderQueue* GetRenderQueue() const { return renderQueue.get(); }
 
     // The state registered under the tag; false with the asset states' warning.
     bool RequestState(int tag, GfxState& out);
@@ -42,6 +44,7 @@ private:
     CoreServices services;
     std::unique_ptr<D3D9Core> core;
     std::unique_ptr<StateMan> stateMan;
+    std::unique_ptr<RenderQueue> renderQueue;
 
     static GfxEngine* instance;
 };

@@ -253,6 +253,14 @@ void StateMan::BeginState(int pass) {
     }
 }
 
+void StateMan::CommitTexture(const std::shared_ptr<Texture>& texture) {
+    if (!current.effect) return;
+    SetTexture(texture);
+    dirty = false;
+    current.effect->GetEffect()->CommitChanges();
+    ++commitCount;
+}
+
 void StateMan::EndEffect() {
     if (!current.effect) return;
     StopEffect();

@@ -64,6 +64,9 @@ public:
     void BeginState(int pass);
     // Ends the current pass and effect (the render queue's sky and UI layers).
     void EndEffect();
+    // Sets the texture of the current effect and commits it at once, inside
+    // a pass (the sky box's faces).
+    void CommitTexture(const std::shared_ptr<Texture>& texture);
 
     void OnLostDevice() override;
     void OnResetDevice() override;

@@ -311,11 +311,15 @@ TEST_F(ManagerTest, ASecondInitStartsANewGame) {
 
 // ---- the bot views -----------------------------------------------------------
 
+// The team managers stay out of these: no roles, no goals.
 TEST(BotViewTest, TheDefaultGoalStopsTheBotAndLeavesItIdle) {
     BotScene scene;
+    scene.Ai().GetSettings().disableBots = true;
     scene.View().Listen("VtLActorMove");
     const uint16_t id = scene.AddBot(0, {0.0f, 1.0f, 0.0f});
     BotGameView& bot = scene.Bot(id);
+    scene.Frame();     // the spawn reaches the team manager
+    bot.ClearStack();  // and its Idle goes
     bot.PushStateMachine(std::make_shared<ClockMachine>(&bot));
     bot.SetGoalName("ATTACK");
     scene.View().Clear();
@@ -339,9 +343,12 @@ TEST(BotViewTest, TheDefaultGoalStopsTheBotAndLeavesItIdle) {
 
 TEST(BotViewTest, AWaitingIdleHandsOverOnceNoBotTeaches) {
     BotScene scene;
+    scene.Ai().GetSettings().disableBots = true;
     const uint16_t teacher = scene.AddBot(0, {0.0f, 1.0f, 0.0f});
     const uint16_t waiter = scene.AddBot(1, {10.0f, 1.0f, 0.0f});
     BotGameView& bot = scene.Bot(waiter);
+    scene.Frame();     // the spawns reach the team managers
+    bot.ClearStack();  // and the Idle of the spawn goes
     scene.Bot(teacher).SetGoalName("TUTORIAL");
     bot.PushStateMachine(std::make_shared<Idle>(&bot, true));
     bot.SetGoalName("WAIT_FOR_TUTORIAL");
@@ -362,6 +369,7 @@ TEST(BotViewTest, ABotWithoutMachinesDoesNothingInItsUpdate) {
     BotScene scene;
     const uint16_t id = scene.AddBot(0, {0.0f, 1.0f, 0.0f});
     BotGameView& bot = scene.Bot(id);
+    bot.ClearStack();  // the Idle of its spawn
     // A request waits while the stack is empty.
     bot.RequestStateMachineChange(nullptr, REQUEST_DEFAULT_GOAL);
     bot.VOnUpdate(16);

@@ -3,6 +3,7 @@
 #include "events/BlockEvents.h"
 #include "events/CommandEvents.h"
 #include "events/EventManager.h"
+#include "tests/TempPath.h"
 
 #include <gtest/gtest.h>
 
@@ -278,7 +279,7 @@ TEST(SearchSettings, AMissingFileGivesTheDefaults) {
 namespace {
 
 TEST(SearchSettings, EveryKeyIsReadFromItsSection) {
-    const std::string path = ::testing::TempDir() + "search_settings_test.ini";
+    const std::string path = TestSupport::UniqueTempPath("search_settings_test", ".ini");
     {
         std::ofstream file(path);
         file << "[a*]\nclearanceheight=3\nClimbPenalty=2.5f\nA*TimeSlice=7\nOverestimate=abc\n"

@@ -10,6 +10,7 @@
 #include "Gfx/gfx_textman.h"
 #include "tests/Gfx/LogCapture.h"
 #include "tests/Gfx/NullCore.h"
+#include "tests/TempPath.h"
 #include "util/HtmlLog.h"
 
 using namespace TestSupport;
@@ -68,7 +69,7 @@ protected:
     }
 
     std::string Write(const std::string& text) {
-        std::string path = ::testing::TempDir() + "asset_file_test.ini";
+        std::string path = TestSupport::UniqueTempPath("asset_file_test", ".ini");
         std::ofstream(path) << text;
         return path;
     }

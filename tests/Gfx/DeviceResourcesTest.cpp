@@ -6,6 +6,7 @@
 
 #include "tests/Gfx/LogCapture.h"
 #include "tests/Gfx/NullCore.h"
+#include "tests/TempPath.h"
 #include "util/HtmlLog.h"
 
 using namespace TestSupport;
@@ -68,7 +69,7 @@ TEST_F(DeviceResources, FileThatIsNoFontIsRefusedBeforeMakingAFont) {
 }
 
 TEST_F(DeviceResources, EffectSyntaxErrorLogsCompilerTextThenWarning) {
-    std::string path = ::testing::TempDir() + "broken.fx";
+    std::string path = TestSupport::UniqueTempPath("broken", ".fx");
     std::ofstream(path) << "float4x4 World : WORLD;\nfloat3 Light\ntechnique T { }\n";
     EXPECT_FALSE(core->CreateEffect(path, 4));
     ASSERT_EQ(LogRows().size(), 2u) << DumpLog();

@@ -9,6 +9,7 @@
 #include "platform/gfx/ImageFile.h"
 #include "platform/gfx/OpenGLGraphics.h"
 #include "tests/Gfx/LogCapture.h"
+#include "tests/Gfx/ReferenceImage.h"
 #include "util/HtmlLog.h"
 
 using namespace TestSupport;
@@ -71,31 +72,7 @@ TEST(GlText, DrawsALineOfTextAsTheReferenceShows) {
     }
     EXPECT_GT(yellow, 10);
 
-    if (std::getenv("VUMBA_WRITE_REFERENCE")) {
-        ASSERT_TRUE(Platform::WritePngFile(kReference, pixels, width, height));
-        return;
-    }
-    std::vector<uint8_t> reference;
-    int rw = 0, rh = 0;
-    ASSERT_TRUE(Platform::LoadImageFile(kReference, reference, rw, rh)) << kReference;
-    ASSERT_EQ(rw, width);
-    ASSERT_EQ(rh, height);
-    int differing = 0;
-    double total = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c) {
-            int d = std::abs(int(pixels[i + c]) - int(reference[i + c]));
-            worst = std::max(worst, d);
-            total += d;
-        }
-        if (worst > 48) ++differing;
-    }
-    double pixelCount = double(width) * height;
-    EXPECT_LE(differing, pixelCount * 0.01) << "pixels differing clearly from " << kReference;
-    EXPECT_LT(total / (pixelCount * 3), 3.0) << "mean difference from " << kReference;
-    if (HasFailure())
-        Platform::WritePngFile(::testing::TempDir() + "text_line.png", pixels, width, height);
+    ExpectMatchesReference(pixels, width, height, kReference, 48, "text_line.png");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Gfx/gfx_stateman.h"
 #include "tests/Gfx/LogCapture.h"
 #include "tests/Gfx/NullCore.h"
+#include "tests/TempPath.h"
 #include "util/HtmlLog.h"
 
 using namespace TestSupport;
@@ -52,7 +53,7 @@ private:
 };
 
 std::string WriteTestEffect() {
-    std::string path = ::testing::TempDir() + "stateman_test.fx";
+    std::string path = TestSupport::UniqueTempPath("stateman_test", ".fx");
     std::ofstream(path) << kTestEffect;
     return path;
 }

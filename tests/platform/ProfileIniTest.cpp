@@ -1,4 +1,5 @@
 #include "platform/ProfileIni.h"
+#include "tests/TempPath.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace {
 class ProfileIniTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path = ::testing::TempDir() + "profile_ini_test.ini";
+        path = TestSupport::UniqueTempPath("profile_ini_test", ".ini");
         std::ofstream file(path, std::ios::binary);
         file << "; settings for the test\r\n"
                 "[A*]\r\n"

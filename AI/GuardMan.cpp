@@ -1,0 +1,85 @@
+#include "AI/GuardMan.h"
+
+#include <random>
+
+#include "AI/AIMan.h"
+#include "AI/BotGameView.h"
+#include "AI/TeamMan.h"
+#include "gamelogic/VumbaGameLogic.h"
+#include "util/HtmlLog.h"
+#include "util/Rand.h"
+
+namespace AI {
+
+void GuardMan::InitGuardPositions() {
+    positions.clear();
+    initialized = true;
+    const AIMan* ai = AIMan::Get();
+    if (teamMan == nullptr || ai == nullptr || ai->GetLogic() == nullptr) return;
+    for (const Geometry::Vector3& point : ai->GetLogic()->GetGuardPoints(teamMan->GetTeam())) {
+        positions.push_back(GuardPosition{false, point, nullptr});
+    }
+}
+
+void GuardMan::EnsureInitialized() {
+    if (!initialized) InitGuardPositions();
+}
+
+std::size_t GuardMan::Count() {
+    EnsureInitialized();
+    return positions.size();
+}
+
+std::size_t GuardMan::FreeCount() {
+    EnsureInitialized();
+    std::size_t free = 0;
+    for (const GuardPosition& position : positions) {
+        if (!position.taken) ++free;
+    }
+    return free;
+}
+
+GuardPosition* GuardMan::PickGuardPos() {
+    std::vector<GuardPosition*> free;
+    for (GuardPosition& position : positions) {
+        if (!position.taken) free.push_back(&position);
+    }
+    if (free.empty()) return nullptr;
+    static const std::shared_ptr<Utility::Implementation::IRandImpl<long>> source =
+        Utility::CreateRandLong(std::random_device{}());
+    source->SetRange(0, static_cast<long>(free.size()) - 1);
+    return free[static_cast<std::size_t>(source->Next())];
+}
+
+std::optional<Geometry::Vector3> GuardMan::ReserveGuardPos(const BotGameView& bot) {
+    EnsureInitialized();
+    GuardPosition* picked = PickGuardPos();
+    if (picked == nullptr) {
+        Utility::GfxLog().Write(Utility::LOG_WARNING,
+                                "GuardMan::ReserveGuardPos: no free guard position for bot %u",
+                                static_cast<unsigned>(bot.GetActorId()));
+        return std::nullopt;
+    }
+    picked->taken = true;
+    picked->bot = &bot;
+    return picked->position;
+}
+
+GuardPosition* GuardMan::FindGuardPos(const BotGameView& bot) {
+    for (GuardPosition& position : positions) {
+        if (position.taken && position.bot != nullptr &&
+            position.bot->GetActorId() == bot.GetActorId()) {
+            return &position;
+        }
+    }
+    return nullptr;
+}
+
+void GuardMan::ReleaseGuardPos(const BotGameView& bot) {
+    if (GuardPosition* held = FindGuardPos(bot)) {
+        held->taken = false;
+        held->bot = nullptr;
+    }
+}
+
+}  // namespace AI

@@ -1,0 +1,190 @@
+#include "Audio/AudioMan.h"
+
+#include <AL/al.h>
+#include <AL/alut.h>
+
+#include "INI/IniFile.h"
+#include "platform/audio/Vorbisfile.h"
+#include "util/Console.h"
+#include "util/HtmlLog.h"
+
+namespace Audio {
+
+AudioMan::AudioMan(const std::string& configPath)
+    : soundTypes{{"music", SOUND_MUSIC}, {"cue", SOUND_CUE},
+                 {"ui", SOUND_UI},       {"high_event", SOUND_HIGH_EVENT},
+                 {"event", SOUND_EVENT}, {"ambiance", SOUND_AMBIANCE}},
+      configPath(configPath) {}
+
+AudioMan::~AudioMan() {
+    ShutDown();
+    if (Utility::Console* console = Utility::Console::Get()) console->RemoveOwner(this);
+    effects.clear();
+    soundTypes.clear();
+}
+
+bool AudioMan::Init() {
+    device = alcOpenDevice("DirectSound3D");
+    if (device == nullptr || alcGetError(device) != ALC_NO_ERROR) {
+        if (device != nullptr) alcCloseDevice(device);
+        device = alcOpenDevice(alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER));
+    }
+    if (device == nullptr) {
+        Utility::GfxLog().Write(Utility::LOG_ERROR, "AudioMan::Init: no audio device");
+        return false;
+    }
+    const ALCchar* deviceName = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    if (Utility::Console* console = Utility::Console::Get())
+        console->PrintLine(std::string("Audio device found: ") + (deviceName ? deviceName : ""));
+    context = alcCreateContext(device, nullptr);
+    if (context == nullptr) {
+        Utility::GfxLog().Write(Utility::LOG_ERROR, "AudioMan::Init: no audio context");
+        return false;
+    }
+    alcMakeContextCurrent(context);
+    // WAV files decode through ALUT, which needs no context of its own.
+    alutReady = alutInitWithoutContext(nullptr, nullptr) == AL_TRUE;
+    Platform::Vorbisfile::Load();
+
+    const Utility::IniFile config(configPath);
+    std::string resourcesPath;
+    if (!config.GetValue(kSettingsSection, "Resources", resourcesPath)) {
+        Utility::GfxLog().Write(Utility::LOG_ERROR, "AudioMan::Init: no [AudioSettings] Resources");
+        return false;
+    }
+    resources.SetPath(resourcesPath);
+    unsigned int maxSources = 0;
+    if (!config.GetValue(kSettingsSection, "MaxSources", maxSources)) {
+        Utility::GfxLog().Write(Utility::LOG_ERROR,
+                                "AudioMan::Init: no [AudioSettings] MaxSources");
+        return false;
+    }
+    pool.GenerateSources(maxSources);
+    if (!config.GetValue(kSettingsSection, "Effects", effectsPath)) {
+        Utility::GfxLog().Write(Utility::LOG_ERROR, "AudioMan::Init: no [AudioSettings] Effects");
+        return false;
+    }
+    if (Utility::Console* console = Utility::Console::Get()) {
+        console->AddVariable("audio_effects_config", &effectsPath, this);
+        console->RegisterCommand(
+            "audio_reload_effects",
+            Utility::ConsoleFunctionImpl::ConsoleFunctionWrapper([this] { ReloadEffects(); }),
+            this);
+    }
+    bool disabled = true;
+    enabled = config.GetValue(kSettingsSection, "DisableAudio", disabled) && !disabled;
+    float doppler = 1.0f;
+    if (config.GetValue(kSettingsSection, "DopplerFactor", doppler)) alDopplerFactor(doppler);
+    return true;
+}
+
+int AudioMan::TypeIndex(const std::string& typeName) const {
+    auto found = soundTypes.find(typeName);
+    return found != soundTypes.end() ? found->second : SOUND_MUSIC;
+}
+
+void AudioMan::ReadEffect(const std::string& section) {
+    const Utility::IniFile ini(effectsPath);
+    SoundEffect effect;
+    std::string typeName;
+    const bool hasResource = ini.GetValue(section, "resource", effect.resource);
+    const bool hasLoop = ini.GetValue(section, "loop", effect.loop);
+    const bool hasPositional = ini.GetValue(section, "positional", effect.positional);
+    const bool hasType = ini.GetValue(section, "type", typeName);
+    if (hasResource && hasLoop && hasPositional && hasType) effect.type = TypeIndex(typeName);
+    ini.GetValue(section, "gain", effect.gain);
+    ini.GetValue(section, "preload", effect.preload);
+    effects[section] = effect;
+}
+
+const SoundEffect& AudioMan::FindEffect(const std::string& name) {
+    if (effects.find(name) == effects.end()) ReadEffect(name);
+    return effects[name];
+}
+
+void AudioMan::LoadResources(const std::function<void(float)>& progress) {
+    const Utility::IniFile ini(effectsPath);
+    for (const std::string& section : ini.GetSectionNames()) ReadEffect(section);
+    const float n = static_cast<float>(effects.size());
+    size_t i = 0;
+    for (const auto& named : effects) {
+        if (progress) progress(static_cast<float>(i) / n);
+        if (named.second.preload) resources.GetBuffer(named.second.resource);
+        ++i;
+    }
+    if (progress) progress(1.0f);
+}
+
+std::shared_ptr<Emitter> AudioMan::GetEmitter(const std::string& name) {
+    if (!enabled) return nullptr;
+    const SoundEffect effect = FindEffect(name);
+    std::shared_ptr<IBuffer> buffer = resources.GetBuffer(effect.resource);
+    if (buffer == nullptr) return nullptr;
+    auto emitter = std::make_shared<Emitter>(&pool);
+    if (!emitter->Setup(effect.positional, effect.loop, buffer.get(), effect.type)) return nullptr;
+    emitter->SetGain(effect.gain);
+    pool.AddActive(emitter);
+    return emitter;
+}
+
+bool AudioMan::PlaySound(const std::string& name) {
+    std::shared_ptr<Emitter> emitter = GetEmitter(name);
+    if (emitter == nullptr) return false;
+    emitter->Play();
+    return emitter->GetState() == AL_PLAYING;
+}
+
+bool AudioMan::PlaySoundAt(const std::array<float, 3>& position, const std::string& name) {
+    std::shared_ptr<Emitter> emitter = GetEmitter(name);
+    if (emitter == nullptr) return false;
+    emitter->SetPosition(position);
+    emitter->Play();
+    return emitter->GetState() == AL_PLAYING;
+}
+
+void AudioMan::ReloadEffects() {
+    effects.clear();
+    resources.ClearEntries();
+    resources.PurgeUnused();
+}
+
+void AudioMan::ReleaseSources() {
+    enabled = false;
+    pool.DeleteSources();
+}
+
+bool AudioMan::CreateSources() {
+    static const unsigned int maxSources =
+        Utility::IniFile::ReadUInt(configPath, kSettingsSection, "MaxSources", 32);
+    pool.DeleteSources();
+    const bool made = pool.GenerateSources(maxSources);
+    enabled = true;
+    return made;
+}
+
+void AudioMan::ShutDown() {
+    pool.DeleteSources();
+    resources.ReleaseAll();
+    Platform::Vorbisfile::Unload();
+    if (alutReady) alutExit();
+    alutReady = false;
+    if (device != nullptr) {
+        alcMakeContextCurrent(nullptr);
+        if (context != nullptr) alcDestroyContext(context);
+        alcCloseDevice(device);
+    }
+    context = nullptr;
+    device = nullptr;
+}
+
+void AudioMan::SetListenerVelocity(const std::array<float, 3>& v) {
+    alListener3f(AL_VELOCITY, v[0], v[1], v[2]);
+}
+
+void AudioMan::SetListenerOrientation(const std::array<float, 3>& up,
+                                      const std::array<float, 3>& at) {
+    const ALfloat values[6] = {at[0], at[1], at[2], up[0], up[1], up[2]};
+    alListenerfv(AL_ORIENTATION, values);
+}
+
+}  // namespace Audio

@@ -1,0 +1,70 @@
+#pragma once
+// The program's sound system: the OpenAL device, the audio settings, the
+// named sound effects and the pool of sources they share by priority.
+// A failure leaves sound off; the game runs on without it.
+#include <AL/alc.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Audio/Emitter.h"
+#include "Audio/ResourceTable.h"
+#include "Audio/SoundTypes.h"
+#include "Audio/SourcePool.h"
+
+namespace Audio {
+
+class AudioMan {
+public:
+    static constexpr const char* kConfigPath = "Config/Config.ini";
+    static constexpr const char* kSettingsSection = "AudioSettings";
+
+    explicit AudioMan(const std::string& configPath = kConfigPath);
+    ~AudioMan();
+    AudioMan(const AudioMan&) = delete;
+    AudioMan& operator=(const AudioMan&) = delete;
+
+    bool Init();
+    // Reads every effect and preloads the marked ones; progress gets 0 to 1.
+    void LoadResources(const std::function<void(float)>& progress);
+    std::shared_ptr<Emitter> GetEmitter(const std::string& name);
+    bool PlaySound(const std::string& name);
+    bool PlaySoundAt(const std::array<float, 3>& position, const std::string& name);
+    const SoundEffect& FindEffect(const std::string& name);
+    void ReadEffect(const std::string& section);
+    void ReloadEffects();
+    void ReleaseSources();
+    bool CreateSources();
+    void ShutDown();
+    void SetListenerVelocity(const std::array<float, 3>& v);
+    void SetListenerOrientation(const std::array<float, 3>& up, const std::array<float, 3>& at);
+
+    // The per-frame upkeep: refill streams, then take back finished sources.
+    bool UpdateStreams() { return pool.UpdateStreams(); }
+    void UpdateEmitters() { pool.UpdateEmitters(); }
+
+    bool IsEnabled() const { return enabled; }
+    const std::string& GetEffectsPath() const { return effectsPath; }
+    const std::map<std::string, SoundEffect>& GetEffects() const { return effects; }
+    SourcePool& GetPool() { return pool; }
+    ResourceTable& GetResources() { return resources; }
+    // The sound-type index of a name; 0 for names not in the table.
+    int TypeIndex(const std::string& typeName) const;
+
+private:
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    bool enabled = false;
+    bool alutReady = false;
+    std::map<std::string, SoundEffect> effects;
+    std::string effectsPath;
+    std::map<std::string, int> soundTypes;
+    SourcePool pool;
+    ResourceTable resources;
+    std::string configPath;
+};
+
+}  // namespace Audio

@@ -1,0 +1,33 @@
+#pragma once
+// A WAV sound loaded whole into one OpenAL buffer, shared by every emitter
+// that plays it.
+#include <cstddef>
+#include <vector>
+
+#include "Audio/IBuffer.h"
+
+namespace Audio {
+
+class Buffer : public IBuffer {
+public:
+    Buffer() = default;
+    ~Buffer() override;
+    bool Load(const std::string& filename) override;
+    void Release() override;
+    bool IsStreaming() const override { return false; }
+    ALuint GetALBuffer() const override { return name; }
+    bool IsValid() const override { return name != 0; }
+    bool Attach(Emitter* emitter) override;
+    bool Detach(Emitter* emitter) override;
+
+    // True for a RIFF WAVE file whose chunks up to the sample data are all
+    // there; other file images and truncated files are refused.
+    static bool IsCompleteWav(const std::vector<char>& bytes);
+
+private:
+    bool LoadWav(const std::string& filename);
+
+    ALuint name = 0;
+};
+
+}  // namespace Audio

@@ -1,0 +1,80 @@
+#pragma once
+// The scene's draw objects by id: world objects (culled against the camera
+// and faded when they hide the followed object), screen-space UI objects,
+// one sky box and one overlay. Once a frame everything visible goes to the
+// render queue.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Gfx/gfx_drawobj.h"
+#include "Gfx/gfx_frustum.h"
+
+namespace Gfx {
+
+class Camera;
+class DrawScreen;
+class RenderQueue;
+class TextMan;
+
+class Spatial {
+public:
+    // The text manager is made on the graphics engine's core when there is one.
+    explicit Spatial(const std::string& configPath);
+    ~Spatial();
+    Spatial(const Spatial&) = delete;
+    Spatial& operator=(const Spatial&) = delete;
+
+    // Each stores a new object under its id (replacing one already there) and
+    // returns it through out as well.
+    static std::shared_ptr<IDrawObj>& CreateObjectOriented(
+        DrawScreen& screen, std::shared_ptr<IDrawObj>& out, int32_t id,
+        const Geometry::Vector3& position, const Geometry::Quaternion& orientation,
+        const Geometry::Vector3& scale, const GfxState& state);
+    static std::shared_ptr<IDrawObj>& CreateObject(DrawScreen& screen,
+                                                   std::shared_ptr<IDrawObj>& out, int32_t id,
+                                                   const Geometry::Vector3& position,
+                                                   const Geometry::Vector3& scale,
+                                                   const GfxState& state);
+    static std::shared_ptr<IDrawObj>& CreateUIObject(DrawScreen& screen,
+                                                     std::shared_ptr<IDrawObj>& out,
+                                                     const Geometry::Vector3& position,
+                                                     const Geometry::Vector3& scale,
+                                                     const GfxState& state);
+
+    // Textures are looked up by tag in list order.
+    static std::shared_ptr<IDrawObj>& CreateSkyBox(DrawScreen& screen,
+                                                   std::shared_ptr<IDrawObj>& out,
+                                                   const GfxState& state,
+                                                   const std::vector<int>& textureTags);
+
+    bool GetObject(int32_t id, std::shared_ptr<IDrawObj>& out) const;
+    bool GetUIObject(int32_t id, std::shared_ptr<IDrawObj>& out) const;
+    bool DestroyObject(int32_t id);
+    bool DestroyUIObject(int32_t id);
+    bool SetPosition(int32_t id, const Geometry::Vector3& position);
+    bool SetOrientation(int32_t id, const Geometry::Quaternion& orientation);
+    std::shared_ptr<IDrawObj> GetOverlay() const { return overlay; }
+
+    // Culls, fades and queues the scene as seen by the camera, stamping the
+    // frame on every object that passes.
+    void Update(const std::shared_ptr<Camera>& camera, RenderQueue& queue, int32_t frame);
+    // Particles stand still while paused; nothing else advances here yet.
+    void UpdateTime(float seconds, bool notPaused);
+
+    static std::shared_ptr<Frustum> GetFrustum(const Camera& camera);
+    TextMan* GetTextMan() const { return textMan.get(); }
+    const std::shared_ptr<Frustum>& GetFadeFrustum() const { return fadeFrustum; }
+
+private:
+    std::shared_ptr<Frustum> fadeFrustum;
+    std::shared_ptr<IDrawObj> skyBox;
+    std::map<int32_t, std::shared_ptr<IDrawObj>> objects;
+    std::map<int32_t, std::shared_ptr<IDrawObj>> uiObjects;
+    std::shared_ptr<IDrawObj> overlay;
+    std::unique_ptr<TextMan> textMan;
+};
+
+}  // namespace Gfx

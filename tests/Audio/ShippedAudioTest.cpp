@@ -1,0 +1,47 @@
+// The game's own audio settings and sounds, and the run-time Ogg Vorbis binding.
+#include "AudioTestSetup.h"
+#include "platform/audio/Vorbisfile.h"
+
+namespace AudioTest {
+namespace {
+
+TEST(ShippedAudio, EveryEffectOfTheGamePlays) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    Audio::AudioMan audio;
+    ASSERT_TRUE(audio.Init());
+    ASSERT_TRUE(audio.IsEnabled());
+    audio.LoadResources(nullptr);
+    ASSERT_FALSE(audio.GetEffects().empty());
+    for (const auto& named : audio.GetEffects()) {
+        std::shared_ptr<Audio::Emitter> emitter = audio.GetEmitter(named.first);
+        ASSERT_NE(emitter, nullptr) << named.first;
+        emitter->Play();
+        EXPECT_EQ(emitter->GetState(), AL_PLAYING) << named.first;
+        emitter->Stop();
+        audio.UpdateEmitters();
+    }
+    for (const char* track : {"MenuMusic", "Level1Music"})
+        EXPECT_EQ(audio.FindEffect(track).type, Audio::SOUND_MUSIC) << track;
+}
+
+TEST(Vorbisfile, BindsAllEntryPointsOrNone) {
+    Platform::Vorbisfile::Unload();
+    EXPECT_FALSE(Platform::Vorbisfile::Load("libvumba_no_such_library.so"));
+    EXPECT_FALSE(Platform::Vorbisfile::IsBound());
+    ASSERT_TRUE(Platform::Vorbisfile::Load());
+    EXPECT_NE(Platform::Vorbisfile::Api().ov_time_seek_lap, nullptr);
+    EXPECT_NE(Platform::Vorbisfile::Api().ov_open_callbacks, nullptr);
+    Platform::Vorbisfile::Unload();
+    EXPECT_FALSE(Platform::Vorbisfile::IsBound());
+    EXPECT_EQ(Platform::Vorbisfile::Api().ov_read, nullptr);
+}
+
+TEST_F(AudioSetup, WithoutTheVorbisLibraryWavSoundsStillPlay) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Platform::Vorbisfile::Unload();
+    EXPECT_EQ(audio->GetEmitter("Ogg"), nullptr);
+    EXPECT_NE(audio->GetEmitter("Event"), nullptr);
+}
+
+}  // namespace
+}  // namespace AudioTest
