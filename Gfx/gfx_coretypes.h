@@ -4,6 +4,7 @@
 // models draw with.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Gfx/gfx_vertexdecls.h"
 #include "platform/gfx/DeviceResources.h"
@@ -59,6 +60,10 @@ public:
     void Create(std::shared_ptr<Platform::DeviceVertexBuffer> buffer, VertexDeclPtr declaration,
                 Platform::PrimitiveType primitiveType, Platform::Pool pool, bool dynamic,
                 unsigned stride);
+    // Uploads vertexCount vertices of the buffer's format (two per primitive,
+    // the quad layout, in a dynamic buffer) and returns the first primitive
+    // written. Nothing beyond the locked range is copied.
+    int Fill(const void* vertices, unsigned vertexCount, int primitives);
 
     int fillPosition = 0;
     bool dynamic = false;
@@ -82,6 +87,10 @@ public:
 
     void Create(std::shared_ptr<Platform::DeviceIndexBuffer> buffer,
                 std::shared_ptr<VertexBuffer> vertexBuffer, Platform::Pool pool, bool dynamic);
+    // Uploads a list of triangles' indices and returns the first primitive
+    // written; a dynamic buffer appends until it wraps. Nothing beyond the
+    // locked range is copied.
+    int Fill(const std::vector<uint16_t>& indices, int primitives);
 
     uint16_t baseVertex = 0;
     int fillPosition = 0;

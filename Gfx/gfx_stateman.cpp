@@ -88,6 +88,24 @@ std::shared_ptr<IModel> StateMan::AddModel(int tag, std::shared_ptr<IModel> mode
     return model;
 }
 
+std::shared_ptr<IModel> StateMan::LoadModelMesh(int tag, const BoundingBox& box,
+                                                std::shared_ptr<Mesh> mesh) {
+    if (models.count(tag)) return models[tag];
+    return AddModel(tag, std::make_shared<ModelMesh>(tag, box, std::move(mesh)));
+}
+
+std::shared_ptr<IModel> StateMan::LoadModelMeshSkinned(int tag, const BoundingBox& box,
+                                                       std::shared_ptr<MeshSkinned> mesh) {
+    if (models.count(tag)) return models[tag];
+    return AddModel(tag, std::make_shared<ModelMeshSkinned>(tag, box, std::move(mesh)));
+}
+
+std::shared_ptr<IModel> StateMan::LoadModelIV(int tag, const BoundingBox& box,
+                                              std::shared_ptr<IndexBuffer> indices) {
+    if (models.count(tag)) return models[tag];
+    return AddModel(tag, std::make_shared<ModelIVBuffer>(tag, box, std::move(indices), core));
+}
+
 void StateMan::AddTechnique(int tag, const std::string& name) {
     techniques.emplace(tag, name);
 }

@@ -37,6 +37,14 @@ public:
     // The model builders' way in: a tag already taken keeps its model and the
     // one handed in is let go. Logs nothing; the builders log their loads.
     std::shared_ptr<IModel> AddModel(int tag, std::shared_ptr<IModel> model);
+    // The builders' model kinds, made and added as AddModel does; the result
+    // is the model the tag holds.
+    std::shared_ptr<IModel> LoadModelMesh(int tag, const BoundingBox& box,
+                                          std::shared_ptr<Mesh> mesh);
+    std::shared_ptr<IModel> LoadModelMeshSkinned(int tag, const BoundingBox& box,
+                                                 std::shared_ptr<MeshSkinned> mesh);
+    std::shared_ptr<IModel> LoadModelIV(int tag, const BoundingBox& box,
+                                        std::shared_ptr<IndexBuffer> indices);
     // An existing tag keeps its first name.
     void AddTechnique(int tag, const std::string& name);
     // Replaces any earlier state of the tag.
