@@ -27,16 +27,17 @@ bool Approach::States(StateEvent event, const Msg* msg, int state, int substate)
             if (substate == kNoSubstate) return false;
             Step(substate);
             return true;
-        case EVENT_MESSAGE:
-            if (substate != WAIT_FOR_SEARCH || msg == nullptr || !IsReplyTo(*msg, search))
-                return false;
-            search = 0;
-            if (msg->id == MSG_SEARCH_SUCCESS && TakePath(*msg, walk)) {
+        case EVENT_MESSAGE: {
+            if (substate != WAIT_FOR_SEARCH) return false;
+            const SearchReply reply = ReadSearchReply(msg, search, walk);
+            if (reply == SearchReply::NotOurs) return false;
+            if (reply == SearchReply::PathTaken) {
                 SetSubstate(MOVE_ALONG_PATH);
             } else if (target != nullptr) {
                 SearchForTarget();
             }
             return true;
+        }
         default:
             return false;
     }

@@ -48,16 +48,17 @@ bool Follow::States(StateEvent event, const Msg* msg, int state, int substate) {
             if (substate == kNoSubstate || leader == nullptr) return false;
             Step(substate);
             return true;
-        case EVENT_MESSAGE:
-            if (substate != WAIT_FOR_SEARCH || msg == nullptr || !IsReplyTo(*msg, search))
-                return false;
-            search = 0;
-            if (msg->id == MSG_SEARCH_SUCCESS && TakePath(*msg, walk)) {
+        case EVENT_MESSAGE: {
+            if (substate != WAIT_FOR_SEARCH) return false;
+            const SearchReply reply = ReadSearchReply(msg, search, walk);
+            if (reply == SearchReply::NotOurs) return false;
+            if (reply == SearchReply::PathTaken) {
                 SetSubstate(MOVE_ALONG_PATH);
             } else if (leader != nullptr) {
                 SearchForGoal();
             }
             return true;
+        }
         default:
             return false;
     }

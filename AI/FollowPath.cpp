@@ -44,16 +44,20 @@ bool FollowPath::States(StateEvent event, const Msg* msg, int state, int substat
         }
         return true;
     }
-    if (substate == WAIT_FOR_SEARCH && event == EVENT_MESSAGE && msg != nullptr &&
-        IsReplyTo(*msg, search)) {
-        search = 0;
-        if (msg->id == MSG_SEARCH_FAILURE) {
-            RequestDefaultGoal();
-        } else if (TakePath(*msg, walk)) {
-            SetSubstate(MOVE);
-        } else {
-            // The path is gone: search again rather than stand forever.
-            search = RequestPath(*bot, goal, kSearchTimeOutMs, halfExtents);
+    if (substate == WAIT_FOR_SEARCH && event == EVENT_MESSAGE) {
+        switch (ReadSearchReply(msg, search, walk)) {
+            case SearchReply::NotOurs:
+                return false;
+            case SearchReply::SearchFailed:
+                RequestDefaultGoal();
+                break;
+            case SearchReply::PathTaken:
+                SetSubstate(MOVE);
+                break;
+            case SearchReply::PathGone:
+                // Search again rather than stand forever.
+                search = RequestPath(*bot, goal, kSearchTimeOutMs, halfExtents);
+                break;
         }
         return true;
     }

@@ -44,16 +44,20 @@ bool Hunt::States(StateEvent event, const Msg* msg, int state, int substate) {
             return true;
         case EVENT_MESSAGE:
             if (msg == nullptr) return false;
-            if (substate == WAIT_FOR_SEARCH && IsReplyTo(*msg, search)) {
-                search = 0;
-                if (msg->id == MSG_SEARCH_FAILURE) {
-                    RequestDefaultGoal();
-                } else if (TakePath(*msg, walk)) {
-                    SetSubstate(MOVE_ALONG_PATH);
-                } else {
-                    SearchForTarget();  // the path is gone: look again
+            if (substate == WAIT_FOR_SEARCH) {
+                switch (ReadSearchReply(msg, search, walk)) {
+                    case SearchReply::NotOurs:
+                        break;
+                    case SearchReply::SearchFailed:
+                        RequestDefaultGoal();
+                        return true;
+                    case SearchReply::PathTaken:
+                        SetSubstate(MOVE_ALONG_PATH);
+                        return true;
+                    case SearchReply::PathGone:
+                        SearchForTarget();  // look again
+                        return true;
                 }
-                return true;
             }
             if (substate == PAUSE && msg->id == MSG_ATTACK_DELAY_OVER) {
                 SetSubstate(IN_SIGHT);

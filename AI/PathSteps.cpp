@@ -67,6 +67,13 @@ bool TakePath(const Msg& success, PathCursor& walk) {
     return true;
 }
 
+SearchReply ReadSearchReply(const Msg* msg, RequestId& search, PathCursor& walk) {
+    if (msg == nullptr || !IsReplyTo(*msg, search)) return SearchReply::NotOurs;
+    search = 0;
+    if (msg->id == MSG_SEARCH_FAILURE) return SearchReply::SearchFailed;
+    return TakePath(*msg, walk) ? SearchReply::PathTaken : SearchReply::PathGone;
+}
+
 namespace {
 
 void DriveAt(const BotGameView& bot, const Geometry::Vector3& point, bool avoidMates) {

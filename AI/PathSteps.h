@@ -26,6 +26,12 @@ RequestId RequestPath(BotGameView& bot, const Geometry::Vector3& goal, std::uint
 // at its start; false when it is no longer there or has no points.
 bool TakePath(const Msg& success, PathCursor& walk);
 
+// What a message means to a state waiting for its search.
+enum class SearchReply { NotOurs, PathTaken, SearchFailed, PathGone };
+// Reads a reply to `search`: a reply of ours clears `search`, and a success
+// puts its path into the walk.
+SearchReply ReadSearchReply(const Msg* msg, RequestId& search, PathCursor& walk);
+
 // Drives straight at the point at BotSpeed, bent around team mates when
 // ObstacleAvoidance is on, and faces it.
 void SteerStraightAt(const BotGameView& bot, const Geometry::Vector3& point);
