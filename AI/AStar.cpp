@@ -31,15 +31,12 @@ bool GoalWithinBounds(const IRequest& request, const SearchSpace& space) {
 constexpr std::size_t kLargestKeptSearch = 1u << 16;
 constexpr std::size_t kSpareSearches = 4;
 
-SearchData::SearchData(int bucketHint) : nodes(bucketHint) {
-    successors.reserve(16);
-}
+SearchData::SearchData(int bucketHint) : nodes(bucketHint) {}
 
 void SearchData::Begin(std::unique_ptr<IRequest> newRequest, const SearchSpace& space) {
     request = std::move(newRequest);
-    open.clear();
+    open.Clear();
     nodes.Clear(space.GetWidth(), space.GetDepth());
-    successors.clear();
     path.clear();
     current = nullptr;
     elapsed = 0;
@@ -160,7 +157,7 @@ void AStar::StartNext() {
     first.number = search->nextNodeNumber++;
     request.Heuristic(first, search->goalCell);
     first.f = first.h * Settings().heuristicWeight;
-    InsertOpen(*search, search->nodes.Add(first));
+    search->open.Insert(search->nodes.Add(first).number, first.f);
     active.push_back(std::move(search));
 }
 
@@ -177,14 +174,13 @@ void AStar::SearchStep(SearchData& search) {
     }
 
     bool reached = false;
-    while (!search.open.empty()) {
+    while (!search.open.Empty()) {
         const std::uint32_t spent = Now() - start;
         if (spent > slice) {
             search.elapsed += spent;
             return;
         }
-        Node* current = &search.nodes.At(search.open.back().node);
-        search.open.pop_back();
+        Node* current = &search.nodes.At(search.open.PopBest());
         search.current = current;
         ++expansions;
         request.OnExpand(*current);
@@ -204,114 +200,114 @@ void AStar::SearchStep(SearchData& search) {
     }
 }
 
-void AStar::Expand(SearchData& search, Node& current) {
-    const SearchSettings& settings = Settings();
-    const GridCell from = current.Cell();
-    space.GetSuccessors(search.successors, from, search.searchBox);
-
-    const Node* parent = current.parent;
-    const GridCell previousStep =
-        parent ? GridCell{from.x - int(parent->x), from.y - int(parent->y), from.z - int(parent->z)}
-               : GridCell{};
-
-    for (const GridCell& next : search.successors) {
-        float cost;
-        if (next.y != from.y)
-            cost = settings.climbPenalty;
-        else if (next.x == from.x || next.z == from.z)
-            cost = kStraightCost;
-        else
-            cost = kDiagonalCost;
-        float g = current.g + cost;
-        if (parent) {
-            const GridCell step{next.x - from.x, next.y - from.y, next.z - from.z};
-            if (!(step == previousStep)) g += kTurnPenalty;
-        }
-
-        if (Node* known = search.nodes.Find(next)) {
-            if (g >= known->g) continue;
-            RemoveOpen(search, known);
-            known->parent = &current;
-            known->g = g;
-            known->f = known->h * settings.heuristicWeight + g;
-            InsertOpen(search, *known);
-            DrawNode(*known);
-            continue;
-        }
-        Node node;
-        node.x = static_cast<float>(next.x);
-        node.y = static_cast<float>(next.y);
-        node.z = static_cast<float>(next.z);
-        node.parent = &current;
-        node.number = search.nextNodeNumber++;
-        node.g = g;
-        search.request->Heuristic(node, search.goalCell);
-        node.f = node.h * settings.heuristicWeight + g;
-        Node& added = search.nodes.Add(node);
-        InsertOpen(search, added);
-        DrawNode(added);
-    }
-}
-
 namespace {
 
-// The first entry whose f is not above `f` (entries run from highest f to
-// lowest), by a bisection without data-dependent branches.
-std::size_t FirstNotAbove(const std::vector<OpenEntry>& open, float f) {
-    const OpenEntry* base = open.data();
-    std::size_t length = open.size();
-    while (length > 1) {
-        const std::size_t half = length / 2;
-        base = base[half - 1].f > f ? base + half : base;
-        length -= half;
+// The move that carries on in the direction of the last step, which costs no
+// turn penalty; -1 when no move does.
+int StraightOn(const SearchSpace::Moves& moves, const GridCell& last, int y) {
+    using Moves = SearchSpace::Moves;
+    for (int d = 0; d < 4; ++d) {
+        if (last.x == Moves::kAxis[d][0] && last.z == Moves::kAxis[d][1]) {
+            if (last.y == 0) return Moves::LEVEL * 4 + d;
+            if (last.y == 1) return Moves::CLIMB * 4 + d;
+            if (last.y < 0 && moves.landing[d] - y == last.y) return Moves::DROP * 4 + d;
+            return -1;
+        }
+        if (last.y == 0 && last.x == Moves::kDiagonal[d][0] && last.z == Moves::kDiagonal[d][1])
+            return Moves::DIAGONAL * 4 + d;
     }
-    return static_cast<std::size_t>(base - open.data()) + (length == 1 && base->f > f ? 1 : 0);
+    return -1;
 }
 
 }  // namespace
 
-void AStar::InsertOpen(SearchData& search, const Node& node) {
-    std::vector<OpenEntry>& open = search.open;
-    const float f = node.f;
-    const std::size_t place = FirstNotAbove(open, f);
-    if (place == open.size() || open[place].f != f) {
-        // No entry has this f: every bisection ends here.
-        open.insert(open.begin() + static_cast<std::ptrdiff_t>(place), OpenEntry{f, node.number});
+void AStar::Expand(SearchData& search, Node& current) {
+    const GridCell from = current.Cell();
+    // A move in another direction than the step that led here costs a little
+    // more; the start node was not led to.
+    const Node* parent = current.parent;
+    const GridCell last =
+        parent ? GridCell{from.x - int(parent->x), from.y - int(parent->y), from.z - int(parent->z)}
+               : GridCell{};
+    const float climbCost = Settings().climbPenalty;
+
+    SearchSpace::Moves moves;
+    if (space.GetMoves(from, search.searchBox, moves)) {
+        // Level moves keep the height; climbs and drops change it.
+        const float passCost[4] = {kStraightCost, kDiagonalCost, climbCost, climbCost};
+        const int straight = parent ? StraightOn(moves, last, from.y) : -1;
+        // With every target in the grid, a target's node is found by its column.
+        const bool byColumn =
+            moves.interior && search.nodes.Fits(space.GetWidth(), space.GetDepth());
+        const std::ptrdiff_t w = space.GetWidth();
+        const std::ptrdiff_t columnStep[8] = {1, w, -1, -w, w + 1, w - 1, 1 - w, -1 - w};
+        for (std::uint32_t keep = moves.keep; keep != 0; keep &= keep - 1) {
+            const int move = __builtin_ctz(keep);
+            const int pass = move >> 2;
+            const GridCell next = moves.Target(from, move);
+            float g = current.g + passCost[pass];
+            if (parent && move != straight) g += kTurnPenalty;
+            float knownG = 0.0f;
+            std::uint32_t known;
+            std::size_t column = NodeTable::kNoColumn;
+            if (byColumn) {
+                const int direction = (pass == SearchSpace::Moves::DIAGONAL ? 4 : 0) + (move & 3);
+                column = moves.column + static_cast<std::size_t>(columnStep[direction]);
+                known = search.nodes.FindCostInColumn(column, next.y, knownG);
+            } else {
+                known = search.nodes.FindCost(next, knownG);
+            }
+            Relax(search, current, next, g, known, knownG, column);
+        }
         return;
     }
-    // Entries with the same f: the bisection decides where among them the
-    // node goes (in front of the equal entry it meets), so that searches keep
-    // their order of expansion.
-    int low = 0;
-    int high = static_cast<int>(open.size()) - 1;
-    while (low <= high) {
-        const int mid = (low + high) / 2;
-        const float entry = open[static_cast<std::size_t>(mid)].f;
-        if (f < entry) {
-            low = mid + 1;
-        } else if (f > entry) {
-            high = mid - 1;
-        } else {
-            low = mid;
-            break;
-        }
+    GridCell successors[SearchSpace::kMaxSuccessors];
+    const int count = space.GetSuccessors(successors, from, search.searchBox);
+    for (int i = 0; i < count; ++i) {
+        const GridCell& next = successors[i];
+        float g = current.g;
+        if (next.y != from.y)
+            g += climbCost;
+        else if (next.x == from.x || next.z == from.z)
+            g += kStraightCost;
+        else
+            g += kDiagonalCost;
+        if (parent && !(GridCell{next.x - from.x, next.y - from.y, next.z - from.z} == last))
+            g += kTurnPenalty;
+        float knownG = 0.0f;
+        const std::uint32_t known = search.nodes.FindCost(next, knownG);
+        Relax(search, current, next, g, known, knownG, NodeTable::kNoColumn);
     }
-    open.insert(open.begin() + low, OpenEntry{f, node.number});
 }
 
-void AStar::RemoveOpen(SearchData& search, const Node* node) {
-    std::vector<OpenEntry>& open = search.open;
-    // Only entries with the node's own f can be it; the first of them from
-    // the back is taken.
-    const float f = node->f;
-    std::size_t end = FirstNotAbove(open, f);
-    while (end < open.size() && open[end].f == f) ++end;
-    for (std::size_t i = end; i-- > 0 && open[i].f == f;) {
-        if (open[i].node == node->number) {
-            open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
-            return;
-        }
+inline void AStar::Relax(SearchData& search, Node& current, const GridCell& next, float g,
+                         std::uint32_t known, float knownG, std::size_t column) {
+    const float weight = Settings().heuristicWeight;
+    if (known != NodeTable::kNone) {
+        if (g >= knownG) return;
+        // A cheaper way to a node already found, perhaps already expanded:
+        // it goes (back) into the open list.
+        Node& better = search.nodes.At(known);
+        search.open.Remove(known, better.f);
+        better.parent = &current;
+        search.nodes.SetCost(known, g);
+        better.f = better.h * weight + g;
+        search.open.Insert(known, better.f);
+        DrawNode(better);
+        return;
     }
+    Node node;
+    node.x = static_cast<float>(next.x);
+    node.y = static_cast<float>(next.y);
+    node.z = static_cast<float>(next.z);
+    node.parent = &current;
+    node.number = search.nextNodeNumber++;
+    node.g = g;
+    search.request->Heuristic(node, search.goalCell);
+    node.f = node.h * weight + g;
+    const Node& added = search.nodes.Add(node, column);
+    search.open.Insert(added.number, added.f);
+    DrawNode(added);
 }
 
 void AStar::BuildPath(SearchData& search, const Node& goal) {

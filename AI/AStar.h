@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "AI/AStarOpenList.h"
 #include "AI/SML/msg.h"
 #include "AI/SearchNode.h"
 #include "AI/SearchRequest.h"
@@ -21,13 +22,6 @@ namespace AI {
 // run repeat exactly.
 enum class SearchBudget { Milliseconds, Expansions };
 
-// An entry of the open list: the node's f kept beside it, so that the
-// bisection reads one contiguous array.
-struct OpenEntry {
-    float f;
-    std::uint32_t node;  // its number in the node table
-};
-
 // One search under way. The scheduler reuses these, memory and all.
 struct SearchData {
     explicit SearchData(int bucketHint);
@@ -35,9 +29,8 @@ struct SearchData {
     void Begin(std::unique_ptr<IRequest> newRequest, const SearchSpace& space);
 
     std::unique_ptr<IRequest> request;
-    std::vector<OpenEntry> open;  // sorted by f, highest first: the best node is at the back
+    AStarOpenList open;  // node numbers by f
     NodeTable nodes;
-    std::vector<GridCell> successors;
     CellBox searchBox;
     Path path;
     Geometry::Vector3 startCell, goalCell;
@@ -101,8 +94,11 @@ private:
     void Recycle(std::unique_ptr<SearchData> search);
     void SearchStep(SearchData& search);
     void Expand(SearchData& search, Node& current);
-    void InsertOpen(SearchData& search, const Node& node);
-    void RemoveOpen(SearchData& search, const Node* node);
+    // Takes a move from `current` to `next` at cost g into the search: a new
+    // node, a cheaper way to the known node `known` (whose cost is `knownG`),
+    // or nothing. `column` is the target's column when known.
+    void Relax(SearchData& search, Node& current, const GridCell& next, float g,
+               std::uint32_t known, float knownG, std::size_t column);
     void BuildPath(SearchData& search, const Node& goal);
     PathId StorePath(Path path);
     void DrawNode(const Node& node) const;

@@ -54,24 +54,56 @@ Node* NodeTable::Find(const GridCell& cell) {
     return const_cast<Node*>(static_cast<const NodeTable&>(*this).Find(cell));
 }
 
-Node& NodeTable::Add(const Node& node) {
-    if (count / kChunkSize >= chunks.size()) chunks.push_back(std::make_unique<Node[]>(kChunkSize));
-    if (nextInColumn.size() <= count) nextInColumn.resize(count + 1);
-    const auto index = static_cast<std::uint32_t>(count);
+std::uint32_t NodeTable::FindCostSlowly(const GridCell& cell, float& g) const {
+    if (!InGrid(cell)) {
+        auto it = outside.find(Key(cell));
+        if (it == outside.end()) return kNone;
+        g = At(it->second).g;
+        return it->second;
+    }
+    // Past the newest node of the column, which FindCost has looked at.
+    const ColumnHead& head = columns[static_cast<std::size_t>(cell.x + cell.z * width)];
+    for (std::uint32_t link = nextInColumn[head.first - 1]; link != 0;
+         link = nextInColumn[link - 1]) {
+        const Node& node = At(link - 1);
+        if (int(node.y) == cell.y) {
+            g = node.g;
+            return link - 1;
+        }
+    }
+    return kNone;
+}
+
+void NodeTable::SetCost(std::uint32_t number, float g) {
+    Node& node = At(number);
+    node.g = g;
+    const GridCell cell = node.Cell();
+    if (!InGrid(cell)) return;
+    ColumnHead& head = columns[static_cast<std::size_t>(cell.x + cell.z * width)];
+    if (head.first == number + 1) head.firstG = g;
+}
+
+Node& NodeTable::Add(const Node& node, std::size_t column) {
+    if (count == nextInColumn.size()) {
+        chunks.push_back(std::make_unique<Node[]>(kChunkSize));
+        nextInColumn.resize(chunks.size() * kChunkSize);
+    }
+    const auto index = static_cast<std::uint32_t>(count++);
     Node& stored = At(index);
     stored = node;
-    ++count;
 
-    const GridCell cell = node.Cell();
-    nextInColumn[index] = 0;
-    if (!InGrid(cell)) {
-        outside.emplace(Key(cell), index);
-        return stored;
+    if (column == kNoColumn) {
+        const GridCell cell = node.Cell();
+        if (!InGrid(cell)) {
+            nextInColumn[index] = 0;
+            outside.emplace(Key(cell), index);
+            return stored;
+        }
+        column = static_cast<std::size_t>(cell.x + cell.z * width);
     }
-    ColumnHead& head = columns[static_cast<std::size_t>(cell.x + cell.z * width)];
-    if (head.generation != generation) head = {generation, 0};
-    nextInColumn[index] = head.first;
-    head.first = index + 1;
+    ColumnHead& head = columns[column];
+    nextInColumn[index] = head.generation == generation ? head.first : 0;
+    head = {generation, index + 1, static_cast<int>(node.y), node.g};
     return stored;
 }
 

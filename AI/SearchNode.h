@@ -42,9 +42,46 @@ public:
 
     Node* Find(const GridCell& cell);
     const Node* Find(const GridCell& cell) const;
+
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    // For the search's inner loop: the number of the cell's node (kNone for
+    // none) with its g, read without touching the node when it is the newest
+    // of its column, which it nearly always is.
+    std::uint32_t FindCost(const GridCell& cell, float& g) const {
+        if (InGrid(cell)) {
+            const ColumnHead& head = columns[static_cast<std::size_t>(cell.x + cell.z * width)];
+            if (head.generation != generation) return kNone;
+            if (head.firstY == cell.y) {
+                g = head.firstG;
+                return head.first - 1;
+            }
+        }
+        return FindCostSlowly(cell, g);
+    }
+    // The same for a cell of the grid given by its column (x + z * width of
+    // the grid the table was fitted to) and row.
+    std::uint32_t FindCostInColumn(std::size_t column, int y, float& g) const {
+        const ColumnHead& head = columns[column];
+        if (head.generation != generation) return kNone;
+        if (head.firstY == y) {
+            g = head.firstG;
+            return head.first - 1;
+        }
+        return FindCostSlowly({static_cast<int>(column % std::size_t(width)), y,
+                               static_cast<int>(column / std::size_t(width))},
+                              g);
+    }
+    // Whether the table was fitted to a grid of this width and depth.
+    bool Fits(int gridWidth, int gridDepth) const {
+        return gridWidth == width && gridDepth == depth;
+    }
+    // Sets a node's g; the only way to change g once the node is added.
+    void SetCost(std::uint32_t number, float g);
+    static constexpr std::size_t kNoColumn = ~std::size_t{0};
     // Adds a node for a cell that has none yet; the reference stays valid
-    // until the table is cleared.
-    Node& Add(const Node& node);
+    // until the table is cleared. `column` is the cell's column
+    // (x + z * width) when the caller knows it.
+    Node& Add(const Node& node, std::size_t column = kNoColumn);
 
     std::size_t Size() const { return count; }
     // The nodes in creation order: At(n) has number n.
@@ -57,13 +94,16 @@ private:
     static constexpr std::size_t kChunkSize = 4096;
     struct ColumnHead {
         std::uint32_t generation = 0;  // the head is valid when it equals the table's
-        std::uint32_t first = 0;       // 1 + index of a node in the column, 0 for none
+        std::uint32_t first = 0;       // 1 + index of the newest node in the column, 0 for none
+        int firstY = 0;                // that node's row and g, kept beside the link so
+        float firstG = 0.0f;           // that neighbours are compared in one cache line
     };
 
     bool InGrid(const GridCell& cell) const {
         return cell.x >= 0 && cell.x < width && cell.z >= 0 && cell.z < depth;
     }
     static std::uint64_t Key(const GridCell& cell);
+    std::uint32_t FindCostSlowly(const GridCell& cell, float& g) const;
 
     std::vector<std::unique_ptr<Node[]>> chunks;
     std::vector<std::uint32_t> nextInColumn;  // per node: 1 + index of the next, 0 for none

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "AI/SearchRequest.h"
 #include "events/BlockEvents.h"
@@ -17,8 +20,8 @@ int Extent(float min, float max) {
     return static_cast<int>(std::min(extent, 1.0e6f));
 }
 
-constexpr int kAxis[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-constexpr int kDiagonal[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+constexpr const int (&kAxis)[4][2] = SearchSpace::Moves::kAxis;
+constexpr const int (&kDiagonal)[4][2] = SearchSpace::Moves::kDiagonal;
 
 }  // namespace
 
@@ -247,78 +250,132 @@ struct ColumnView {
 
 }  // namespace
 
-bool SearchSpace::LowSuccessors(std::vector<GridCell>& out, const GridCell& c,
-                                const CellBox& box) const {
+bool SearchSpace::GetMoves(const GridCell& c, const CellBox& box, Moves& moves) const {
     // The common case as whole-column bit masks: every cell the tests look
     // at (c.y - 1 up to c.y + N) lies in the grid's lowest 32 rows and inside
     // the search box's height. The result is the one the cell-by-cell tests
-    // give, in the same order.
+    // give.
     const int n = settings.clearanceHeight;
-    const int top = c.y + n;
-    if (n < 1 || c.y < 0 || top > 31 || top >= height || c.y < box.min.y || top > box.max.y)
-        return false;
-    const int jump = settings.jumpHeight;
     const int y = c.y;
+    const int top = y + n;
+    if (n < 1 || y < 0 || top > 31 || top >= height || y < box.min.y || top > box.max.y)
+        return false;
 
-    auto bits = [&](int x, int z) -> std::uint32_t {
-        if (x < 0 || x >= width || z < 0 || z >= depth) return ~0u;  // outside: all blocked
-        return lowBits[ColumnIndex(x, z)];
-    };
-    // Bit y set: the n cells from y up are free.
-    auto freeRun = [n](std::uint32_t b) {
-        std::uint32_t run = ~b;
-        for (int i = 1; i < n; ++i) run &= ~(b >> i);
-        return run;
-    };
-    // Bit y set: the cell below y is blocked (row 0 stands on the row below the grid).
-    auto ground = [](std::uint32_t b) { return (b << 1) | 1u; };
-    auto has = [](std::uint32_t mask, int bit) { return ((mask >> bit) & 1u) != 0; };
-    auto inXZ = [&](int x, int z) {
-        return x >= box.min.x && x <= box.max.x && z >= box.min.z && z <= box.max.z;
-    };
+    // The eight neighbour columns: axis table order, then diagonal table order.
+    std::uint32_t here, axis[4], diagonal[4];
+    std::uint32_t inBox = 0xFFFFu;  // per move: its column lies in the box
+    const bool interior = c.x >= 1 && c.x + 1 < width && c.z >= 1 && c.z + 1 < depth &&
+                          c.x - 1 >= box.min.x && c.x + 1 <= box.max.x && c.z - 1 >= box.min.z &&
+                          c.z + 1 <= box.max.z;
+    if (interior) {
+        // Every neighbour is in the grid and in the box: no test per column.
+        moves.interior = true;
+        moves.column = ColumnIndex(c.x, c.z);
+        const std::uint32_t* p = &lowBits[moves.column];
+        const std::ptrdiff_t w = width;
+        here = p[0];
+        axis[0] = p[1];
+        axis[1] = p[w];
+        axis[2] = p[-1];
+        axis[3] = p[-w];
+        diagonal[0] = p[w + 1];
+        diagonal[1] = p[w - 1];
+        diagonal[2] = p[1 - w];
+        diagonal[3] = p[-1 - w];
+    } else {
+        moves.interior = false;
+        auto bits = [&](int x, int z) -> std::uint32_t {
+            if (x < 0 || x >= width || z < 0 || z >= depth) return ~0u;  // outside: all blocked
+            return lowBits[ColumnIndex(x, z)];
+        };
+        auto inside = [&](int x, int z) {
+            return x >= box.min.x && x <= box.max.x && z >= box.min.z && z <= box.max.z;
+        };
+        here = bits(c.x, c.z);
+        for (int d = 0; d < 4; ++d) {
+            const int ax = c.x + kAxis[d][0], az = c.z + kAxis[d][1];
+            axis[d] = bits(ax, az);
+            if (!inside(ax, az)) inBox &= ~(0x1101u << d);  // its level move, climb and drop
+            const int dx = c.x + kDiagonal[d][0], dz = c.z + kDiagonal[d][1];
+            diagonal[d] = bits(dx, dz);
+            if (!inside(dx, dz)) inBox &= ~(0x10u << d);
+        }
+    }
 
-    std::uint32_t axis[4];
-    std::uint32_t axisRun[4];
-    for (int d = 0; d < 4; ++d) {
-        axis[d] = bits(c.x + kAxis[d][0], c.z + kAxis[d][1]);
-        axisRun[d] = freeRun(axis[d]);
+    // Rows y .. y + N - 1, where a bot standing at y needs room, and the same
+    // one row up for a bot that has climbed.
+    const std::uint32_t room = ((1u << n) - 1u) << y;
+    const std::uint32_t roomUp = room << 1;
+    // Per direction d, bit d: the cell below row y is blocked (the row below
+    // the grid always is), the rows a bot needs are free, row y is blocked
+    // (a step), the rows above the step are free; and for the diagonal
+    // columns, ground and room together.
+    std::uint32_t level = 0, free = 0, step = 0, freeUp = 0, across = 0;
+#if defined(__SSE2__)
+    {
+        // The four directions side by side: row y is moved to the sign bit.
+        const __m128i a = _mm_set_epi32(static_cast<int>(axis[3]), static_cast<int>(axis[2]),
+                                        static_cast<int>(axis[1]), static_cast<int>(axis[0]));
+        const __m128i g =
+            _mm_set_epi32(static_cast<int>(diagonal[3]), static_cast<int>(diagonal[2]),
+                          static_cast<int>(diagonal[1]), static_cast<int>(diagonal[0]));
+        const __m128i rowToSign = _mm_cvtsi32_si128(31 - y);
+        const __m128i one = _mm_set1_epi32(1);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i roomMask = _mm_set1_epi32(static_cast<int>(room));
+        const __m128i roomUpMask = _mm_set1_epi32(static_cast<int>(roomUp));
+        auto signs = [](__m128i v) {
+            return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(v)));
+        };
+        auto ground = [&](__m128i v) {
+            return _mm_sll_epi32(_mm_or_si128(_mm_slli_epi32(v, 1), one), rowToSign);
+        };
+        auto roomIn = [&](__m128i v, __m128i mask) {
+            return _mm_cmpeq_epi32(_mm_and_si128(v, mask), zero);
+        };
+        level = signs(ground(a));
+        free = signs(roomIn(a, roomMask));
+        step = signs(_mm_sll_epi32(a, rowToSign));
+        freeUp = signs(roomIn(a, roomUpMask));
+        across = signs(_mm_and_si128(ground(g), roomIn(g, roomMask)));
     }
-    const std::uint32_t hereRun = freeRun(bits(c.x, c.z));
-
+#else
+    auto ground = [y](std::uint32_t b) { return ((b << 1 | 1u) >> y) & 1u; };
     for (int d = 0; d < 4; ++d) {
-        const int x = c.x + kAxis[d][0], z = c.z + kAxis[d][1];
-        if (inXZ(x, z) && has(ground(axis[d]), y) && has(axisRun[d], y)) out.push_back({x, y, z});
+        level |= ground(axis[d]) << d;
+        free |= static_cast<std::uint32_t>((axis[d] & room) == 0) << d;
+        step |= ((axis[d] >> y) & 1u) << d;
+        freeUp |= static_cast<std::uint32_t>((axis[d] & roomUp) == 0) << d;
+        across |= (ground(diagonal[d]) & static_cast<std::uint32_t>((diagonal[d] & room) == 0))
+                  << d;
     }
-    for (int d = 0; d < 4; ++d) {
-        const int dx = kDiagonal[d][0], dz = kDiagonal[d][1];
-        const int x = c.x + dx, z = c.z + dz;
-        if (!inXZ(x, z)) continue;
-        const std::uint32_t diagonal = bits(x, z);
-        if (has(ground(diagonal), y) && has(freeRun(diagonal), y) &&
-            has(axisRun[dx > 0 ? 0 : 2], y) && has(axisRun[dz > 0 ? 1 : 3], y))
-            out.push_back({x, y, z});
+#endif
+    // A diagonal move needs both axis columns beside it free: the corners of
+    // diagonal d are axis columns (dx > 0 ? 0 : 2) and (dz > 0 ? 1 : 3).
+    static constexpr std::uint8_t kCorners[16] = {0, 0, 0, 1, 0, 0,  2,  3,
+                                                  0, 4, 0, 5, 8, 12, 10, 15};
+    const std::uint32_t climbs = (here & roomUp) == 0 ? step & freeUp : 0u;
+    std::uint32_t drops = ~level & free & 0xFu;
+    for (std::uint32_t each = drops; each != 0; each &= each - 1) {
+        const int d = __builtin_ctz(each);
+        // The highest ground at or below y (y < 31 here); row 0 always has some.
+        const int landing = 31 - __builtin_clz((axis[d] << 1 | 1u) & ((2u << y) - 1u));
+        moves.landing[d] = landing;
+        if (y - landing >= settings.jumpHeight) drops &= ~(1u << d);
     }
-    for (int d = 0; d < 4; ++d) {
-        const int x = c.x + kAxis[d][0], z = c.z + kAxis[d][1];
-        if (inXZ(x, z) && has(axis[d], y) && has(axisRun[d], y + 1) && has(hereRun, y + 1))
-            out.push_back({x, y + 1, z});
-    }
-    for (int d = 0; d < 4; ++d) {
-        const int x = c.x + kAxis[d][0], z = c.z + kAxis[d][1];
-        const std::uint32_t floor = ground(axis[d]);
-        if (!inXZ(x, z) || has(floor, y) || !has(axisRun[d], y)) continue;
-        // The highest ground at or below y; row 0 always has some.
-        const std::uint32_t below = floor & (y >= 31 ? ~0u : ((2u << y) - 1u));
-        const int landing = 31 - __builtin_clz(below);
-        if (y - landing < jump) out.push_back({x, landing, z});
-    }
+    moves.keep =
+        ((level & free) | (across & kCorners[free]) << 4 | climbs << 8 | drops << 12) & inBox;
     return true;
 }
 
-void SearchSpace::GetSuccessors(std::vector<GridCell>& out, const GridCell& c,
-                                const CellBox& box) const {
-    out.clear();
-    if (LowSuccessors(out, c, box)) return;
+int SearchSpace::GetSuccessors(GridCell* out, const GridCell& c, const CellBox& box) const {
+    int count = 0;
+    Moves moves;
+    if (GetMoves(c, box, moves)) {
+        for (std::uint32_t keep = moves.keep; keep != 0; keep &= keep - 1)
+            out[count++] = moves.Target(c, __builtin_ctz(keep));
+        return count;
+    }
     const unsigned loops = ClearanceLoops();
     const int jump = settings.jumpHeight;
 
@@ -353,7 +410,7 @@ void SearchSpace::GetSuccessors(std::vector<GridCell>& out, const GridCell& c,
             ok = blocked(axis[d], n.x, n.y - 1, n.z) && inXZ && inBoxY(y) &&
                  !blocked(axis[d], n.x, y, n.z);
         }
-        if (ok) out.push_back(n);
+        if (ok) out[count++] = n;
     }
     // Level diagonal moves, which may not cut a corner. The corner columns
     // are the axis neighbours (dx, 0) and (0, dz).
@@ -371,7 +428,7 @@ void SearchSpace::GetSuccessors(std::vector<GridCell>& out, const GridCell& c,
                  !blocked(diagonal, n.x, y, n.z) && !blocked(alongX, c.x + dx, y, c.z) &&
                  !blocked(alongZ, c.x, y, c.z + dz);
         }
-        if (ok) out.push_back(n);
+        if (ok) out[count++] = n;
     }
     // Climbs of one cell onto a step, with headroom above the bot.
     for (int d = 0; d < 4; ++d) {
@@ -383,7 +440,7 @@ void SearchSpace::GetSuccessors(std::vector<GridCell>& out, const GridCell& c,
             ok = blocked(axis[d], n.x, n.y, n.z) && inXZ && inBoxY(y) &&
                  !blocked(axis[d], n.x, y, n.z) && !blocked(here, c.x, y, c.z);
         }
-        if (ok) out.push_back({n.x, n.y + 1, n.z});
+        if (ok) out[count++] = {n.x, n.y + 1, n.z};
     }
     // Drops off a ledge onto the first ground less than JumpHeight below.
     for (int d = 0; d < 4; ++d) {
@@ -398,11 +455,18 @@ void SearchSpace::GetSuccessors(std::vector<GridCell>& out, const GridCell& c,
         if (!ok) continue;
         for (int k = 0; k < jump; ++k) {
             if (blocked(axis[d], n.x, n.y - k - 1, n.z)) {
-                out.push_back({n.x, n.y - k, n.z});
+                out[count++] = {n.x, n.y - k, n.z};
                 break;
             }
         }
     }
+    return count;
+}
+
+void SearchSpace::GetSuccessors(std::vector<GridCell>& out, const GridCell& c,
+                                const CellBox& box) const {
+    GridCell cells[kMaxSuccessors];
+    out.assign(cells, cells + GetSuccessors(cells, c, box));
 }
 
 bool SearchSpace::IsLineClear(const Geometry::Vector3& a, const Geometry::Vector3& b) const {

@@ -117,6 +117,38 @@ public:
     void GetSuccessors(std::vector<Geometry::Vector3>& out, const Geometry::Vector3& cell,
                        const IRequest& request) const;
     void GetSuccessors(std::vector<GridCell>& out, const GridCell& cell, const CellBox& box) const;
+    // At most one move per direction and pass.
+    static constexpr int kMaxSuccessors = 16;
+    // The same into an array with room for kMaxSuccessors; returns the count.
+    int GetSuccessors(GridCell* out, const GridCell& cell, const CellBox& box) const;
+    // The successors of a cell as a set of moves, for a search's inner loop.
+    // Move m is pass m / 4 (level along an axis, level diagonal, climb, drop)
+    // in direction m % 4 of the pass's table, so the moves in rising order are
+    // GetSuccessors' cells in its order.
+    struct Moves {
+        static constexpr int kAxis[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+        static constexpr int kDiagonal[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+        enum Pass { LEVEL = 0, DIAGONAL = 1, CLIMB = 2, DROP = 3 };
+
+        std::uint32_t keep = 0;  // bit m: move m is possible
+        int landing[4] = {};     // the row a drop in axis direction d lands on
+        // True when all eight neighbour columns lie in the grid; `column` is
+        // then the flat index of the cell's own column (x + z * width).
+        bool interior = false;
+        std::size_t column = 0;
+
+        GridCell Target(const GridCell& from, int move) const {
+            const int d = move & 3;
+            const int pass = move >> 2;
+            const int* step = pass == DIAGONAL ? kDiagonal[d] : kAxis[d];
+            const int y = pass == CLIMB ? from.y + 1 : pass == DROP ? landing[d] : from.y;
+            return {from.x + step[0], y, from.z + step[1]};
+        }
+    };
+    // Fills `moves` by whole-column masks and returns true when every cell the
+    // tests read lies in the grid's lowest 32 rows and in the box's height
+    // (the common case); false otherwise, with GetSuccessors left to do it.
+    bool GetMoves(const GridCell& cell, const CellBox& box, Moves& moves) const;
     // The request's search bounds as cells.
     CellBox GetSearchBox(const IRequest& request) const;
 
@@ -147,8 +179,6 @@ private:
         return static_cast<std::size_t>(x) + static_cast<std::size_t>(z) * std::size_t(width);
     }
     bool TallBit(std::size_t index, int y) const;
-    // GetSuccessors by whole-column masks where it applies; false otherwise.
-    bool LowSuccessors(std::vector<GridCell>& out, const GridCell& c, const CellBox& box) const;
     // How often a clearance loop runs: ClearanceHeight as an unsigned count,
     // cut where every further test would fall outside the grid anyway.
     unsigned ClearanceLoops() const;
