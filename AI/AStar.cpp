@@ -34,6 +34,10 @@ constexpr std::size_t kSpareSearches = 4;
 SearchData::SearchData(int bucketHint) : nodes(bucketHint) {}
 
 void SearchData::Begin(std::unique_ptr<IRequest> newRequest, const SearchSpace& space) {
+    const std::ptrdiff_t width = space.GetWidth();
+    for (int move = 0; move < 16; ++move)
+        columnStep[move] =
+            SearchSpace::Moves::kStepX[move] + SearchSpace::Moves::kStepZ[move] * width;
     request = std::move(newRequest);
     open.Clear();
     nodes.Clear(space.GetWidth(), space.GetDepth());
@@ -200,27 +204,6 @@ void AStar::SearchStep(SearchData& search) {
     }
 }
 
-namespace {
-
-// The move that carries on in the direction of the last step, which costs no
-// turn penalty; -1 when no move does.
-int StraightOn(const SearchSpace::Moves& moves, const GridCell& last, int y) {
-    using Moves = SearchSpace::Moves;
-    for (int d = 0; d < 4; ++d) {
-        if (last.x == Moves::kAxis[d][0] && last.z == Moves::kAxis[d][1]) {
-            if (last.y == 0) return Moves::LEVEL * 4 + d;
-            if (last.y == 1) return Moves::CLIMB * 4 + d;
-            if (last.y < 0 && moves.landing[d] - y == last.y) return Moves::DROP * 4 + d;
-            return -1;
-        }
-        if (last.y == 0 && last.x == Moves::kDiagonal[d][0] && last.z == Moves::kDiagonal[d][1])
-            return Moves::DIAGONAL * 4 + d;
-    }
-    return -1;
-}
-
-}  // namespace
-
 void AStar::Expand(SearchData& search, Node& current) {
     const GridCell from = current.Cell();
     // A move in another direction than the step that led here costs a little
@@ -235,24 +218,28 @@ void AStar::Expand(SearchData& search, Node& current) {
     if (space.GetMoves(from, search.searchBox, moves)) {
         // Level moves keep the height; climbs and drops change it.
         const float passCost[4] = {kStraightCost, kDiagonalCost, climbCost, climbCost};
-        const int straight = parent ? StraightOn(moves, last, from.y) : -1;
+        int straight = -1;
+        std::uint32_t keep = moves.keep;
+        if (parent) {
+            straight = moves.MoveAlong(last, from.y);
+            // With no move costing less than nothing, the way back to the
+            // parent never improves it; it is not tried.
+            const int back = moves.MoveAlong({-last.x, -last.y, -last.z}, from.y);
+            if (climbCost >= 0.0f && back >= 0) keep &= ~(1u << back);
+        }
         // With every target in the grid, a target's node is found by its column.
         const bool byColumn =
             moves.interior && search.nodes.Fits(space.GetWidth(), space.GetDepth());
-        const std::ptrdiff_t w = space.GetWidth();
-        const std::ptrdiff_t columnStep[8] = {1, w, -1, -w, w + 1, w - 1, 1 - w, -1 - w};
-        for (std::uint32_t keep = moves.keep; keep != 0; keep &= keep - 1) {
+        for (; keep != 0; keep &= keep - 1) {
             const int move = __builtin_ctz(keep);
-            const int pass = move >> 2;
             const GridCell next = moves.Target(from, move);
-            float g = current.g + passCost[pass];
+            float g = current.g + passCost[move >> 2];
             if (parent && move != straight) g += kTurnPenalty;
             float knownG = 0.0f;
             std::uint32_t known;
             std::size_t column = NodeTable::kNoColumn;
             if (byColumn) {
-                const int direction = (pass == SearchSpace::Moves::DIAGONAL ? 4 : 0) + (move & 3);
-                column = moves.column + static_cast<std::size_t>(columnStep[direction]);
+                column = moves.column + static_cast<std::size_t>(search.columnStep[move]);
                 known = search.nodes.FindCostInColumn(column, next.y, knownG);
             } else {
                 known = search.nodes.FindCost(next, knownG);

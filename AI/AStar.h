@@ -32,6 +32,9 @@ struct SearchData {
     AStarOpenList open;  // node numbers by f
     NodeTable nodes;
     CellBox searchBox;
+    // Per move of SearchSpace::Moves: how far its target's column lies from
+    // the cell's, in the grid the search started on.
+    std::ptrdiff_t columnStep[16] = {};
     Path path;
     Geometry::Vector3 startCell, goalCell;
     Node* current = nullptr;

@@ -137,12 +137,24 @@ public:
         bool interior = false;
         std::size_t column = 0;
 
-        GridCell Target(const GridCell& from, int move) const {
-            const int d = move & 3;
+        // The x and z steps of each move.
+        static constexpr int kStepX[16] = {1, 0, -1, 0, 1, -1, 1, -1, 1, 0, -1, 0, 1, 0, -1, 0};
+        static constexpr int kStepZ[16] = {0, 1, 0, -1, 1, 1, -1, -1, 0, 1, 0, -1, 0, 1, 0, -1};
+
+        int TargetY(const GridCell& from, int move) const {
             const int pass = move >> 2;
-            const int* step = pass == DIAGONAL ? kDiagonal[d] : kAxis[d];
-            const int y = pass == CLIMB ? from.y + 1 : pass == DROP ? landing[d] : from.y;
-            return {from.x + step[0], y, from.z + step[1]};
+            return pass < CLIMB ? from.y : pass == CLIMB ? from.y + 1 : landing[move & 3];
+        }
+        GridCell Target(const GridCell& from, int move) const {
+            return {from.x + kStepX[move], TargetY(from, move), from.z + kStepZ[move]};
+        }
+        // The move whose step is `step`, or -1 when none is.
+        int MoveAlong(const GridCell& step, int fromY) const {
+            for (int move = 0; move < 16; ++move)
+                if (kStepX[move] == step.x && kStepZ[move] == step.z &&
+                    TargetY({0, fromY, 0}, move) - fromY == step.y)
+                    return move;
+            return -1;
         }
     };
     // Fills `moves` by whole-column masks and returns true when every cell the
