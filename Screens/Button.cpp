@@ -70,14 +70,13 @@ Button::Button(const std::string& section, const std::string& file, const Utilit
     ini.GetValue(section, "z", z);
     ini.GetValue(section, "extX", extX);
     ini.GetValue(section, "extY", extY);
-    if (Gfx::Spatial* scene = Scene()) {
+    if (Scene() != nullptr) {
         Gfx::GfxState look;
         if (Gfx::StateMan* states = States()) states->RequestState(state, look);
         std::shared_ptr<Gfx::IDrawObj> quad;
         Gfx::Spatial::CreateObject(*Gfx::DrawScreen::Instance(), quad, static_cast<int32_t>(id),
                                    {x, y, z + static_cast<float>(depthBase)},
                                    {2.0f * extX, 2.0f * extY, 1.0f}, look);
-        (void)scene;
     }
 
     ini.GetValue(section, "static", isStatic);
@@ -243,6 +242,12 @@ void Button::SetCaption(const std::string& text) {
     caption = text;
     textBuilt = false;
     ShowText(false);
+}
+
+void Button::ShowTextAs(const std::string& text, const std::array<float, 4>& textColour) {
+    hasText = true;
+    colour = textColour;
+    SetCaption(text);
 }
 
 }  // namespace GameLogicView

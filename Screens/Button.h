@@ -55,6 +55,8 @@ public:
     // refreshes a caption over the one that introduces it.
     void ShowText(bool update);
     void SetCaption(const std::string& text);
+    // Makes the button carry a caption in that colour, text button or not.
+    void ShowTextAs(const std::string& text, const std::array<float, 4>& textColour);
     void SetAction(const std::string& newAction) { action = newAction; }
     void SetDragged(bool value) { dragged = value; }
     void ClearHover() { hovered = false; }
