@@ -70,7 +70,9 @@ TEST(ShippedMenus, LoadWithTheButtonsAndGroupsTheirScreensUse) {
         for (const std::string& name : c.groups) {
             const ButtonGroup* group = man.FindGroup(name);
             ASSERT_NE(group, nullptr) << name;
-            if (name != "resolution") EXPECT_FALSE(group->GetOptions().empty()) << name;
+            if (name != "resolution") {
+                EXPECT_FALSE(group->GetOptions().empty()) << name;
+            }
             for (const ButtonGroupOption& option : group->GetOptions()) {
                 EXPECT_FALSE(option.caption.empty()) << option.action;
                 if (group->GetOptionButton()->GetState() != 0) {
@@ -81,7 +83,9 @@ TEST(ShippedMenus, LoadWithTheButtonsAndGroupsTheirScreensUse) {
         for (const auto& button : man.GetButtons()) {
             if (button->GetState() == 0) continue;
             for (int image : {button->GetUpImage(), button->GetOverImage()}) {
-                if (image != 0) EXPECT_TRUE(textures.count(image)) << button->GetName();
+                if (image != 0) {
+                    EXPECT_TRUE(textures.count(image)) << button->GetName();
+                }
             }
         }
     }
