@@ -108,11 +108,32 @@ bool Input::IsDown(const InputBinding& binding) const {
            (mouseState.buttons[binding.code] & kDown) != 0;
 }
 
-char Input::AsciiOfLowestKey() const {
+namespace {
+
+// The character of a key under the current layout; without one (no video
+// started) the US layout's letters, digits and space.
+char AsciiOfScancode(SDL_Scancode scancode) {
+    SDL_Keycode key = SDL_GetKeyFromScancode(scancode);
+    if (key == SDLK_UNKNOWN) {
+        if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
+            key = 'a' + (scancode - SDL_SCANCODE_A);
+        } else if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) {
+            key = '1' + (scancode - SDL_SCANCODE_1);
+        } else if (scancode == SDL_SCANCODE_0) {
+            key = '0';
+        } else if (scancode == SDL_SCANCODE_SPACE) {
+            key = ' ';
+        }
+    }
+    return key >= 32 && key < 127 ? static_cast<char>(key) : 0;
+}
+
+}  // namespace
+
+// -1 when no key is down.
+int Input::AsciiOfLowestKey() const {
     for (int code = 0; code < kKeyCount; ++code) {
-        if ((keys[code] & kDown) == 0) continue;
-        const SDL_Keycode key = SDL_GetKeyFromScancode(ScancodeFromKeyCode(code));
-        return key >= 32 && key < 127 ? static_cast<char>(key) : 0;
+        if ((keys[code] & kDown) != 0) return AsciiOfScancode(ScancodeFromKeyCode(code));
     }
     return -1;
 }
@@ -138,8 +159,8 @@ void Input::OnUpdate(int) {
     }
     SafeQueueEvent(new EventMoveDir(MoveDirection(bindings)));
     SafeQueueEvent(new EventMouseMove(mouseState.x, mouseState.y, mouseState.z));
-    const char ascii = AsciiOfLowestKey();
-    if (ascii >= 0) SafeQueueEvent(new EventAsciiKey(ascii));
+    const int ascii = AsciiOfLowestKey();
+    if (ascii >= 0) SafeQueueEvent(new EventAsciiKey(static_cast<char>(ascii)));
 }
 
 Geometry::Vector3 MoveDirection(const std::vector<InputBinding>& bindings) {

@@ -67,7 +67,7 @@ private:
     // Takes what arrived since the previous poll.
     void Poll();
     bool IsDown(const InputBinding& binding) const;
-    char AsciiOfLowestKey() const;
+    int AsciiOfLowestKey() const;
 
     std::string bindingsPath;
     Platform::WindowHandle window = nullptr;
