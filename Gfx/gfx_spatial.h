@@ -65,6 +65,10 @@ public:
     bool SetUIObjectTransform(int32_t id, const Geometry::Vector3& position,
                               const Geometry::Vector3& scale);
     std::shared_ptr<IDrawObj> GetOverlay() const { return overlay; }
+    // Removes every world and screen-space object and the sky box; the
+    // overlay (the mouse cursor) stays.
+    void Clear();
+    void ClearOverlays() { overlay.reset(); }
 
     // Culls, fades and queues the scene as seen by the camera, stamping the
     // frame on every object that passes.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "Gfx/gfx_d3d9core.h"
 #include "Gfx/gfx_drawscreen.h"
 #include "Gfx/gfx_gfxengine.h"
 #include "Gfx/gfx_stateman.h"
@@ -18,6 +19,7 @@ constexpr float kHoverTolerance = 0.001f;
 // Captions centre on the button; their shadow sits a little below and right.
 constexpr unsigned kCentred = 1;  // DT_CENTER
 constexpr float kShadowOffset = 0.002f;
+constexpr float kCaptionLines = 768.0f;
 
 Gfx::Spatial* Scene() {
     Gfx::DrawScreen* screen = Gfx::DrawScreen::Instance();
@@ -40,6 +42,13 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 }
 
 }  // namespace
+
+float Button::CaptionScale() {
+    Gfx::GfxEngine* engine = Gfx::GfxEngine::Instance();
+    const int height = engine && engine->GetCore() ? engine->GetCore()->GetParams().backBufferHeight
+                                                   : kCaptionLines;
+    return height > 0 ? static_cast<float>(height) / kCaptionLines : 1.0f;
+}
 
 std::array<float, 4> Button::CaptionColour(unsigned short index) {
     switch (index) {
@@ -248,6 +257,11 @@ void Button::ShowText(bool update) {
     text = TextMan::Instance().CreateTextObj();
     text->SetColour({colour[0], colour[1], colour[2], colour[3]});
     text->SetPosition({x, y});
+    // Captions are laid out for a 768-line window and centre on the button
+    // across the whole width, so they never wrap.
+    const float scale = CaptionScale();
+    text->SetScale({scale, scale});
+    text->SetRectSize(1.0f / scale, 2.0f * extY / scale);
     text->AddFormat(kCentred);
     text->SetShadowOffset({kShadowOffset, kShadowOffset});
     text->SetShadowColour({0.0f, 0.0f, 0.0f, 1.0f});

@@ -62,6 +62,8 @@ public:
     void SetDragged(bool value) { dragged = value; }
     void ClearHover() { hovered = false; }
 
+    // The size of captions in a window of the current height.
+    static float CaptionScale();
     // The caption colour of a `color` index.
     static std::array<float, 4> CaptionColour(unsigned short index);
 
