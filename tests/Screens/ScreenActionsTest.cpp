@@ -20,6 +20,9 @@ struct ActionCase {
     std::vector<std::string> events;
 };
 
+// Test names and failures show the action, not the bytes of the case.
+void PrintTo(const ActionCase& c, std::ostream* out) { *out << '"' << c.action << '"'; }
+
 class ScreenActionsTest : public ::testing::TestWithParam<ActionCase> {
 protected:
     void SetUp() override {
