@@ -21,18 +21,12 @@ struct ActionCase {
 };
 
 // Test names and failures show the action, not the bytes of the case.
-void PrintTo(const ActionCase& c, std::ostream* out) { *out << '"' << c.action << '"'; }
+void PrintTo(const ActionCase& c, std::ostream* out) {
+    *out << '"' << c.action << '"';
+}
 
-class ScreenActionsTest : public ::testing::TestWithParam<ActionCase> {
+class ScreenActionsTest : public CleanFlowTest, public ::testing::WithParamInterface<ActionCase> {
 protected:
-    void SetUp() override {
-        DrainEvents();
-        ClearFlags();
-    }
-    void TearDown() override {
-        DrainEvents();
-        ClearFlags();
-    }
 };
 
 TEST_P(ScreenActionsTest, LeavesFlagsAndSendsEvents) {

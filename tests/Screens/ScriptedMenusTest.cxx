@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "Screens/EndGameScreen.h"
 #include "Screens/InGameMenu.h"
@@ -32,7 +35,21 @@ ScriptedPlay::Options MenuStart() {
 
 class ScriptedMenus : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(play.IsUp()); }
+    void SetUp() override {
+        ASSERT_TRUE(play.IsUp());
+        userFile = state.GetUserSettings().file;
+        std::ifstream in(userFile);
+        hadUserFile = in.good();
+        userText << in.rdbuf();
+    }
+    // The options test writes the user's file; the other tests share it.
+    void TearDown() override {
+        if (hadUserFile) {
+            std::ofstream(userFile) << userText.str();
+        } else if (!userFile.empty()) {
+            std::remove(userFile.c_str());
+        }
+    }
 
     template <class Screen>
     Screen* Top() const {
@@ -98,6 +115,9 @@ protected:
 
     ScriptedPlay play{MenuStart()};
     GlobalGameState& state = *GlobalGameState::Instance();
+    std::string userFile;
+    bool hadUserFile = false;
+    std::stringstream userText;
 };
 
 TEST_F(ScriptedMenus, StartUpShowsLoadingThenTheMainMenuOverABotGame) {
