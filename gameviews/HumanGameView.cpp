@@ -25,6 +25,7 @@
 #include "events/InputEvents.h"
 #include "events/ViewEvents.h"
 #include "gamelogic/ActorTypes.h"
+#include "gameviews/TextMan.h"
 #include "gameviews/ViewAssets.h"
 #include "input/Input.h"
 #include "input/MouseCursor.h"
@@ -140,8 +141,7 @@ HumanGameView::HumanGameView(Platform::Window* mainWindow, HumanViewOptions view
     if (!behindMenu) PushScreen(std::make_shared<LoadingScreen>());
     EventSystem::SafeQueueEvent(new EventTypes::EventUpdateInitializeGameLogic(behindMenu ? 1 : 0));
 
-    // The text-effect scripts (Config/Text/effects.txt) load here once the
-    // text effects exist.
+    TextMan::Instance().Load(TextMan::kEffectsPath);
 
     if (Utility::Console* console = Utility::Console::Get()) {
         console->PrintLine("End Init HGV");
@@ -187,6 +187,7 @@ HumanGameView::~HumanGameView() {
     music.reset();
     if (audio) audio->ShutDown();
     audio.reset();
+    TextMan::Instance().Clear();
     input.reset();
     Input::MouseCursor::Destroy();
     cursor = nullptr;
@@ -283,7 +284,8 @@ void HumanGameView::UpdateAudio() {
 
 void HumanGameView::VOnUpdate(int ms) {
     UpdateAudio();
-    // Running text effects advance here (TextMan::Update) once they exist.
+    // Text effects run on while the game is paused.
+    TextMan::Instance().Update(ms);
     if (input) input->OnUpdate(ms);
     CaptureMouseOnFullScreen();
     if (GlobalGameState::Instance()->GetFlag(FLAG_PAUSED)) return;
@@ -452,7 +454,7 @@ bool HumanGameView::OnStartGame(const IEvent&) {
 
 void HumanGameView::ClearGame(bool quit) {
     EventSystem::EventManager::Get().RemoveRegistry(&gameListeners);
-    // Running text effects are cleared here (TextMan::Clear) once they exist.
+    TextMan::Instance().Clear();
     // A track still fading out would lose its fade and loop on for good.
     if (music) music->StopFadeOuts();
     processManager.DetachAll();
