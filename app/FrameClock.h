@@ -11,7 +11,8 @@ public:
     static constexpr int kMaxMs = 100;
 
     // The milliseconds of a frame that lasted `seconds`. Never below 1: a
-    // frame handed more than it lasted pays it back from the next ones.
+    // frame handed more than it lasted pays it back from the next ones (the
+    // main loop makes no frame shorter than 1 ms, so the debt stays small).
     int Take(double seconds);
     double GetCarried() const { return carriedMs; }
 

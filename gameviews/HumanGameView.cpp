@@ -189,6 +189,7 @@ HumanGameView::~HumanGameView() {
     music.reset();
     if (audio) audio->ShutDown();
     audio.reset();
+    TextMan::Instance().Clear();
     input.reset();
     Input::MouseCursor::Destroy();
     cursor = nullptr;
