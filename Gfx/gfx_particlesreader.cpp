@@ -46,6 +46,14 @@ bool TrueUnlessFalse(const std::string& word) {
 
 using KeyReader = std::function<void(std::istream&, ParticleSystemData&)>;
 
+// An asset tag requested into the template's state.
+KeyReader RequestTag(bool (GfxState::*request)(int tag)) {
+    return [request](std::istream& in, ParticleSystemData& data) {
+        int tag = 0;
+        if (in >> tag) (data.state.*request)(tag);
+    };
+}
+
 const std::unordered_map<std::string, KeyReader>& SystemKeys() {
     using D = ParticleSystemData;
     static const std::unordered_map<std::string, KeyReader> keys = {
@@ -103,26 +111,10 @@ const std::unordered_map<std::string, KeyReader>& SystemKeys() {
          [](std::istream& in, D& d) { d.followSystem = TrueUnlessFalse(ReadWord(in)); }},
         {"Billboarded",
          [](std::istream& in, D& d) { d.billboarded = TrueUnlessFalse(ReadWord(in)); }},
-        {"Model",
-         [](std::istream& in, D& d) {
-             int tag = 0;
-             if (in >> tag) d.state.RequestModel(tag);
-         }},
-        {"Technique",
-         [](std::istream& in, D& d) {
-             int tag = 0;
-             if (in >> tag) d.state.RequestTechnique(tag);
-         }},
-        {"Texture",
-         [](std::istream& in, D& d) {
-             int tag = 0;
-             if (in >> tag) d.state.RequestTexture(tag);
-         }},
-        {"Effect",
-         [](std::istream& in, D& d) {
-             int tag = 0;
-             if (in >> tag) d.state.RequestEffect(tag);
-         }},
+        {"Model", RequestTag(&GfxState::RequestModel)},
+        {"Technique", RequestTag(&GfxState::RequestTechnique)},
+        {"Texture", RequestTag(&GfxState::RequestTexture)},
+        {"Effect", RequestTag(&GfxState::RequestEffect)},
     };
     return keys;
 }

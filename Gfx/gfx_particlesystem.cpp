@@ -196,12 +196,17 @@ void ParticleSystemField::PlaceParticle(Particle& particle) {
     particle.direction = Geometry::ZeroVector;
 }
 
+ParticleSystemDirected::ParticleSystemDirected(const ParticleSystemData& templateData,
+                                               ParticleMan& owner, const Geometry::Vector3& axis,
+                                               const Geometry::Vector3& effectDirection)
+    : ParticleSystem(templateData, owner),
+      orientation(RotationOnto(axis, effectDirection)),
+      direction(effectDirection) {}
+
 ParticleSystemCone::ParticleSystemCone(const ParticleSystemData& templateData, ParticleMan& owner,
                                        const Geometry::Vector3& effectDirection)
-    : ParticleSystem(templateData, owner),
-      orientation(RotationOnto(Geometry::Vector3{1, 0, 0}, effectDirection)),
-      coneAngle(templateData.innerAngle),
-      direction(effectDirection) {}
+    : ParticleSystemDirected(templateData, owner, Geometry::Vector3{1, 0, 0}, effectDirection),
+      coneAngle(templateData.innerAngle) {}
 
 void ParticleSystemCone::PlaceParticle(Particle& particle) {
     const float a = coneAngle > 0.0f ? Draw(0.0f, coneAngle) - coneAngle * 0.5f : 0.0f;
@@ -214,12 +219,10 @@ void ParticleSystemCone::PlaceParticle(Particle& particle) {
 ParticleSystemCircle::ParticleSystemCircle(const ParticleSystemData& templateData,
                                            ParticleMan& owner,
                                            const Geometry::Vector3& effectDirection)
-    : ParticleSystem(templateData, owner),
-      orientation(RotationOnto(Geometry::Vector3{0, 0, 1}, effectDirection)),
+    : ParticleSystemDirected(templateData, owner, Geometry::Vector3{0, 0, 1}, effectDirection),
       evenSpaced(templateData.evenSpaced),
       tilt(templateData.innerAngle),
-      radius(templateData.radius),
-      direction(effectDirection) {}
+      radius(templateData.radius) {}
 
 void ParticleSystemCircle::PlaceParticle(Particle& particle) {
     float angle = 0.0f;

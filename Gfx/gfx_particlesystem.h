@@ -105,7 +105,18 @@ private:
     float extent;
 };
 
-class ParticleSystemCone : public ParticleSystem {
+// A kind turned onto the effect's direction: axis is the kind's own axis.
+class ParticleSystemDirected : public ParticleSystem {
+public:
+    ParticleSystemDirected(const ParticleSystemData& data, ParticleMan& man,
+                           const Geometry::Vector3& axis, const Geometry::Vector3& direction);
+
+protected:
+    Geometry::Matrix3x3 orientation;
+    Geometry::Vector3 direction;
+};
+
+class ParticleSystemCone : public ParticleSystemDirected {
 public:
     ParticleSystemCone(const ParticleSystemData& data, ParticleMan& man,
                        const Geometry::Vector3& direction);
@@ -114,12 +125,10 @@ protected:
     void PlaceParticle(Particle& particle) override;
 
 private:
-    Geometry::Matrix3x3 orientation;
     float coneAngle;
-    Geometry::Vector3 direction;
 };
 
-class ParticleSystemCircle : public ParticleSystem {
+class ParticleSystemCircle : public ParticleSystemDirected {
 public:
     ParticleSystemCircle(const ParticleSystemData& data, ParticleMan& man,
                          const Geometry::Vector3& direction);
@@ -128,12 +137,10 @@ protected:
     void PlaceParticle(Particle& particle) override;
 
 private:
-    Geometry::Matrix3x3 orientation;
     bool evenSpaced;
     uint32_t spawnCounter = 0;
     float tilt;
     float radius;
-    Geometry::Vector3 direction;
 };
 
 // The rotation turning axis onto direction; the identity for a zero direction.

@@ -42,8 +42,8 @@ using Geometry::Vector3;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kPlayersPerTeam = 4;
-constexpr int kInstancedEffectTag = 21;
-constexpr int kInstancedTechniqueTag = 22;
+constexpr int kInstancedEffectTag = 31;
+constexpr int kInstancedTechniqueTag = 32;
 constexpr int kFirstPlayerId = 60000;
 
 struct Drawn {
@@ -228,8 +228,8 @@ void RenderMeadow(benchmark::State& state) {
     scene.SetInstancing(state.range(0) != 0);
     scene.Frame();
     for (auto _ : state) scene.Frame();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                               benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = scene.Queue().GetDrawCalls();
     state.counters["draw_calls_no_inst"] = scene.Queue().GetDrawCallsWithoutInstancing();
     state.counters["particle_systems"] = static_cast<double>(scene.ParticleSystems());

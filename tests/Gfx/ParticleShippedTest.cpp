@@ -36,6 +36,8 @@ protected:
         targets.states = engine->GetStateMan();
         Gfx::ModelBuilder builder(*engine->GetCore(), *engine->GetStateMan());
         builder.ConnectTo(targets);
+        // In the game's order: a tag the loading assets took keeps their asset.
+        Gfx::GfxLevelLoader("Config/Graphics/gfxLoadingAssets.ini").Load(targets);
         Gfx::GfxLevelLoader("Config/Graphics/gfxGameAssets.ini").Load(targets);
         Gfx::DrawScreen::Create();
         Screen().Initialize("Config/Config.ini");
@@ -70,7 +72,10 @@ TEST_F(ShippedParticles, EveryEffectOfTheViewHasDrawableSystems) {
             EXPECT_NE(data.kind, Gfx::ParticleKind::None);
             EXPECT_GT(data.particleCount, 0u);
             EXPECT_GT(data.minLife, 0.0f);
-            EXPECT_TRUE(data.state.effect && data.state.model && data.state.texture);
+            ASSERT_TRUE(data.state.effect && data.state.model && data.state.texture);
+            EXPECT_EQ(data.state.effect->GetId(), 30);
+            EXPECT_EQ(data.state.model->GetTag(), 30);
+            EXPECT_NE(dynamic_cast<Gfx::ModelIVBuffer*>(data.state.model.get()), nullptr);
             // The interface layer's sparkle is placed on the screen.
             EXPECT_EQ(data.state.technique, id == 16 ? "ScreenParticle" : "Particle");
         }
