@@ -85,6 +85,21 @@ std::shared_ptr<IDrawObj>& Spatial::CreateSkyBox(DrawScreen& screen, std::shared
     return out;
 }
 
+uint32_t Spatial::NextObjectId() {
+    static uint32_t counter = 0;
+    return counter++;
+}
+
+bool Spatial::SetUIObjectTransform(int32_t id, const Geometry::Vector3& position,
+                                   const Geometry::Vector3& newScale) {
+    std::shared_ptr<IDrawObj> object;
+    if (!GetUIObject(id, object)) return false;
+    object->SetPosition(position);
+    object->SetOrientation(Geometry::IdentityQuaternion);
+    object->SetScale(newScale);
+    return true;
+}
+
 bool Spatial::GetObject(int32_t id, std::shared_ptr<IDrawObj>& out) const {
     const auto found = objects.find(id);
     if (found == objects.end()) {

@@ -50,12 +50,20 @@ public:
                                                    const GfxState& state,
                                                    const std::vector<int>& textureTags);
 
+    // The process-wide counter of screen-space object ids: its value, then
+    // one more. Every UI object of every screen takes its id from it.
+    static uint32_t NextObjectId();
+
     bool GetObject(int32_t id, std::shared_ptr<IDrawObj>& out) const;
     bool GetUIObject(int32_t id, std::shared_ptr<IDrawObj>& out) const;
     bool DestroyObject(int32_t id);
     bool DestroyUIObject(int32_t id);
     bool SetPosition(int32_t id, const Geometry::Vector3& position);
     bool SetOrientation(int32_t id, const Geometry::Quaternion& orientation);
+    // Position, identity orientation and scale of a screen-space object; false
+    // (and a warning) when there is none of that id.
+    bool SetUIObjectTransform(int32_t id, const Geometry::Vector3& position,
+                              const Geometry::Vector3& scale);
     std::shared_ptr<IDrawObj> GetOverlay() const { return overlay; }
 
     // Culls, fades and queues the scene as seen by the camera, stamping the
