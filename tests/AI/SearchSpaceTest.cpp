@@ -118,6 +118,17 @@ TEST_F(SearchSpaceTest, ABoxMarksEveryCellItCovers) {
     // Nonsense is ignored.
     grid.MarkFootprint({0.0f, 0.0f, 0.0f}, {std::numeric_limits<float>::infinity(), 1, 1}, true);
     grid.MarkFootprint({std::numeric_limits<float>::quiet_NaN(), 0, 0}, {1, 1, 1}, true);
+    // Far off the grid, or far larger than it: done at once, nothing outside
+    // the grid, the grid's own cells as for any box.
+    grid.MarkFootprint({-1.0e21f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, true);
+    grid.MarkFootprint({0.5f, -1.0e21f, 0.5f}, {0.5f, 0.5f, 0.5f}, true);
+    EXPECT_FALSE(grid.IsBlocked(0, 0, 100));
+    grid.MarkFootprint({0.0f, 0.5f, 0.0f}, {1.0e21f, 0.5f, 1.0e21f}, true);
+    EXPECT_TRUE(grid.IsBlocked(0, 0, 0));
+    EXPECT_TRUE(grid.IsBlocked(499, 0, 499));
+    EXPECT_FALSE(grid.IsBlocked(250, 1, 250));
+    grid.MarkFootprint({0.0f, 0.5f, 0.0f}, {1.0e21f, 0.5f, 1.0e21f}, false);
+    EXPECT_FALSE(grid.IsBlocked(0, 0, 0));
 }
 
 TEST_F(SearchSpaceTest, ColumnsGrowOnlyAsHighAsTheyAreWritten) {
@@ -221,6 +232,23 @@ TEST_F(SearchSpaceTest, TheLineTestWalksTheCellsBetween) {
     // Float cells that are not whole are cut to whole ones.
     EXPECT_TRUE(grid.IsLineClear(Vector3{300.5f, 5.0f, 300.0f}, Vector3{320.0f, 5.0f, 300.7f}));
     EXPECT_FALSE(grid.IsLineClear(Vector3{300.0f, 5.0f, 300.0f}, Vector3{320.0f, 6.0f, 300.0f}));
+}
+
+TEST_F(SearchSpaceTest, TheWalkTestAlsoNeedsGroundUnderEveryCell) {
+    // Two ledges three high with a gap of four cells between them.
+    for (int x = 100; x <= 110; ++x)
+        for (int y = 0; y <= 2; ++y) Block(x, y, 100);
+    for (int x = 115; x <= 125; ++x)
+        for (int y = 0; y <= 2; ++y) Block(x, y, 100);
+    const GridCell near{105, 3, 100}, far{120, 3, 100};
+    EXPECT_TRUE(grid.IsLineClear(near, far));  // sight crosses the gap
+    EXPECT_FALSE(grid.IsWalkClear(near, far));
+    EXPECT_TRUE(grid.IsWalkClear(near, GridCell{110, 3, 100}));  // to the ledge's end
+    EXPECT_FALSE(grid.IsWalkClear(near, GridCell{111, 3, 100}));  // one step into the air
+    for (int x = 111; x <= 114; ++x) Block(x, 2, 100);  // a bridge
+    EXPECT_TRUE(grid.IsWalkClear(near, far));
+    // The floor of the grid is ground.
+    EXPECT_TRUE(grid.IsWalkClear(GridCell{200, 0, 200}, GridCell{230, 0, 210}));
 }
 
 TEST_F(SearchSpaceTest, GroundPositionDropsOntoTheFirstBlockedCell) {
