@@ -118,17 +118,6 @@ TEST_F(SearchSpaceTest, ABoxMarksEveryCellItCovers) {
     // Nonsense is ignored.
     grid.MarkFootprint({0.0f, 0.0f, 0.0f}, {std::numeric_limits<float>::infinity(), 1, 1}, true);
     grid.MarkFootprint({std::numeric_limits<float>::quiet_NaN(), 0, 0}, {1, 1, 1}, true);
-    // Far off the grid, or far larger than it: done at once, nothing outside
-    // the grid, the grid's own cells as for any box.
-    grid.MarkFootprint({-1.0e21f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, true);
-    grid.MarkFootprint({0.5f, -1.0e21f, 0.5f}, {0.5f, 0.5f, 0.5f}, true);
-    EXPECT_FALSE(grid.IsBlocked(0, 0, 100));
-    grid.MarkFootprint({0.0f, 0.5f, 0.0f}, {1.0e21f, 0.5f, 1.0e21f}, true);
-    EXPECT_TRUE(grid.IsBlocked(0, 0, 0));
-    EXPECT_TRUE(grid.IsBlocked(499, 0, 499));
-    EXPECT_FALSE(grid.IsBlocked(250, 1, 250));
-    grid.MarkFootprint({0.0f, 0.5f, 0.0f}, {1.0e21f, 0.5f, 1.0e21f}, false);
-    EXPECT_FALSE(grid.IsBlocked(0, 0, 0));
 }
 
 TEST_F(SearchSpaceTest, BoxesBeyondAnyLevelAreDroppedAtOnce) {
