@@ -15,6 +15,7 @@
 namespace Gfx {
 
 class Camera;
+class DrawObjActorAnimated;
 class DrawScreen;
 class RenderQueue;
 class TextMan;
@@ -33,6 +34,12 @@ public:
         DrawScreen& screen, std::shared_ptr<IDrawObj>& out, int32_t id,
         const Geometry::Vector3& position, const Geometry::Quaternion& orientation,
         const Geometry::Vector3& scale, const GfxState& state);
+    // A skinned, animated world object whose animation clock starts at the
+    // scene time; filed with the world objects and the animated ones.
+    static std::shared_ptr<IDrawObj>& CreateAnimatedObject(
+        DrawScreen& screen, std::shared_ptr<IDrawObj>& out, int32_t id,
+        const Geometry::Vector3& position, const Geometry::Quaternion& orientation,
+        const Geometry::Vector3& scale, const GfxState& state);
     static std::shared_ptr<IDrawObj>& CreateObject(DrawScreen& screen,
                                                    std::shared_ptr<IDrawObj>& out, int32_t id,
                                                    const Geometry::Vector3& position,
@@ -43,6 +50,15 @@ public:
                                                      const Geometry::Vector3& position,
                                                      const Geometry::Vector3& scale,
                                                      const GfxState& state);
+
+    // A screen-space object under the id (the same as CreateObject).
+    static std::shared_ptr<IDrawObj>& CreateUIObject(DrawScreen& screen,
+                                                     std::shared_ptr<IDrawObj>& out, int32_t id,
+                                                     const Geometry::Vector3& position,
+                                                     const Geometry::Vector3& scale,
+                                                     const GfxState& state);
+    // The process-wide screen-space object id counter: its value, then +1.
+    static uint32_t NextObjectId();
 
     // Textures are looked up by tag in list order.
     static std::shared_ptr<IDrawObj>& CreateSkyBox(DrawScreen& screen,
@@ -56,12 +72,22 @@ public:
     bool DestroyUIObject(int32_t id);
     bool SetPosition(int32_t id, const Geometry::Vector3& position);
     bool SetOrientation(int32_t id, const Geometry::Quaternion& orientation);
+    // Position, identity orientation and scale of a screen-space object;
+    // false when there is none under the id.
+    bool SetUIObjectTransform(int32_t id, const Geometry::Vector3& position,
+                              const Geometry::Vector3& scale);
+    // Every world object, animated ones included.
+    void Clear();
+    // The overlay and every screen-space object.
+    void ClearOverlays();
+    size_t GetObjectCount() const { return objects.size(); }
+    size_t GetAnimatedObjectCount() const { return animatedObjects.size(); }
     std::shared_ptr<IDrawObj> GetOverlay() const { return overlay; }
 
     // Culls, fades and queues the scene as seen by the camera, stamping the
     // frame on every object that passes.
     void Update(const std::shared_ptr<Camera>& camera, RenderQueue& queue, int32_t frame);
-    // Particles stand still while paused; nothing else advances here yet.
+    // Particles stand still while paused; animation clocks run on.
     void UpdateTime(float seconds, bool notPaused);
 
     static std::shared_ptr<Frustum> GetFrustum(const Camera& camera);
@@ -72,6 +98,7 @@ private:
     std::shared_ptr<Frustum> fadeFrustum;
     std::shared_ptr<IDrawObj> skyBox;
     std::map<int32_t, std::shared_ptr<IDrawObj>> objects;
+    std::map<int32_t, std::shared_ptr<DrawObjActorAnimated>> animatedObjects;
     std::map<int32_t, std::shared_ptr<IDrawObj>> uiObjects;
     std::shared_ptr<IDrawObj> overlay;
     std::unique_ptr<TextMan> textMan;
