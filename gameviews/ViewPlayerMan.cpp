@@ -48,12 +48,25 @@ const Geometry::Vector3 kOrigin{0.0f, 0.0f, 0.0f};
 
 }  // namespace
 
+ViewPlayerMan::ViewPlayerMan() {
+    floatProcess = std::make_shared<PlayerFloat>(*this);
+    RegisterListeners();
+}
+
 ViewPlayerMan::ViewPlayerMan(ViewBlockMan* blockMan, IViewHud* viewHud,
                              ProcessSystem::ProcessManager* processManager)
-    : blocks(blockMan), processes(processManager), hud(viewHud) {
-    floatProcess = std::make_shared<PlayerFloat>(*this);
-    Attach(floatProcess);
-    RegisterListeners();
+    : ViewPlayerMan() {
+    Wire(blockMan, viewHud, processManager);
+}
+
+void ViewPlayerMan::Wire(ViewBlockMan* blockMan, IViewHud* viewHud,
+                         ProcessSystem::ProcessManager* processManager) {
+    blocks = blockMan;
+    hud = viewHud;
+    if (processes != processManager) {
+        processes = processManager;
+        Attach(floatProcess);
+    }
 }
 
 ViewPlayerMan::~ViewPlayerMan() {

@@ -29,8 +29,12 @@ class ViewPlayerMan {
 public:
     using Players = std::map<uint16_t, std::shared_ptr<ViewPlayer>>;
 
-    // Attaches the float process to the manager, when there is one.
+    ViewPlayerMan();
+    // Wire as well.
     ViewPlayerMan(ViewBlockMan* blocks, IViewHud* hud, ProcessSystem::ProcessManager* processes);
+    // The block manager, the HUD (either may be null) and the view's process
+    // manager, to which the float process is attached.
+    void Wire(ViewBlockMan* blocks, IViewHud* hud, ProcessSystem::ProcessManager* processes);
     ~ViewPlayerMan();
     ViewPlayerMan(const ViewPlayerMan&) = delete;
     ViewPlayerMan& operator=(const ViewPlayerMan&) = delete;
@@ -87,9 +91,9 @@ private:
     std::map<uint16_t, std::pair<std::shared_ptr<ProcessSystem::IProcess>,
                                  std::shared_ptr<ProcessSystem::IProcess>>>
         bodyFades;
-    ViewBlockMan* blocks;
-    ProcessSystem::ProcessManager* processes;
-    IViewHud* hud;
+    ViewBlockMan* blocks = nullptr;
+    ProcessSystem::ProcessManager* processes = nullptr;
+    IViewHud* hud = nullptr;
     PlayerRespawnProc::Display countdown;
     EventSystem::EventRegistry listeners;
 };
