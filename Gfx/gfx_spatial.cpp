@@ -94,11 +94,6 @@ std::shared_ptr<IDrawObj>& Spatial::CreateUIObject(DrawScreen& screen,
     return CreateObject(screen, out, id, position, scale, state);
 }
 
-uint32_t Spatial::NextObjectId() {
-    static uint32_t counter = 0;
-    return counter++;
-}
-
 std::shared_ptr<IDrawObj>& Spatial::CreateSkyBox(DrawScreen& screen, std::shared_ptr<IDrawObj>& out,
                                                  const GfxState& state,
                                                  const std::vector<int>& textureTags) {
@@ -113,6 +108,21 @@ std::shared_ptr<IDrawObj>& Spatial::CreateSkyBox(DrawScreen& screen, std::shared
     out = std::make_shared<DrawObjSkyBox>(state, std::move(textures));
     screen.GetSpatial()->skyBox = out;
     return out;
+}
+
+uint32_t Spatial::NextObjectId() {
+    static uint32_t counter = 0;
+    return counter++;
+}
+
+bool Spatial::SetUIObjectTransform(int32_t id, const Geometry::Vector3& position,
+                                   const Geometry::Vector3& newScale) {
+    std::shared_ptr<IDrawObj> object;
+    if (!GetUIObject(id, object)) return false;
+    object->SetPosition(position);
+    object->SetOrientation(Geometry::IdentityQuaternion);
+    object->SetScale(newScale);
+    return true;
 }
 
 bool Spatial::GetObject(int32_t id, std::shared_ptr<IDrawObj>& out) const {
@@ -170,17 +180,6 @@ bool Spatial::SetOrientation(int32_t id, const Geometry::Quaternion& orientation
     std::shared_ptr<IDrawObj> object;
     if (!GetObject(id, object)) return false;
     object->SetOrientation(orientation);
-    return true;
-}
-
-bool Spatial::SetUIObjectTransform(int32_t id, const Geometry::Vector3& position,
-                                   const Geometry::Vector3& scale) {
-    const auto found = uiObjects.find(id);
-    if (found == uiObjects.end()) return false;
-    IDrawObj& object = *found->second;
-    object.SetPosition(position);
-    object.SetOrientation(Geometry::IdentityQuaternion);
-    object.SetScale(scale);
     return true;
 }
 

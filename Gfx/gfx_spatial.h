@@ -57,14 +57,15 @@ public:
                                                      const Geometry::Vector3& position,
                                                      const Geometry::Vector3& scale,
                                                      const GfxState& state);
-    // The process-wide screen-space object id counter: its value, then +1.
-    static uint32_t NextObjectId();
-
     // Textures are looked up by tag in list order.
     static std::shared_ptr<IDrawObj>& CreateSkyBox(DrawScreen& screen,
                                                    std::shared_ptr<IDrawObj>& out,
                                                    const GfxState& state,
                                                    const std::vector<int>& textureTags);
+
+    // The process-wide counter of screen-space object ids: its value, then
+    // one more. Every UI object of every screen takes its id from it.
+    static uint32_t NextObjectId();
 
     bool GetObject(int32_t id, std::shared_ptr<IDrawObj>& out) const;
     bool GetUIObject(int32_t id, std::shared_ptr<IDrawObj>& out) const;
@@ -72,8 +73,8 @@ public:
     bool DestroyUIObject(int32_t id);
     bool SetPosition(int32_t id, const Geometry::Vector3& position);
     bool SetOrientation(int32_t id, const Geometry::Quaternion& orientation);
-    // Position, identity orientation and scale of a screen-space object;
-    // false when there is none under the id.
+    // Position, identity orientation and scale of a screen-space object; false
+    // (and a warning) when there is none of that id.
     bool SetUIObjectTransform(int32_t id, const Geometry::Vector3& position,
                               const Geometry::Vector3& scale);
     // Every world object, animated ones included.
