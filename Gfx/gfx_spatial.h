@@ -17,6 +17,7 @@ namespace Gfx {
 class Camera;
 class DrawObjActorAnimated;
 class DrawScreen;
+class ParticleMan;
 class RenderQueue;
 class TextMan;
 
@@ -90,9 +91,15 @@ public:
     void Update(const std::shared_ptr<Camera>& camera, RenderQueue& queue, int32_t frame);
     // Particles stand still while paused; animation clocks run on.
     void UpdateTime(float seconds, bool notPaused);
+    // The render queue's particle step: the visible world effects and the
+    // interface layer's effects.
+    void QueueParticles(const Camera* camera, RenderQueue& queue) const;
 
     static std::shared_ptr<Frustum> GetFrustum(const Camera& camera);
     TextMan* GetTextMan() const { return textMan.get(); }
+    ParticleMan* GetParticleMan() const { return particleMan.get(); }
+    // Effects placed in screen fractions, drawn above the interface.
+    ParticleMan* GetInterfaceParticleMan() const { return interfaceParticles.get(); }
     const std::shared_ptr<Frustum>& GetFadeFrustum() const { return fadeFrustum; }
 
 private:
@@ -103,6 +110,8 @@ private:
     std::map<int32_t, std::shared_ptr<IDrawObj>> uiObjects;
     std::shared_ptr<IDrawObj> overlay;
     std::unique_ptr<TextMan> textMan;
+    std::unique_ptr<ParticleMan> particleMan;
+    std::unique_ptr<ParticleMan> interfaceParticles;
 };
 
 }  // namespace Gfx
