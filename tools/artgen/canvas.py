@@ -262,3 +262,52 @@ def write_png(path, width, height, data, channels):
         out.write(chunk(b"IHDR", header))
         out.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
         out.write(chunk(b"IEND", b""))
+
+
+def read_png(path):
+    """Reads an 8-bit RGB or RGBA PNG (as this module writes them) into a Canvas."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, idat = 8, b""
+    width = height = channels = 0
+    while pos < len(data):
+        length = struct.unpack(">I", data[pos:pos + 4])[0]
+        kind = data[pos + 4:pos + 8]
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour_type = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or colour_type not in (2, 6):
+                raise ValueError(path + ": only 8-bit RGB and RGBA pictures are read")
+            channels = 4 if colour_type == 6 else 3
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = prev[i]
+            corner = prev[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                pred = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                line[i] = (line[i] + pred) & 0xFF
+        rows.append(line)
+        prev = line
+    out = Canvas(width, height)
+    for y, line in enumerate(rows):
+        for x in range(width):
+            p = line[x * channels:(x + 1) * channels]
+            out.px[y * width + x] = [p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, p[3] / 255.0 if channels == 4 else 1.0]
+    return out

@@ -1,18 +1,19 @@
 """A small software renderer for the contact sheet: flat-shaded, textured
 triangles seen from the front and a little above, with a depth buffer."""
 import math
+import os
 
 import models
 import textures
-from canvas import Canvas
+from canvas import Canvas, read_png
 
 LIGHT = (-0.45, 0.75, 0.5)
 
 
-def texture_by_tag(tag):
+def texture_by_tag(tag, folder):
     for t, name, painter, size, _ in textures.TEXTURES:
         if t == tag:
-            return painter(size)
+            return read_png(os.path.join(folder, name))
     raise KeyError(tag)
 
 
@@ -79,15 +80,15 @@ def z_up_model_to_world(part):
     return part.transformed(lambda p: (-p[0], p[2], p[1]))
 
 
-def model_pictures(size, texture_folder=None):
+def model_pictures(size, texture_folder):
     """(tag, name, picture) for every model the game registers."""
     pictures = []
     skins = {0: 0, 2: 1, 3: 19, 4: 16, 5: 121}
     for tag, name, make in models.STATIC:
-        pictures.append((tag, name[:-2], render(make(), texture_by_tag(skins[tag]), size, backfaces=(tag == 5))))
+        pictures.append((tag, name[:-2], render(make(), texture_by_tag(skins[tag], texture_folder), size, backfaces=(tag == 5))))
     for tag, name, team in models.PLAYERS:
         posed = z_up_model_to_world(models.posed_player(team, 8 if team else 5, 0.0))
-        pictures.append((tag, name[:-2], render(posed, texture_by_tag(8 if team == 0 else 15), size, yaw=0.45,
+        pictures.append((tag, name[:-2], render(posed, texture_by_tag(8 if team == 0 else 15, texture_folder), size, yaw=0.45,
                                                 pitch=0.15)))
     pictures.sort(key=lambda entry: -entry[0])
     return pictures

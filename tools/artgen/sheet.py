@@ -5,7 +5,7 @@ import os
 import glyphs
 import preview
 import textures
-from canvas import Canvas, hex_colour
+from canvas import Canvas, hex_colour, read_png
 from palette import INK, WHITE
 
 CELL = 100
@@ -30,7 +30,7 @@ def fit(picture, box):
 def write(path, texture_folder):
     entries = []
     for tag, name, painter, size, where in textures.TEXTURES:
-        entries.append(("T%d" % tag, name[:-4], painter(size)))
+        entries.append(("T%d" % tag, name[:-4], read_png(os.path.join(texture_folder, name))))
     for tag, name, picture in preview.model_pictures(THUMB * 2, texture_folder):
         entries.insert(0, ("M%d" % tag, name, picture))
     rows = (len(entries) + COLUMNS - 1) // COLUMNS
