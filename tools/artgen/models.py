@@ -90,9 +90,9 @@ BONES = [
     ("Body", None, (0.0, 0.0, -0.25)),
     ("Chest", "Body", (0.0, 0.0, 0.3)),
     ("Head", "Chest", (0.0, 0.0, 0.22)),
-    ("ArmL", "Chest", (-0.3, 0.0, 0.05)),
+    ("ArmL", "Chest", (-0.33, 0.0, 0.05)),
     ("HandL", "ArmL", (0.0, 0.0, -0.34)),
-    ("ArmR", "Chest", (0.3, 0.0, 0.05)),
+    ("ArmR", "Chest", (0.33, 0.0, 0.05)),
     ("HandR", "ArmR", (0.0, 0.0, -0.34)),
     ("Back", "Chest", (0.0, -0.18, 0.0)),
 ]
@@ -271,7 +271,7 @@ ARMS_FORWARD = 1.5
 def pose_idle(t, period):
     s = math.sin(2 * math.pi * t / period)
     return {"Body": [("x", 0.03 * s)], "Chest": [("y", 0.04 * s)], "Head": [("x", -0.05 * s)],
-            "ArmL": [("y", -0.12 - 0.06 * s)], "ArmR": [("y", 0.12 + 0.06 * s)],
+            "ArmL": [("y", 0.45 + 0.08 * s)], "ArmR": [("y", -0.45 - 0.08 * s)],
             "HandL": [], "HandR": [], "Back": [("z", 0.15 * s)]}
 
 
@@ -285,7 +285,7 @@ def pose_holding(t, period):
 def pose_run(t, period):
     s = math.sin(2 * math.pi * t / period)
     return {"Body": [("x", -0.35)], "Chest": [("z", 0.12 * s)], "Head": [("x", 0.3)],
-            "ArmL": [("x", 0.9 * s), ("y", -0.2)], "ArmR": [("x", -0.9 * s), ("y", 0.2)],
+            "ArmL": [("x", 0.9 * s), ("y", 0.3)], "ArmR": [("x", -0.9 * s), ("y", -0.3)],
             "HandL": [], "HandR": [], "Back": [("z", 0.4 * s)]}
 
 
