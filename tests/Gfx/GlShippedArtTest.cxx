@@ -24,6 +24,7 @@
 #include "tests/Gfx/LogCapture.h"
 #include "tests/Gfx/ReferenceImage.h"
 #include "tests/Gfx/TestCamera.h"
+#include "util/HtmlLog.h"
 
 using namespace TestSupport;
 
@@ -159,10 +160,8 @@ TEST_F(ShippedArt, EveryTagTheDataFilesNameLoads) {
     const std::set<int> textures = TagsLogged("Texture ");
     EXPECT_GT(textures.size(), 60u);
     for (int tag : textures) EXPECT_TRUE(Resolves(states, {"texture", 'T', tag})) << tag;
-    std::set<int> models = TagsLogged("StateMan::LoadModelMesh: Model ");
-    for (int tag : TagsLogged("StateMan::LoadModelMeshSkinned: Model ")) models.insert(tag);
-    for (int tag : TagsLogged("StateMan::LoadModelIV: Model ")) models.insert(tag);
-    for (int tag : {0, 1, 2, 3, 4, 5, 6, 7}) EXPECT_EQ(models.count(tag), 1u) << "model " << tag;
+    for (int tag : {0, 1, 2, 3, 4, 5, 6, 7})
+        EXPECT_TRUE(Resolves(states, {"model", 'M', tag})) << "model " << tag;
     for (int tag : {1, 7}) {
         std::shared_ptr<Gfx::IModel> model;
         ASSERT_TRUE(states.RequestModel(tag, model));
@@ -251,9 +250,10 @@ TEST_F(ShippedArt, PlayersPoseAsTheReferenceShows) {
         mesh = Gfx::CreateMeshSkinned(core, file, 2);
         ASSERT_TRUE(mesh->GetController()->SetAnimationSet(0, 0, pose.set, 1.0f, 1.0f, true, true));
         mesh->GetController()->Update(0, pose.seconds);
-        auto texture = core.CreateTexture(pose.team == 0 ? "Config/Graphics/Textures/player_angel.png"
-                                                         : "Config/Graphics/Textures/player_demon.png",
-                                          8 + pose.team);
+        auto texture =
+            core.CreateTexture(pose.team == 0 ? "Config/Graphics/Textures/player_angel.png"
+                                              : "Config/Graphics/Textures/player_demon.png",
+                               8 + pose.team);
         ASSERT_NE(texture, nullptr);
         scene.figures.push_back({mesh, texture, x});
         x += 1.2f;
@@ -286,7 +286,8 @@ TEST_F(ShippedArt, PlayersPoseAsTheReferenceShows) {
         for (int y = 0; y < kHeight; ++y)
             for (int xx = figure * kWidth / 6; xx < (figure + 1) * kWidth / 6; ++xx) {
                 const uint8_t* p = &pixels[(y * kWidth + xx) * 4];
-                covered += (p[0] != background[0] || p[1] != background[1] || p[2] != background[2]);
+                covered +=
+                    (p[0] != background[0] || p[1] != background[1] || p[2] != background[2]);
             }
         EXPECT_GT(covered, 400) << "figure " << figure;
     }

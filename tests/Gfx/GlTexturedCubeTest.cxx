@@ -65,7 +65,8 @@ TEST(GlTexturedCube, DrawsTheBoxAsTheReferenceShows) {
         ASSERT_TRUE(scene.effect && scene.mesh && texture) << DumpLog();
 
         Geometry::Matrix4x4 view;
-        Gfx::CameraFrame camera = LookAt({-1.5f, 1.3f, -2.0f}, {0, 0, 0}, float(kWidth) / kHeight, view);
+        Gfx::CameraFrame camera =
+            LookAt({-1.5f, 1.3f, -2.0f}, {0, 0, 0}, float(kWidth) / kHeight, view);
         Gfx::Effect::SetPerFrame(scene.effect, camera);
         Gfx::ObjectTransforms object;
         object.view = view;
