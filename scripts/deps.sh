@@ -12,6 +12,9 @@ VUMBA_TEST_PACKAGES=(
   python3 espeak-ng vorbis-tools imagemagick assimp-utils
 )
 
+# The fuzz targets build with clang and its libFuzzer runtime.
+VUMBA_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
 # Installs whichever of the named packages are missing.
 vumba_install_packages() {
   local missing=()

@@ -160,7 +160,7 @@ TEST_F(ShippedArt, EveryTagTheDataFilesNameLoads) {
     const std::set<int> textures = TagsLogged("Texture ");
     EXPECT_GT(textures.size(), 60u);
     for (int tag : textures) EXPECT_TRUE(Resolves(states, {"texture", 'T', tag})) << tag;
-    for (int tag : {0, 1, 2, 3, 4, 5, 6, 7})
+    for (int tag : {0, 1, 2, 3, 4, 6, 7, 8, 20, 30})
         EXPECT_TRUE(Resolves(states, {"model", 'M', tag})) << "model " << tag;
     for (int tag : {1, 7}) {
         std::shared_ptr<Gfx::IModel> model;
@@ -176,7 +176,7 @@ TEST_F(ShippedArt, EveryTagTheDataFilesNameLoads) {
     named.push_back({"sky box", 'E', 2});
     named.push_back({"sky box", 'M', 6});
     for (int tag : {9, 10, 11, 12, 13, 14}) named.push_back({"sky box face", 'T', tag});
-    for (int tag : {0, 1, 2, 12}) named.push_back({"effect", 'E', tag});
+    for (int tag : {0, 2, 12, 20, 30}) named.push_back({"effect", 'E', tag});
     for (int tag : {17, 29, 30, 55, 72, 59, 60, 32, 69}) named.push_back({"view", 'S', tag});
     for (int tag : {94, 96, 260, 263, 264, 265, 266, 267, 269, 272, 275, 276, 277, 278})
         named.push_back({"screens", 'T', tag});

@@ -20,14 +20,14 @@ flame and horns; gold marks anything to pick up or win; one dark ink outlines.
 def write(path):
     lines = [HEADER, "## Models (`Config/Graphics/Models`)", "", "| tag | file | what |", "|---|---|---|"]
     what = {0: "unit block, 1 x 1 x 1", 2: "ground slab 2 x 1 x 2 (scaled by the level)",
-            3: "bomb, 0.6 across (created at scale 2)", 4: "flag: pole and cloth, 0.6 x 1 (created at scale 3)",
-            5: "screen quad 1 x 1, picture top at y -0.5 (gfxLoadingAssets.ini)"}
+            3: "bomb, 0.6 across (created at scale 2)", 4: "flag: pole and cloth, 0.6 x 1 (created at scale 3)"}
     for tag, name, _ in models.STATIC:
         lines.append("| %d | %s | %s |" % (tag, name, what[tag]))
     for tag, name, team in models.PLAYERS:
         lines.append("| %d | %s | skinned player of team %d, 0.8 x 1.8 x 0.8, bones %s |" %
                      (tag, name, team, ", ".join(b for b, _, _ in models.BONES)))
     lines.append("| 6 | (BOX) | sky box, faces textures 9-14 |")
+    lines.append("| 20 | quad.x | screen quad of the menus and HUD (gfxLoadingAssets.ini, not generated) |")
     lines += ["", "Player animation sets, by index:", ""]
     for index, (name, period, looped, _) in enumerate(models.ANIMATIONS):
         lines.append("- %d %s: %.2f s, %s" % (index, name, period, "looped" if looped else "played once"))

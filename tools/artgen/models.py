@@ -1,5 +1,5 @@
-"""The game's meshes: the block, the ground, the bomb, the flag, the screen
-quad and the two players (skinned, with their nine animation sets).
+"""The game's meshes: the block, the ground, the bomb, the flag and the two
+players (skinned, with their nine animation sets).
 
 Static meshes are y up and sized to Config/Graphics/ModelExtents.ini at scale
 1 (the logic scales bombs by 2 and flags by 3). The players are authored z up
@@ -72,15 +72,6 @@ def flag():
         a, b, c, d = (x0, y0, top), (x1, y1, top), (x1, y1, bottom), (x0, y0, bottom)
         shapes.two_sided_quad(part, a, b, c, d, ((u0, 0.0), (u1, 0.0), (u1, 1.0), (u0, 1.0)))
     return shapes.z_up_to_y_up(part)
-
-
-def screen_quad():
-    """The quad of screen-space objects: 1 x 1 round the origin in x and y,
-    facing -z, the picture's top row at y = -0.5 (screen y grows downwards)."""
-    part = Part()
-    a, b, c, d = (-0.5, -0.5, 0.0), (0.5, -0.5, 0.0), (0.5, 0.5, 0.0), (-0.5, 0.5, 0.0)
-    shapes.quad_out(part, a, b, c, d, ((0.0, 0.0), (1.0, 0.0), (1.0, 1.0), (0.0, 1.0)), (0.0, 0.0, 1.0))
-    return part
 
 
 # --- players -------------------------------------------------------------------------
@@ -447,7 +438,6 @@ STATIC = [
     (2, "ground.x", ground),
     (3, "bomb.x", bomb),
     (4, "flag.x", flag),
-    (5, "screen_quad.x", screen_quad),
 ]
 # (model tag, file, team) of the players
 PLAYERS = [(1, "player_angel.x", 0), (7, "player_demon.x", 1)]

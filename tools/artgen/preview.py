@@ -83,9 +83,9 @@ def z_up_model_to_world(part):
 def model_pictures(size, texture_folder):
     """(tag, name, picture) for every model the game registers."""
     pictures = []
-    skins = {0: 0, 2: 1, 3: 19, 4: 16, 5: 121}
+    skins = {0: 0, 2: 1, 3: 19, 4: 16}
     for tag, name, make in models.STATIC:
-        pictures.append((tag, name[:-2], render(make(), texture_by_tag(skins[tag], texture_folder), size, backfaces=(tag == 5))))
+        pictures.append((tag, name[:-2], render(make(), texture_by_tag(skins[tag], texture_folder), size)))
     for tag, name, team in models.PLAYERS:
         posed = z_up_model_to_world(models.posed_player(team, 8 if team else 5, 0.0))
         pictures.append((tag, name[:-2], render(posed, texture_by_tag(8 if team == 0 else 15, texture_folder), size, yaw=0.45,

@@ -1,6 +1,6 @@
-// Screen-space quads: buttons, menu backgrounds, markers and the cursor.
-// A quad's world matrix places it in window fractions (x across, y down, 0 to
-// 1) with its depth in z; the picture is drawn unlit, faded by the alpha.
+// Screen-space quads of the menus and the HUD. A quad's world position is in
+// fractions of the window (0, 0 top left to 1, 1 bottom right); the camera
+// plays no part. Later objects draw over earlier ones.
 //
 // Parameters 0 to 7 are set per frame and per state; the per-object ones,
 // found by their semantics, must come from index 8 on.
@@ -20,9 +20,11 @@ float3 mSpecular;
 float mPower;
 float mAlpha;
 float4x4 World : WORLD;
+float4x4 WorldViewProj : WORLDVIEWPROJ;
 
 vertex ScreenVS <<<
 in vec3 inPosition;
+in vec3 inNormal;
 in vec2 inTexCoord0;
 out vec2 texCoord;
 
@@ -42,37 +44,30 @@ void main() {
 }
 >>>
 
-// A quad whose picture is not set yet shows nothing.
 fragment ScreenNoTexturePS <<<
 in vec2 texCoord;
 
 void main() {
-    FragColor = vec4(0.0, 0.0, 0.0, 0.0);
+    FragColor = vec4(mDiffuse, mAlpha);
 }
 >>>
 
-technique UI {
+technique Screen {
     pass P0 {
         Vertex = ScreenVS;
         Fragment = ScreenPS;
         ZEnable = false;
         ZWriteEnable = false;
         CullMode = None;
-        AlphaBlendEnable = true;
-        SrcBlend = SrcAlpha;
-        DestBlend = InvSrcAlpha;
     }
 }
 
-technique UI_NoTexture {
+technique Screen_NoTexture {
     pass P0 {
         Vertex = ScreenVS;
         Fragment = ScreenNoTexturePS;
         ZEnable = false;
         ZWriteEnable = false;
         CullMode = None;
-        AlphaBlendEnable = true;
-        SrcBlend = SrcAlpha;
-        DestBlend = InvSrcAlpha;
     }
 }
