@@ -1,8 +1,5 @@
-// Animated characters: palette skinning of up to four bone influences per
-// vertex. Every palette matrix already holds the pose and the object's world
-// placement, so positions only need the camera's view-projection after it.
-// The techniques carry the names of the lit effect's, so a character's state
-// names them with the same technique tag.
+// Skinned characters: every vertex is moved by up to four bones of the bone
+// palette, whose matrices take the bind pose straight to world space.
 //
 // Parameters 0 to 7 are set per frame and per state; the per-object ones,
 // found by their semantics, must come from index 8 on.
@@ -22,8 +19,9 @@ float3 mSpecular;
 float mPower;
 float mAlpha;
 float4x4 World : WORLD;
+float4x4 WorldViewProj : WORLDVIEWPROJ;
 int NumInfluences;
-float4x4 BonePalette[48];
+float4x4 BonePalette[64];
 
 vertex SkinnedVS <<<
 in vec3 inPosition;
@@ -36,20 +34,20 @@ out vec3 worldPosition;
 out vec2 texCoord;
 
 void main() {
-    vec4 weights = vec4(inBlendWeight,
-                        1.0 - inBlendWeight.x - inBlendWeight.y - inBlendWeight.z);
+    // The fourth weight is what the first three leave.
+    float weights[4] = float[4](inBlendWeight.x, inBlendWeight.y, inBlendWeight.z,
+                                1.0 - inBlendWeight.x - inBlendWeight.y - inBlendWeight.z);
     vec4 position = vec4(0.0);
     vec3 normal = vec3(0.0);
     for (int i = 0; i < 4; ++i) {
-        if (weights[i] <= 0.0) continue;
-        mat4 bone = BonePalette[int(inBlendIndices[i] + 0.5)];
+        mat4 bone = BonePalette[int(inBlendIndices[i])];
         position += weights[i] * (bone * vec4(inPosition, 1.0));
         normal += weights[i] * (mat3(bone) * inNormal);
     }
     position.w = 1.0;
     gl_Position = ViewProjection * position;
-    worldPosition = position.xyz;
     worldNormal = normal;
+    worldPosition = position.xyz;
     texCoord = inTexCoord0;
 }
 >>>
@@ -62,8 +60,7 @@ in vec2 texCoord;
 vec3 Lighting() {
     vec3 n = normalize(worldNormal);
     vec3 toLight = -LightDir;
-    // a soft wrap of the light keeps the shaded side of a character readable
-    vec3 light = mEmissive + mDiffuse * (0.25 + 0.75 * max(dot(n, toLight), 0.0));
+    vec3 light = mEmissive + mDiffuse * max(dot(n, toLight), 0.0);
     if (mPower > 0.0) {
         vec3 toEye = normalize(CameraEye - worldPosition);
         vec3 halfway = normalize(toLight + toEye);
@@ -85,7 +82,7 @@ in vec2 texCoord;
 
 void main() {
     vec3 n = normalize(worldNormal);
-    vec3 light = mEmissive + mDiffuse * (0.25 + 0.75 * max(dot(n, -LightDir), 0.0));
+    vec3 light = mEmissive + mDiffuse * max(dot(n, -LightDir), 0.0);
     FragColor = vec4(light, mAlpha);
 }
 >>>
