@@ -51,8 +51,9 @@ void Connection::SendQueued() {
 }
 
 void Connection::Resend(uint32_t now) {
-    std::size_t resent = 0;
-    for (auto packet = unacked.begin(); packet != unacked.end() && resent < kMaxResendsPerFrame;) {
+    std::size_t resentNow = 0;
+    for (auto packet = unacked.begin();
+         packet != unacked.end() && resentNow < kMaxResendsPerFrame;) {
         if (now - packet->GetQueuedTime() <= kResendAge) break;
         if (packet->GetResendCount() >= kMaxResends) {
             Utility::NetworkLog().Write(Utility::LOG_ERROR,
@@ -77,8 +78,9 @@ void Connection::Resend(uint32_t now) {
         }
         packet->SetQueuedTime(now);
         packet->CountResend();
-        QueuePacket(*packet, now);
         ++resent;
+        QueuePacket(*packet, now);
+        ++resentNow;
         ++packet;
     }
 }

@@ -63,6 +63,8 @@ struct Connection {
     std::deque<Packet> unacked;
     std::vector<Packet> buffered;  // early arrivals, in arrival order
     uint32_t silence = 0;
+    // Packets sent again so far.
+    uint32_t resent = 0;
     // Rate limit of the resend rows.
     uint32_t lastResendLog = 0;
     bool resendLogged = false;

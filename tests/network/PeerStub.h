@@ -41,6 +41,7 @@ public:
         Networking::Packet packet(sender);
         for (const auto& event : events) packet.AddEvent(*event);
         connection.QueuePacket(packet, nowMs);
+        Count(connection.outgoing);
         connection.SendQueued();
     }
     // Sends what is due again and a packet that carries the ack; once it
@@ -53,6 +54,7 @@ public:
             packet.AddEvent(Networking::EventClientIsAlive(sender));
         }
         connection.QueuePacket(packet, nowMs);
+        Count(connection.outgoing);
         connection.SendQueued();
     }
     // Bytes as they are, to the connection's peer.
@@ -88,6 +90,9 @@ public:
         return events;
     }
 
+    // What this peer sent.
+    uint64_t sentDatagrams = 0;
+    uint64_t sentBytes = 0;
     // The client id the host gave this peer (0 until then).
     uint8_t id = 0;
     uint64_t datagrams = 0;
@@ -95,6 +100,12 @@ public:
     sockaddr_in lastSource{};
 
 private:
+    void Count(const std::vector<Networking::Packet>& packets) {
+        for (const auto& packet : packets) {
+            ++sentDatagrams;
+            sentBytes += packet.GetUsedLength();
+        }
+    }
     void Read(Networking::Packet& packet, std::vector<EventSystem::IEventPtr>& out) {
         packet.ResetCursor();
         const bool moves = packet.IsMovePacket();
