@@ -12,6 +12,7 @@
 
 #include "app/core/GlobalGameState.h"
 #include "events/CommandEvents.h"
+#include "events/GameFlowEvents.h"
 #include "network/NetworkManager.h"
 #include "network/NetworkServerView.h"
 #include "tests/gamelogic/HeadlessLogic.h"
