@@ -5,6 +5,7 @@
 #include "Gfx/gfx_drawobjskybox.h"
 #include "Gfx/gfx_drawscreen.h"
 #include "Gfx/gfx_gfxengine.h"
+#include "Gfx/gfx_particleman.h"
 #include "Gfx/gfx_renderqueue.h"
 #include "Gfx/gfx_stateman.h"
 #include "Gfx/gfx_textman.h"
@@ -20,8 +21,10 @@ constexpr float kFadedAlpha = 0.25f;
 constexpr int kBlendedEffectTag = 12;
 }  // namespace
 
-Spatial::Spatial(const std::string& /*configPath: read by the particle manager*/)
-    : fadeFrustum(std::make_shared<Frustum>(1.0471976f, 1.3333333f, 0.5f, 100.0f)) {
+Spatial::Spatial(const std::string& configPath)
+    : fadeFrustum(std::make_shared<Frustum>(1.0471976f, 1.3333333f, 0.5f, 100.0f)),
+      particleMan(std::make_unique<ParticleMan>(configPath)),
+      interfaceParticles(particleMan->CreateInterfaceLayer()) {
     GfxEngine* engine = GfxEngine::Instance();
     if (engine && engine->GetCore()) {
         textMan = std::make_unique<TextMan>(*engine->GetCore());
@@ -31,6 +34,8 @@ Spatial::Spatial(const std::string& /*configPath: read by the particle manager*/
 
 Spatial::~Spatial() {
     textMan.reset();
+    interfaceParticles.reset();
+    particleMan.reset();
     GfxLog().Write(Utility::LOG_ALLOC, "Spatial class destroyed");
     overlay.reset();
     uiObjects.clear();
@@ -83,6 +88,21 @@ std::shared_ptr<IDrawObj>& Spatial::CreateSkyBox(DrawScreen& screen, std::shared
     out = std::make_shared<DrawObjSkyBox>(state, std::move(textures));
     screen.GetSpatial()->skyBox = out;
     return out;
+}
+
+uint32_t Spatial::NextObjectId() {
+    static uint32_t counter = 0;
+    return counter++;
+}
+
+bool Spatial::SetUIObjectTransform(int32_t id, const Geometry::Vector3& position,
+                                   const Geometry::Vector3& newScale) {
+    std::shared_ptr<IDrawObj> object;
+    if (!GetUIObject(id, object)) return false;
+    object->SetPosition(position);
+    object->SetOrientation(Geometry::IdentityQuaternion);
+    object->SetScale(newScale);
+    return true;
 }
 
 bool Spatial::GetObject(int32_t id, std::shared_ptr<IDrawObj>& out) const {
@@ -145,7 +165,17 @@ std::shared_ptr<Frustum> Spatial::GetFrustum(const Camera& camera) {
     return camera.GetFrustum();
 }
 
-void Spatial::UpdateTime(float /*seconds*/, bool /*notPaused*/) {}
+void Spatial::UpdateTime(float seconds, bool notPaused) {
+    if (notPaused) {
+        particleMan->Update(seconds);
+        interfaceParticles->Update(seconds);
+    }
+}
+
+void Spatial::QueueParticles(const Camera* camera, RenderQueue& queue) const {
+    particleMan->QueueDraw(camera, queue);
+    interfaceParticles->QueueDraw(nullptr, queue);
+}
 
 void Spatial::Update(const std::shared_ptr<Camera>& camera, RenderQueue& queue, int32_t frame) {
     // Without a camera nothing can be culled; the screen-space layers still go.

@@ -4,6 +4,7 @@
 #include "events/CommandEvents.h"
 #include "events/EventManager.h"
 #include "events/ViewEvents.h"
+#include "gameviews/TextMan.h"
 #include "util/Console.h"
 
 namespace GameLogicView {
@@ -15,6 +16,7 @@ HumanGameView::HumanGameView(Platform::Window* mainWindow, const std::string& co
     const bool behindMenu =
         Utility::IniFile::ReadOneValue<bool>(configPath, "MISC", "opscreen").value_or(true);
     EventSystem::SafeQueueEvent(new EventTypes::EventUpdateInitializeGameLogic(behindMenu ? 1 : 0));
+    TextMan::Instance().Load(TextMan::kEffectsPath);
 
     if (Utility::Console* console = Utility::Console::Get()) {
         console->PrintLine("End Init HGV");
@@ -22,7 +24,9 @@ HumanGameView::HumanGameView(Platform::Window* mainWindow, const std::string& co
     }
 }
 
-HumanGameView::~HumanGameView() = default;
+HumanGameView::~HumanGameView() {
+    TextMan::Instance().Clear();
+}
 
 void HumanGameView::RegisterListeners() {
     using namespace EventTypes;
@@ -34,7 +38,10 @@ void HumanGameView::RegisterListeners() {
                              &HumanGameView::OnPowerUpdate);
 }
 
-void HumanGameView::VOnUpdate(int) {}
+void HumanGameView::VOnUpdate(int ms) {
+    // Text effects run on while the game is paused.
+    TextMan::Instance().Update(ms);
+}
 
 void HumanGameView::VOnRender(int) {}
 

@@ -1,4 +1,5 @@
 #include "gameviews/HumanGameView.h"
+#include "gameviews/TextMan.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,30 @@ TEST_F(HumanGameViewTest, ListensOnlyWhileItLivesAndSaysWhenItHasStarted) {
     Utility::Console::Destroy();
     EXPECT_FALSE(
         EventSystem::EventManager::Get().HasListeners(EventTypes::EventPowerUpdate::StaticType()));
+}
+
+}  // namespace
+
+namespace {
+
+// The view loads the shipped text effects at start-up, runs them every frame
+// and stops them when it goes.
+TEST_F(HumanGameViewTest, RunsTheShippedTextEffects) {
+    auto& effects = GameLogicView::TextMan::Instance();
+    auto lasting = std::make_shared<GameLogicView::TextObj>();
+    {
+        HumanGameView view(nullptr, Config(""));
+        EXPECT_TRUE(effects.HasDefinition("FlagCountdown"));
+        auto text = effects.RunOnNewText("MenuEffectNew");
+        EXPECT_FLOAT_EQ(text->GetAlpha(), 0.0f);
+        view.VOnUpdate(150);
+        EXPECT_FLOAT_EQ(text->GetAlpha(), 0.5f);
+        view.VOnUpdate(150);
+        view.VOnUpdate(16);
+        EXPECT_FALSE(effects.IsRunning(*text));
+        effects.Run("CueWinEntry", lasting);
+    }
+    EXPECT_FALSE(effects.IsRunning(*lasting));
 }
 
 }  // namespace
