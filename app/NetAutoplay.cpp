@@ -95,10 +95,15 @@ void NetAutoplay::Start() {
 }
 
 void NetAutoplay::WriteActors() const {
-    std::ofstream out(actorsPath, std::ios::trunc);
-    for (const auto& [id, position] : actors) {
-        out << id << ' ' << position.x << ' ' << position.y << ' ' << position.z << '\n';
+    // Written aside and renamed, so a reader never sees half a file.
+    const std::string scratch = actorsPath + ".new";
+    {
+        std::ofstream out(scratch, std::ios::trunc);
+        for (const auto& [id, position] : actors) {
+            out << id << ' ' << position.x << ' ' << position.y << ' ' << position.z << '\n';
+        }
     }
+    std::rename(scratch.c_str(), actorsPath.c_str());
 }
 
 bool NetAutoplay::OnServerListed(const EventSystem::IEvent& event) {

@@ -170,25 +170,34 @@ TEST_F(TwoGamesTest, AClientFindsJoinsAndPlaysWithAHostAndEachSurvivesTheOthersS
     ASSERT_TRUE(WaitFor(host, "autoplay: host heard throw")) << ReadFile(host.output);
     ASSERT_TRUE(WaitFor(client, "autoplay: throw came back")) << ReadFile(client.output);
 
-    // Both sides know the same actors, and the ones at rest stand alike.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    const auto hostActors = ReadActors(host.folder / "Logs" / "actors.txt");
-    const auto clientActors = ReadActors(client.folder / "Logs" / "actors.txt");
-    ASSERT_GT(hostActors.size(), 10u);
-    std::size_t shared = 0;
-    std::size_t alike = 0;
-    for (const auto& [id, position] : hostActors) {
-        const auto other = clientActors.find(id);
-        if (other == clientActors.end()) continue;
-        ++shared;
-        float distance = 0;
-        for (int axis = 0; axis < 3; ++axis) {
-            distance += std::fabs(position[axis] - other->second[axis]);
+    // Both sides know the same actors, and the ones at rest stand alike. The
+    // files are a second apart at most; a few tries ride out a busy machine.
+    std::size_t hostCount = 0, clientCount = 0, shared = 0, alike = 0;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const auto hostActors = ReadActors(host.folder / "Logs" / "actors.txt");
+        const auto clientActors = ReadActors(client.folder / "Logs" / "actors.txt");
+        hostCount = hostActors.size();
+        clientCount = clientActors.size();
+        shared = alike = 0;
+        for (const auto& [id, position] : hostActors) {
+            const auto other = clientActors.find(id);
+            if (other == clientActors.end()) continue;
+            ++shared;
+            float distance = 0;
+            for (int axis = 0; axis < 3; ++axis) {
+                distance += std::fabs(position[axis] - other->second[axis]);
+            }
+            alike += distance < 0.5f ? 1 : 0;
         }
-        alike += distance < 0.5f ? 1 : 0;
+        if (hostCount > 10 && shared * 100 >= hostCount * 95 && clientCount * 100 >= shared * 95 &&
+            alike * 100 >= shared * 80) {
+            break;
+        }
     }
-    EXPECT_GE(shared * 100, hostActors.size() * 95) << shared << " of " << hostActors.size();
-    EXPECT_GE(clientActors.size() * 100, shared * 95);
+    ASSERT_GT(hostCount, 10u);
+    EXPECT_GE(shared * 100, hostCount * 95) << shared << " of " << hostCount;
+    EXPECT_GE(clientCount * 100, shared * 95) << clientCount;
     EXPECT_GE(alike * 100, shared * 80) << alike << " of " << shared;
 
     // A client that stops answering is handed to a bot within about 11 s.
