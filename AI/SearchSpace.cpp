@@ -10,6 +10,7 @@
 #include "events/BlockEvents.h"
 #include "events/CommandEvents.h"
 #include "events/EventManager.h"
+#include "util/HtmlLog.h"
 
 namespace AI {
 namespace {
@@ -175,9 +176,15 @@ void SearchSpace::MarkFootprint(const Geometry::Vector3& centre,
                                centre.z - halfExtents.z};
     const Geometry::Vector3 hi{centre.x + halfExtents.x, centre.y + halfExtents.y,
                                centre.z + halfExtents.z};
-    if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(lo.z) ||
-        !std::isfinite(hi.x) || !std::isfinite(hi.y) || !std::isfinite(hi.z))
-        return;
+    // Footprints come from block events, which a peer may have sent: a box
+    // that is not finite or reaches beyond kMaxFootprintCoordinate is dropped.
+    const float bound = kMaxFootprintCoordinate;
+    for (const float value : {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z}) {
+        if (!std::isfinite(value) || value < -bound || value > bound) {
+            LogDroppedFootprint(centre, halfExtents);
+            return;
+        }
+    }
 
     // The samples lo, lo + 1, ... below hi, skipping the ones that fall
     // outside the grid on either side (SetCell would ignore them anyway), so a
@@ -207,6 +214,15 @@ void SearchSpace::MarkFootprint(const Geometry::Vector3& centre,
             }
         }
     }
+}
+
+void SearchSpace::LogDroppedFootprint(const Geometry::Vector3& centre,
+                                      const Geometry::Vector3& halfExtents) {
+    Utility::GfxLog().Write(Utility::LOG_WARNING,
+                            "SearchSpace::MarkFootprint: unusable block box at (%g, %g, %g) "
+                            "half size (%g, %g, %g) dropped",
+                            centre.x, centre.y, centre.z, halfExtents.x, halfExtents.y,
+                            halfExtents.z);
 }
 
 int SearchSpace::GetColumnLength(int x, int z) const {

@@ -39,6 +39,9 @@ public:
     static constexpr float kResetMinX = -250.0f, kResetMaxX = 250.0f;
     static constexpr float kResetMinY = 0.0f, kResetMaxY = 100.0f;
     static constexpr float kResetMinZ = -250.0f, kResetMaxZ = 250.0f;
+    // Footprints with a corner beyond this distance are dropped: past 2^24 a
+    // float no longer moves by one, so the box cannot be walked cell by cell.
+    static constexpr float kMaxFootprintCoordinate = 16000000.0f;
 
     // Bounds all 0 and no columns until Reset or SetBounds. Listens from the
     // start to "LtVUpdatePlaceBlock", "LtVUpdateDetachBlock",
@@ -101,6 +104,8 @@ public:
     // block touches exactly the cell of its lower corner.
     void MarkFootprint(const Geometry::Vector3& centre, const Geometry::Vector3& halfExtents,
                        bool blocked);
+    static void LogDroppedFootprint(const Geometry::Vector3& centre,
+                                    const Geometry::Vector3& halfExtents);
 
     // Follows the logic's blocks: a placed block's box is blocked, a detached
     // or picked-up block's box cleared; a created block is left to the block

@@ -75,6 +75,11 @@ bool Buffer::LoadWav(const std::string& filename) {
     void* data = alutLoadMemoryFromFileImage(bytes.data(), static_cast<ALsizei>(bytes.size()),
                                              &format, &size, &frequency);
     if (data == nullptr) return false;
+    // The rate comes from the file's header: refuse what no device plays.
+    if (!(frequency >= kMinFrequency && frequency <= kMaxFrequency)) {
+        std::free(data);
+        return false;
+    }
     alGetError();
     alBufferData(name, format, data, size, static_cast<ALsizei>(frequency));
     std::free(data);

@@ -24,6 +24,10 @@ public:
     // there; other file images and truncated files are refused.
     static bool IsCompleteWav(const std::vector<char>& bytes);
 
+    // Sample rates a WAV file may give (Hz).
+    static constexpr float kMinFrequency = 1.0f;
+    static constexpr float kMaxFrequency = 768000.0f;
+
 private:
     bool LoadWav(const std::string& filename);
 

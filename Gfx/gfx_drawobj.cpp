@@ -1,5 +1,9 @@
 #include "Gfx/gfx_drawobj.h"
 
+#include "Gfx/gfx_camera.h"
+#include "Gfx/gfx_drawscreen.h"
+#include "Gfx/gfx_stateman.h"
+
 namespace Gfx {
 
 void ScaleBoundingBox(BoundingBox& box, const Geometry::Vector3& scale) {
@@ -66,6 +70,23 @@ void IDrawObj::SetPosition(const Geometry::Vector3& newPosition) {
 void IDrawObj::SetOrientation(const Geometry::Quaternion& newOrientation) {
     orientation = newOrientation;
     dirty = true;
+}
+
+void IDrawObj::SetPerObjectParameters(StateMan& stateMan) {
+    const GfxState& state = TopState();
+    ObjectTransforms transforms;
+    transforms.world = GetWorldMatrix();
+    DrawScreen* screen = DrawScreen::Instance();
+    if (std::shared_ptr<Camera> camera = screen ? screen->GetActiveCamera() : nullptr) {
+        transforms.viewProjection = camera->GetViewProjection();
+        transforms.view = camera->GetView();
+    }
+    transforms.radius = GetRadius();
+    Effect::SetPerObject(state.effect, transforms, [&stateMan](int tag) {
+        std::shared_ptr<Texture> texture;
+        stateMan.RequestTexture(tag, texture);
+        return texture;
+    });
 }
 
 }  // namespace Gfx

@@ -13,6 +13,8 @@
 
 namespace Gfx {
 
+class StateMan;
+
 // min scaled per axis, max = -min, radius = the whole diagonal.
 void ScaleBoundingBox(BoundingBox& box, const Geometry::Vector3& scale);
 Geometry::Vector3 GetHalfExtents(const BoundingBox& box);
@@ -53,6 +55,10 @@ public:
     void SetLastDrawnFrame(int32_t frame) { lastDrawnFrame = frame; }
 
 protected:
+    // The top state's per-object effect values: this object's world matrix,
+    // the draw screen's active camera and the radius.
+    void SetPerObjectParameters(StateMan& stateMan);
+
     int32_t id;
     BoundingBox boundingBox;
     std::deque<GfxState> states;

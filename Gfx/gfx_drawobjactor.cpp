@@ -1,8 +1,6 @@
 #include "Gfx/gfx_drawobjactor.h"
 
-#include "Gfx/gfx_camera.h"
 #include "Gfx/gfx_drawobjinstanced.h"
-#include "Gfx/gfx_drawscreen.h"
 #include "Gfx/gfx_gfxengine.h"
 #include "Gfx/gfx_stateman.h"
 
@@ -16,19 +14,7 @@ void DrawObjActor::Draw(Platform::DevicePtr device) {
         return;
     }
     stateMan->SetState(state);
-    ObjectTransforms transforms;
-    transforms.world = GetWorldMatrix();
-    DrawScreen* screen = DrawScreen::Instance();
-    if (std::shared_ptr<Camera> camera = screen ? screen->GetActiveCamera() : nullptr) {
-        transforms.viewProjection = camera->GetViewProjection();
-        transforms.view = camera->GetView();
-    }
-    transforms.radius = GetRadius();
-    Effect::SetPerObject(state.effect, transforms, [stateMan](int tag) {
-        std::shared_ptr<Texture> texture;
-        stateMan->RequestTexture(tag, texture);
-        return texture;
-    });
+    SetPerObjectParameters(*stateMan);
     const int passes = CurrentPassCount(state.effect);
     for (int pass = 0; pass < passes; ++pass) {
         stateMan->BeginState(pass);

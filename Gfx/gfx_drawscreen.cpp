@@ -44,6 +44,7 @@ void DrawScreen::Unhook() {
     if (RenderQueue* queue = engine->GetRenderQueue()) {
         queue->SetTextMan(nullptr);
         queue->SetCameraSource(nullptr);
+        queue->SetParticleSource(nullptr);
     }
     if (StateMan* states = engine->GetStateMan()) states->SetFrameSource(nullptr);
 }
@@ -63,6 +64,10 @@ void DrawScreen::Initialize(const std::string& configPath) {
         queue->SetTextMan(spatial->GetTextMan());
         CameraMan* cameras = cameraMan.get();
         queue->SetCameraSource([cameras] { return cameras->GetActiveCamera(); });
+        Spatial* scene = spatial.get();
+        queue->SetParticleSource([cameras, scene](RenderQueue& target) {
+            scene->QueueParticles(cameras->GetActiveCamera().get(), target);
+        });
     }
     if (StateMan* states = engine->GetStateMan()) {
         CameraMan* cameras = cameraMan.get();

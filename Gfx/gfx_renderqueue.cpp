@@ -97,6 +97,11 @@ void RenderQueue::SetUpLayer(uint32_t layer, const DevicePtr& device) {
         case LAYER_TRANSLUCENT_BLEND:
             SetBlending(device, true);
             break;
+        case LAYER_TRANSLUCENT:
+            if (particleSource) {
+                particleSource(*this);
+            }
+            break;
         case LAYER_UI:
             EndEffect();
             device->SetRenderState(Platform::RenderState::StencilEnable, 0u);

@@ -25,6 +25,9 @@ struct QueueItem {
 
 // The active camera, empty when there is none.
 using CameraSource = std::function<std::shared_ptr<Camera>()>;
+class RenderQueue;
+// Adds the frame's particle systems to the queue (layers 3 and 6).
+using ParticleSource = std::function<void(RenderQueue& queue)>;
 
 class RenderQueue : public ISceneRenderer {
 public:
@@ -54,6 +57,8 @@ public:
 
     void SetCameraSource(CameraSource source) { cameraSource = std::move(source); }
     void SetTextMan(TextMan* texts) { textMan = texts; }
+    // Called as layer 3 is set up, after its sort: particles come last there.
+    void SetParticleSource(ParticleSource source) { particleSource = std::move(source); }
 
     const std::list<QueueItem>& GetLayer(uint32_t layer) const { return layers[layer]; }
     int32_t GetDrawCalls() const { return drawCalls; }
@@ -74,6 +79,7 @@ private:
     int32_t maxDrawCallsWithoutInstancing = 0;
     CameraSource cameraSource;
     TextMan* textMan = nullptr;
+    ParticleSource particleSource;
 };
 
 }  // namespace Gfx

@@ -5,6 +5,7 @@
 #include "Gfx/gfx_drawobjskybox.h"
 #include "Gfx/gfx_drawscreen.h"
 #include "Gfx/gfx_gfxengine.h"
+#include "Gfx/gfx_particleman.h"
 #include "Gfx/gfx_renderqueue.h"
 #include "Gfx/gfx_stateman.h"
 #include "Gfx/gfx_textman.h"
@@ -20,8 +21,10 @@ constexpr float kFadedAlpha = 0.25f;
 constexpr int kBlendedEffectTag = 12;
 }  // namespace
 
-Spatial::Spatial(const std::string& /*configPath: read by the particle manager*/)
-    : fadeFrustum(std::make_shared<Frustum>(1.0471976f, 1.3333333f, 0.5f, 100.0f)) {
+Spatial::Spatial(const std::string& configPath)
+    : fadeFrustum(std::make_shared<Frustum>(1.0471976f, 1.3333333f, 0.5f, 100.0f)),
+      particleMan(std::make_unique<ParticleMan>(configPath)),
+      interfaceParticles(particleMan->CreateInterfaceLayer()) {
     GfxEngine* engine = GfxEngine::Instance();
     if (engine && engine->GetCore()) {
         textMan = std::make_unique<TextMan>(*engine->GetCore());
@@ -31,6 +34,8 @@ Spatial::Spatial(const std::string& /*configPath: read by the particle manager*/
 
 Spatial::~Spatial() {
     textMan.reset();
+    interfaceParticles.reset();
+    particleMan.reset();
     GfxLog().Write(Utility::LOG_ALLOC, "Spatial class destroyed");
     overlay.reset();
     uiObjects.clear();
@@ -166,7 +171,17 @@ std::shared_ptr<Frustum> Spatial::GetFrustum(const Camera& camera) {
     return camera.GetFrustum();
 }
 
-void Spatial::UpdateTime(float /*seconds*/, bool /*notPaused*/) {}
+void Spatial::UpdateTime(float seconds, bool notPaused) {
+    if (notPaused) {
+        particleMan->Update(seconds);
+        interfaceParticles->Update(seconds);
+    }
+}
+
+void Spatial::QueueParticles(const Camera* camera, RenderQueue& queue) const {
+    particleMan->QueueDraw(camera, queue);
+    interfaceParticles->QueueDraw(nullptr, queue);
+}
 
 void Spatial::Update(const std::shared_ptr<Camera>& camera, RenderQueue& queue, int32_t frame) {
     // Without a camera nothing can be culled; the screen-space layers still go.

@@ -16,6 +16,7 @@ namespace Gfx {
 
 class Camera;
 class DrawScreen;
+class ParticleMan;
 class RenderQueue;
 class TextMan;
 
@@ -73,11 +74,17 @@ public:
     // Culls, fades and queues the scene as seen by the camera, stamping the
     // frame on every object that passes.
     void Update(const std::shared_ptr<Camera>& camera, RenderQueue& queue, int32_t frame);
-    // Particles stand still while paused; nothing else advances here yet.
+    // Particles stand still while paused.
     void UpdateTime(float seconds, bool notPaused);
+    // The render queue's particle step: the visible world effects and the
+    // interface layer's effects.
+    void QueueParticles(const Camera* camera, RenderQueue& queue) const;
 
     static std::shared_ptr<Frustum> GetFrustum(const Camera& camera);
     TextMan* GetTextMan() const { return textMan.get(); }
+    ParticleMan* GetParticleMan() const { return particleMan.get(); }
+    // Effects placed in screen fractions, drawn above the interface.
+    ParticleMan* GetInterfaceParticleMan() const { return interfaceParticles.get(); }
     const std::shared_ptr<Frustum>& GetFadeFrustum() const { return fadeFrustum; }
 
 private:
@@ -87,6 +94,8 @@ private:
     std::map<int32_t, std::shared_ptr<IDrawObj>> uiObjects;
     std::shared_ptr<IDrawObj> overlay;
     std::unique_ptr<TextMan> textMan;
+    std::unique_ptr<ParticleMan> particleMan;
+    std::unique_ptr<ParticleMan> interfaceParticles;
 };
 
 }  // namespace Gfx

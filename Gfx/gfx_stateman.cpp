@@ -143,7 +143,11 @@ bool StateMan::RequestEffect(int tag, std::shared_ptr<Effect>& out) {
 }
 
 void StateMan::SetState(const GfxState& state) {
-    std::string technique = state.technique;
+    ApplyState(state, state.technique);
+}
+
+void StateMan::ApplyState(const GfxState& state, const std::string& techniqueName) {
+    std::string technique = techniqueName;
     if (!state.texture) technique += kNoTextureSuffix;
     std::shared_ptr<Effect> effect = state.effect ? state.effect : current.effect;
     if (effect) SetEffect(effect, technique);

@@ -60,6 +60,9 @@ public:
 
     // Once per drawn object, before its per-object parameters.
     void SetState(const GfxState& state);
+    // SetState with another technique name than the state's own (the
+    // particle blend techniques).
+    void ApplyState(const GfxState& state, const std::string& technique);
     // Once per pass of the current effect, right before the geometry is drawn.
     void BeginState(int pass);
     // Ends the current pass and effect (the render queue's sky and UI layers).

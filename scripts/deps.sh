@@ -10,6 +10,9 @@ VUMBA_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libbullet-dev glslang-tools
 )
 
+# The fuzz targets build with clang and its libFuzzer runtime.
+VUMBA_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
 # Installs whichever of the named packages are missing.
 vumba_install_packages() {
   local missing=()

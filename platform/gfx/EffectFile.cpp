@@ -1,8 +1,10 @@
 #include "platform/gfx/EffectFile.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -372,15 +374,25 @@ private:
             } else {
                 if (value.kind != TokenKind::Number) return Fail("expected a number");
                 char* end = nullptr;
+                // Annotations become texture ids and counts: only values an
+                // int holds are accepted.
+                double number = 0.0;
                 if (annotation.type == AnnotationType::Int) {
-                    annotation.intValue =
-                        static_cast<int>(std::strtol(value.text.c_str(), &end, 10));
-                    annotation.floatValue = static_cast<float>(annotation.intValue);
+                    number = static_cast<double>(std::strtoll(value.text.c_str(), &end, 10));
                 } else {
-                    annotation.floatValue = std::strtof(value.text.c_str(), &end);
-                    annotation.intValue = static_cast<int>(annotation.floatValue);
+                    number = std::strtod(value.text.c_str(), &end);
                 }
                 if (end == nullptr || *end != '\0') return Fail("malformed number " + value.text);
+                if (!std::isfinite(number) || number < std::numeric_limits<int>::min() ||
+                    number > std::numeric_limits<int>::max())
+                    return Fail("number out of range " + value.text);
+                if (annotation.type == AnnotationType::Int) {
+                    annotation.intValue = static_cast<int>(number);
+                    annotation.floatValue = static_cast<float>(annotation.intValue);
+                } else {
+                    annotation.floatValue = static_cast<float>(number);
+                    annotation.intValue = static_cast<int>(number);
+                }
             }
             Next();
             if (!Expect(";")) return false;

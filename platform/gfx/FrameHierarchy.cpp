@@ -166,6 +166,16 @@ Result LoadHierarchyFromX(const std::string& file, const DevicePtr& device, unsi
         if (error) *error = importer.GetErrorString();
         return Result::Fail;
     }
+    return HierarchyFromScene(*scene, device, tracks, root, controller, error);
+}
+
+Result HierarchyFromScene(const aiScene& sceneRef, const DevicePtr& device, unsigned tracks,
+                          std::unique_ptr<Frame>& root,
+                          std::shared_ptr<AnimationController>& controller, std::string* error) {
+    root.reset();
+    controller.reset();
+    if (!device || sceneRef.mRootNode == nullptr) return Result::InvalidCall;
+    const aiScene* scene = &sceneRef;
     std::unique_ptr<Frame> frames;
     if (Failed(MakeFrames(*scene, *scene->mRootNode, device, frames))) {
         if (error) *error = "a skinned mesh could not be converted";

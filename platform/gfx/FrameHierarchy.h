@@ -63,5 +63,10 @@ Result LoadHierarchyFromX(const std::string& file, const DevicePtr& device, unsi
                           std::unique_ptr<Frame>& root,
                           std::shared_ptr<AnimationController>& controller,
                           std::string* error = nullptr);
+// The same from a scene assimp has already imported.
+Result HierarchyFromScene(const aiScene& scene, const DevicePtr& device, unsigned tracks,
+                          std::unique_ptr<Frame>& root,
+                          std::shared_ptr<AnimationController>& controller,
+                          std::string* error = nullptr);
 
 }  // namespace Platform

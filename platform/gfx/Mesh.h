@@ -9,6 +9,8 @@
 
 #include "platform/gfx/DeviceResources.h"
 
+struct aiScene;
+
 namespace Platform {
 
 // Mesh options.
@@ -99,6 +101,10 @@ private:
 Result LoadMeshFromX(const std::string& file, unsigned options, const DevicePtr& device,
                      std::vector<uint32_t>* adjacency, std::shared_ptr<DeviceMesh>& out,
                      std::string* error = nullptr);
+// The same from a scene assimp has already imported; file names it in errors.
+Result MeshFromScene(const aiScene& scene, const std::string& file, unsigned options,
+                     const DevicePtr& device, std::vector<uint32_t>* adjacency,
+                     std::shared_ptr<DeviceMesh>& out, std::string* error = nullptr);
 
 // Recomputes vertex normals from the faces (area weighted).
 Result ComputeNormals(DeviceMesh& mesh, const uint32_t* adjacency);

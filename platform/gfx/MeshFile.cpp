@@ -72,8 +72,16 @@ Result LoadMeshFromX(const std::string& file, unsigned options, const DevicePtr&
         if (error) *error = importer.GetErrorString();
         return Result::Fail;
     }
+    return MeshFromScene(*scene, file, options, device, adjacency, out, error);
+}
+
+Result MeshFromScene(const aiScene& scene, const std::string& file, unsigned options,
+                     const DevicePtr& device, std::vector<uint32_t>* adjacency,
+                     std::shared_ptr<DeviceMesh>& out, std::string* error) {
+    out.reset();
+    if (!device || scene.mRootNode == nullptr) return Result::InvalidCall;
     Gathered gathered;
-    Gather(scene, scene->mRootNode, aiMatrix4x4(), gathered);
+    Gather(&scene, scene.mRootNode, aiMatrix4x4(), gathered);
     if (gathered.indices.empty()) {
         if (error) *error = file + " holds no triangles";
         return Result::Fail;

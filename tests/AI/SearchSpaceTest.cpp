@@ -120,6 +120,24 @@ TEST_F(SearchSpaceTest, ABoxMarksEveryCellItCovers) {
     grid.MarkFootprint({std::numeric_limits<float>::quiet_NaN(), 0, 0}, {1, 1, 1}, true);
 }
 
+TEST_F(SearchSpaceTest, BoxesBeyondAnyLevelAreDroppedAtOnce) {
+    // A peer's block event with a corner this far out used to spin for ever:
+    // each float step past 2^24 no longer moves the sample.
+    const float far = SearchSpace::kMaxFootprintCoordinate * 2.0f;
+    struct Case {
+        Vector3 centre, half;
+    } cases[] = {
+        {{-1.0e21f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}},   {{0.5f, 0.5f, 0.5f}, {far, 0.5f, 0.5f}},
+        {{0.5f, -far, 0.5f}, {0.5f, far, 0.5f}},        {{0.5f, 0.5f, far}, {0.5f, 0.5f, 0.5f}},
+        {{3.4e38f, 0.5f, 0.5f}, {3.4e38f, 0.5f, 0.5f}},  // the corners overflow
+    };
+    for (const Case& c : cases) {
+        grid.MarkFootprint(c.centre, c.half, true);
+        EXPECT_FALSE(grid.IsBlocked(0, 0, 250)) << c.centre.x << " " << c.half.x;
+        EXPECT_FALSE(grid.IsBlocked(250, 0, 250));
+    }
+}
+
 TEST_F(SearchSpaceTest, ColumnsGrowOnlyAsHighAsTheyAreWritten) {
     EXPECT_EQ(grid.GetColumnLength(10, 10), 1);
     Block(10, 40, 10);
