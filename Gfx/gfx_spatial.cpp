@@ -46,12 +46,6 @@ Spatial::~Spatial() {
     fadeFrustum.reset();
 }
 
-void Spatial::Clear() {
-    objects.clear();
-    uiObjects.clear();
-    skyBox.reset();
-}
-
 std::shared_ptr<IDrawObj>& Spatial::CreateObjectOriented(DrawScreen& screen,
                                                          std::shared_ptr<IDrawObj>& out, int32_t id,
                                                          const Geometry::Vector3& position,

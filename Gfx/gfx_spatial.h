@@ -85,10 +85,6 @@ public:
     size_t GetObjectCount() const { return objects.size(); }
     size_t GetAnimatedObjectCount() const { return animatedObjects.size(); }
     std::shared_ptr<IDrawObj> GetOverlay() const { return overlay; }
-    // Removes every world and screen-space object and the sky box; the
-    // overlay (the mouse cursor) stays.
-    void Clear();
-    void ClearOverlays() { overlay.reset(); }
 
     // Culls, fades and queues the scene as seen by the camera, stamping the
     // frame on every object that passes.
