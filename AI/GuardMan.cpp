@@ -76,8 +76,8 @@ void GuardMan::Take(GuardPosition& position, const BotGameView& bot) {
 
 GuardPosition* GuardMan::FindGuardPos(const BotGameView& bot) {
     for (GuardPosition& position : positions) {
-        if (position.taken && position.bot != nullptr &&
-            position.bot->GetActorId() == bot.GetActorId()) {
+        // By identity: a position may still name a bot that is gone.
+        if (position.taken && position.bot == &bot) {
             return &position;
         }
     }
@@ -85,7 +85,8 @@ GuardPosition* GuardMan::FindGuardPos(const BotGameView& bot) {
 }
 
 void GuardMan::ReleaseGuardPos(const BotGameView& bot) {
-    if (GuardPosition* held = FindGuardPos(bot)) {
+    // Every position the bot holds, so none keeps pointing at it.
+    while (GuardPosition* held = FindGuardPos(bot)) {
         held->taken = false;
         held->bot = nullptr;
     }

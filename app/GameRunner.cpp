@@ -26,6 +26,7 @@ void GameRunner::Run(App& app) {
 
     GameRunner runner(setting);
     runner.CreateGame(app);
+    runner.SetAutoplay(NetAutoplay::FromEnvironment());
     runner.Loop([&app] { return app.PumpMessages(); }, timer);
 }
 
@@ -111,6 +112,7 @@ void GameRunner::ReportProfile(float deltaSeconds) {
 void GameRunner::Frame(int ms) {
     EventSystem::EventManager::Get().Tick();
     if (logic) logic->OnUpdate(ms);
+    if (autoplay) autoplay->Update(ms);
     if (pendingSetupMultiPlayer) {
         pendingSetupMultiPlayer = false;
         ApplySetupMultiPlayer();

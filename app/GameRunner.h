@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/FrameClock.h"
+#include "app/NetAutoplay.h"
 #include "app/core/FrameTimer.h"
 #include "events/EventRegistry.h"
 #include "gamelogic/BaseGameLogic.h"
@@ -74,6 +75,9 @@ public:
     bool OnShutDownNetLogic(const EventSystem::IEvent& event);
     bool OnShutDownNetView(const EventSystem::IEvent& event);
 
+    // Unattended network play for scripted runs; null for none.
+    void SetAutoplay(std::unique_ptr<NetAutoplay> play) { autoplay = std::move(play); }
+
     const PerfSetting& GetPerfSetting() const { return perfSetting; }
     const std::shared_ptr<BaseGameLogic>& GetLogic() const { return logic; }
     const std::shared_ptr<IGameView>& GetView() const { return view; }
@@ -95,6 +99,7 @@ private:
     std::shared_ptr<NetworkServerView> netView;
     std::shared_ptr<BaseGameLogic> logic;
     EventSystem::EventRegistry registry;
+    std::unique_ptr<NetAutoplay> autoplay;
     bool pendingSetupMultiPlayer = false;
     bool pendingShutDownNetLogic = false;
     bool serverViewExists = false;
