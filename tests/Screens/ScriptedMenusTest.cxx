@@ -16,6 +16,7 @@
 #include "Screens/SimpleMenus.h"
 #include "events/GameFlowEvents.h"
 #include "input/MouseCursor.h"
+#include "tests/TempPath.h"
 #include "tests/support/ScriptedPlay.h"
 
 extern "C" const char* __asan_default_options() {
@@ -35,21 +36,7 @@ ScriptedPlay::Options MenuStart() {
 
 class ScriptedMenus : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(play.IsUp());
-        userFile = state.GetUserSettings().file;
-        std::ifstream in(userFile);
-        hadUserFile = in.good();
-        userText << in.rdbuf();
-    }
-    // The options test writes the user's file; the other tests share it.
-    void TearDown() override {
-        if (hadUserFile) {
-            std::ofstream(userFile) << userText.str();
-        } else if (!userFile.empty()) {
-            std::remove(userFile.c_str());
-        }
-    }
+    void SetUp() override { ASSERT_TRUE(play.IsUp()); }
 
     template <class Screen>
     Screen* Top() const {
@@ -113,11 +100,14 @@ protected:
         ASSERT_TRUE(play.WaitForLocalPlayer(400));
     }
 
+    // The options test writes the user's file: each test process keeps its own.
+    struct OwnUserFolder {
+        OwnUserFolder() {
+            setenv("XDG_CONFIG_HOME", TestSupport::UniqueTempPath("menus_home", "").c_str(), 1);
+        }
+    } userFolder;
     ScriptedPlay play{MenuStart()};
     GlobalGameState& state = *GlobalGameState::Instance();
-    std::string userFile;
-    bool hadUserFile = false;
-    std::stringstream userText;
 };
 
 TEST_F(ScriptedMenus, StartUpShowsLoadingThenTheMainMenuOverABotGame) {
