@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "physics/PhysMaterialMan.h"
+#include "physics/PhysWorld.h"
 #include "util/HtmlLog.h"
 
 namespace Physics {
@@ -175,6 +176,7 @@ bool PhysBody::SetVelocity(const Vector3& velocity) {
     // A static body has no momentum to move it, so its velocity stays 0 as well.
     state.velocity = IsStatic() ? Vector3{} : velocity;
     moved = true;
+    if (inSleepingList) NeedsAttention();
     return true;
 }
 
@@ -211,6 +213,7 @@ void PhysBody::Stop() {
     state.angularMomentum = {};
     UpdateAngularVelocity();
     moved = true;
+    if (inSleepingList) NeedsAttention();
 }
 
 bool PhysBody::ApplyImpulse(const Vector3& linear, const Vector3& angular) {
@@ -228,6 +231,7 @@ bool PhysBody::ApplyImpulse(const Vector3& linear, const Vector3& angular) {
     state.angularMomentum = angularMomentum;
     UpdateAngularVelocity();
     moved = true;
+    if (inSleepingList) NeedsAttention();
     return true;
 }
 
@@ -257,6 +261,13 @@ void PhysBody::Wake() {
     if (IsStatic()) return;
     asleep = false;
     restTimer = 0.0f;
+    if (inSleepingList) NeedsAttention();
+}
+
+void PhysBody::NeedsAttention() {
+    if (hasAttention || world == nullptr) return;
+    hasAttention = true;
+    world->attention.push_back(this);
 }
 
 Vector3 PhysBody::DriveForce() const {

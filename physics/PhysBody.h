@@ -145,7 +145,11 @@ private:
         state.angularMomentum = Plus(state.angularMomentum, angular);
         state.angularVelocity = MatVec(state.worldInverseInertia, state.angularMomentum);
         moved = true;
+        if (inSleepingList) NeedsAttention();
     }
+    // A body in its world's sleeping list was woken, pushed or given contacts: the world looks
+    // at it in its next wake check and sleep partition (it walks only such bodies).
+    void NeedsAttention();
 
     // What the contact solver reads and writes comes first, so that it shares few cache lines.
     PhysBodyState state;
@@ -165,9 +169,11 @@ private:
     float restTimer = 0.0f;
     unsigned short actorId = kNoActor;
 
-    // The world that holds the body, and which of its lists.
+    // The world that holds the body, which of its lists and where in the sleeping list.
     PhysWorld* world = nullptr;
     bool inSleepingList = false;
+    bool hasAttention = false;  // in the world's list of sleeping bodies to look at
+    std::size_t sleepingIndex = 0;
     int activeIndex = 0;  // place in the active list, set for each contact search
 };
 

@@ -16,6 +16,8 @@ PhysWorld::~PhysWorld() {
         for (const auto& body : *list) {
             body->contacts.clear();
             body->world = nullptr;
+            body->inSleepingList = false;
+            body->hasAttention = false;
         }
     }
 }
@@ -35,11 +37,24 @@ void PhysWorld::AddBody(const std::shared_ptr<PhysBody>& body) {
 }
 
 void PhysWorld::RemoveFromList(PhysBody& body) {
-    auto& list = body.inSleepingList ? sleeping : active;
-    const auto found =
-        std::find_if(list.begin(), list.end(),
-                     [&](const std::shared_ptr<PhysBody>& b) { return b.get() == &body; });
-    if (found != list.end()) list.erase(found);
+    if (body.inSleepingList) {
+        // The last sleeping body takes the removed one's place.
+        const std::size_t index = body.sleepingIndex;
+        if (index + 1 != sleeping.size()) {
+            sleeping[index] = std::move(sleeping.back());
+            sleeping[index]->sleepingIndex = index;
+        }
+        sleeping.pop_back();
+        if (body.hasAttention) {
+            attention.erase(std::find(attention.begin(), attention.end(), &body));
+            body.hasAttention = false;
+        }
+    } else {
+        const auto found =
+            std::find_if(active.begin(), active.end(),
+                         [&](const std::shared_ptr<PhysBody>& b) { return b.get() == &body; });
+        if (found != active.end()) active.erase(found);
+    }
     body.world = nullptr;
     body.inSleepingList = false;
 }
@@ -93,6 +108,19 @@ void PhysWorld::ReleaseContacts() {
     contacts.clear();
 }
 
+void PhysWorld::AddToSleeping(std::shared_ptr<PhysBody> body) {
+    body->inSleepingList = true;
+    // Asleep, its momenta are zero: nothing the wake check would still have to put to rest.
+    body->moved = false;
+    body->sleepingIndex = sleeping.size();
+    sleeping.push_back(std::move(body));
+}
+
+void PhysWorld::ClearAttention() {
+    for (PhysBody* body : attention) body->hasAttention = false;
+    attention.clear();
+}
+
 void PhysWorld::PartitionSleeping() {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < active.size(); ++i) {
@@ -100,8 +128,7 @@ void PhysWorld::PartitionSleeping() {
         body.contacts.clear();
         if (body.asleep) {
             grid.Update(&body, BoundsOf(body));
-            body.inSleepingList = true;
-            sleeping.push_back(std::move(active[i]));
+            AddToSleeping(std::move(active[i]));
         } else {
             if (kept != i) active[kept] = std::move(active[i]);
             ++kept;
@@ -109,20 +136,24 @@ void PhysWorld::PartitionSleeping() {
     }
     active.resize(kept);
 
-    kept = 0;
-    for (std::size_t i = 0; i < sleeping.size(); ++i) {
-        PhysBody& body = *sleeping[i];
+    // Only sleeping bodies that something happened to can have woken or hold contacts. A woken
+    // body's collision update may wake more of them, which join the end of the list.
+    for (std::size_t i = 0; i < attention.size(); ++i) {
+        PhysBody& body = *attention[i];
         body.contacts.clear();
-        if (!body.asleep) {
-            UpdateBodyInner(body, false);
-            body.inSleepingList = false;
-            active.push_back(std::move(sleeping[i]));
-        } else {
-            if (kept != i) sleeping[kept] = std::move(sleeping[i]);
-            ++kept;
+        if (body.asleep || !body.inSleepingList) continue;
+        UpdateBodyInner(body, false);
+        const std::size_t index = body.sleepingIndex;
+        std::shared_ptr<PhysBody> moving = std::move(sleeping[index]);
+        if (index + 1 != sleeping.size()) {
+            sleeping[index] = std::move(sleeping.back());
+            sleeping[index]->sleepingIndex = index;
         }
+        sleeping.pop_back();
+        body.inSleepingList = false;
+        active.push_back(std::move(moving));
     }
-    sleeping.resize(kept);
+    ClearAttention();
     ReleaseContacts();
 }
 

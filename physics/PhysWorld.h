@@ -85,6 +85,8 @@ public:
     void WakeCheck();
 
 private:
+    friend class PhysBody;
+
     // The state the trial move changes, kept to be put back.
     struct Snapshot {
         PhysBodyState state;
@@ -103,7 +105,6 @@ private:
                   bool makeContacts);
     bool TestBounds(PhysBody& candidate, PhysBody& body, float tolerance, bool makeContacts);
     bool IsActiveBefore(const PhysBody& candidate, const PhysBody& body) const;
-    static void MirrorContact(const PhysContact& from, PhysContact& to);
     void UpdateBodyInner(PhysBody& body, bool force);
     bool CollideForWake(PhysBody& body, bool force, std::size_t& firstNew);
     void ShuffleContacts();
@@ -115,6 +116,8 @@ private:
     static void ApplyPair(PhysBody& a, const Vector3& rA, PhysBody& b, const Vector3& rB,
                           const Vector3& j);
 
+    void AddToSleeping(std::shared_ptr<PhysBody> body);
+    void ClearAttention();
     void UpdateSleep(float dt);
     void SleepRestingIslands();
     int IslandRoot(int index);
@@ -122,6 +125,9 @@ private:
 
     std::vector<std::shared_ptr<PhysBody>> active;
     std::vector<std::shared_ptr<PhysBody>> sleeping;
+    // Bodies of the sleeping list that were woken, pushed or given contacts since the last sleep
+    // partition; the wake checks and the partition look at these alone.
+    std::vector<PhysBody*> attention;
     BroadPhaseGrid grid;
     float dt = kMinTimeStep;
     std::vector<PhysContact*> contacts;

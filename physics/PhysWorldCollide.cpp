@@ -23,7 +23,9 @@ void PhysWorld::FindContacts(float dt) {
     UpdateGrid();
     for (std::size_t i = 0; i < active.size(); ++i) active[i]->activeIndex = static_cast<int>(i);
     // Two active bodies would test each other from both sides and get the same answer twice:
-    // the first of the two tests makes both contacts, one with each body as A.
+    // only the first of the two tests is made. One contact per pair is solved once per sweep;
+    // the pair's mirror image would only double the work (and, solved twice as often, kept
+    // high stacks from ever settling).
     pairBothWays = true;
     for (const auto& body : active) {
         ++testStamp;
@@ -98,12 +100,6 @@ bool PhysWorld::TestBounds(PhysBody& candidate, PhysBody& body, float tolerance,
         contact->prepared = false;
         contacts.push_back(contact);
         ++stats.contactsMade;
-        if (pairBothWays && !candidate.inSleepingList) {
-            PhysContact* mirror = contactPool.Allocate();
-            MirrorContact(*contact, *mirror);
-            contacts.push_back(mirror);
-            ++stats.contactsMade;
-        }
     } else {
         contactPool.Free(contact);
     }
@@ -120,18 +116,6 @@ void PhysWorld::CollideBody(PhysBody& body, float tolerance, bool sleepingOnly, 
 
 bool PhysWorld::IsActiveBefore(const PhysBody& candidate, const PhysBody& body) const {
     return !candidate.inSleepingList && candidate.activeIndex < body.activeIndex;
-}
-
-// The same touch seen from the other body: A and B swapped, the normal turned round.
-void PhysWorld::MirrorContact(const PhysContact& from, PhysContact& to) {
-    to = from;
-    to.bodyA = from.bodyB;
-    to.bodyB = from.bodyA;
-    to.normal = Times(from.normal, -1.0f);
-    for (uint32_t i = 0; i < from.pointCount; ++i) {
-        to.points[i].rA = from.points[i].rB;
-        to.points[i].rB = from.points[i].rA;
-    }
 }
 
 // Steps 1 to 4 of a body's collision update: wake it, then collide it with its sleeping

@@ -60,7 +60,11 @@ void PhysWorld::PrepareContact(PhysContact& c, float dt) {
         c.prepared = true;
     }
     a.contacts.push_back(&c);
-    if (!b.IsStatic()) b.contacts.push_back(&c);
+    if (a.inSleepingList) a.NeedsAttention();
+    if (!b.IsStatic()) {
+        b.contacts.push_back(&c);
+        if (b.inSleepingList) b.NeedsAttention();
+    }
 }
 
 // Denominators, world points and target speeds. Within one step they depend only on what does
@@ -238,9 +242,10 @@ void PhysWorld::ResolvePass(float dt, bool first) {
 }
 
 void PhysWorld::WakeCheck() {
-    for (std::size_t i = 0; i < sleeping.size(); ++i) {
-        PhysBody& body = *sleeping[i];
-        if (!body.asleep || body.IsStatic()) continue;
+    // Only sleeping bodies that took an impulse or were changed can be moving.
+    for (std::size_t i = 0; i < attention.size(); ++i) {
+        PhysBody& body = *attention[i];
+        if (!body.asleep || body.IsStatic() || !body.inSleepingList) continue;
         if (body.IsMoving()) {
             UpdateBodyInner(body, false);
         } else if (body.moved) {

@@ -74,18 +74,14 @@ TEST(BroadPhaseGrid, ABodyOverFourCellsIsTestedOncePerNeighbour) {
     world.Step(0.01f);
     const Physics::PhysStats& stats = world.LastStepStats();
     // Each body meets itself and the other in four cells, each kept in two height layers (y from
-    // 4 to 6). The pair is tested once, by the first body, which makes the contacts of both
-    // sides; every other meeting is a repeat.
+    // 4 to 6). The pair is tested once, by the first body, which makes the pair's one contact;
+    // every other meeting is a repeat.
     EXPECT_EQ(stats.narrowTests, 1u);
     EXPECT_EQ(stats.alreadyTested, 2u * 4 * 2 * 2 - 1);
-    EXPECT_EQ(stats.contactsMade, 2u);
-    ASSERT_EQ(world.Contacts().size(), 2u);
-    const Physics::PhysContact& first = *world.Contacts()[0];
-    const Physics::PhysContact& second = *world.Contacts()[1];
-    EXPECT_EQ(first.bodyA, second.bodyB);
-    EXPECT_EQ(first.bodyB, second.bodyA);
-    EXPECT_EQ(first.normal.x, -second.normal.x);
-    EXPECT_EQ(first.pointCount, second.pointCount);
+    EXPECT_EQ(stats.contactsMade, 1u);
+    ASSERT_EQ(world.Contacts().size(), 1u);
+    EXPECT_EQ(world.Contacts()[0]->bodyA, a.get());
+    EXPECT_EQ(world.Contacts()[0]->bodyB, b.get());
 }
 
 }  // namespace

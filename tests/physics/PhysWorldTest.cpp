@@ -129,8 +129,8 @@ TEST(PhysWorldRecords, OneRecordPerPairPerStep) {
     world.AddBody(a);
     world.AddBody(b);
     world.Step(0.016f);
-    // Both bodies are active, so the pair was tested from both sides.
-    EXPECT_EQ(world.Contacts().size(), 2u);
+    // Both bodies are active; the pair is tested and solved once.
+    EXPECT_EQ(world.Contacts().size(), 1u);
     std::vector<CollisionRecord> records;
     world.CollectNewContacts(records);
     ASSERT_EQ(records.size(), 1u);
