@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "Audio/AudioMan.h"
+#include "Gfx/gfx_drawscreen.h"
+#include "Gfx/gfx_particleman.h"
+#include "Gfx/gfx_spatial.h"
 #include "INI/IniFile.h"
 #include "app/core/GlobalGameState.h"
 #include "events/ActorEvents.h"
@@ -315,9 +318,11 @@ void EffectEventHandler::RememberExplosion(const Geometry::Vector3& position) {
         Utility::IniFile::ReadUInt(kConfigPath, "VIEW", "CollisionEffectIgnoreTime", 1000);
     static const float ignoreRadius =
         Utility::IniFile::ReadFloat(kConfigPath, "VIEW", "CollisionEffectIgnoreRadius", 20.0f);
+    // Without processes nothing would ever forget it, and blocks there would
+    // stay silent for good.
+    if (!processes) return;
     const uint32_t id = explosionCounter++;
     explosions.push_back(Explosion{id, position, ignoreRadius * ignoreRadius});
-    if (!processes) return;
     auto wait = std::make_shared<ProcessSystem::WaitProcess>(static_cast<int>(ignoreTime));
     std::shared_ptr<EffectEventHandler*> owner = self;
     wait->SetNext(ProcessSystem::MakeFunctorProcess([owner, id] {
@@ -358,8 +363,15 @@ bool EffectEventHandler::OnFlagRecovered(const EventSystem::IEvent& event) {
     return false;
 }
 
-void EffectEventHandler::StartParticleEffect(int32_t, const Geometry::Vector3&,
-                                             const Geometry::Vector3&, uint8_t,
-                                             const Geometry::Quaternion&) {}
+void EffectEventHandler::StartParticleEffect(int32_t templateId, const Geometry::Vector3& position,
+                                             const Geometry::Vector3& direction, uint8_t noCull,
+                                             const Geometry::Quaternion& orientation) {
+    Gfx::DrawScreen* screen = Gfx::DrawScreen::Instance();
+    Gfx::ParticleMan* particles =
+        screen && screen->GetSpatial() ? screen->GetSpatial()->GetParticleMan() : nullptr;
+    if (particles) {
+        particles->AddParticleEffect(templateId, position, direction, noCull != 0, orientation);
+    }
+}
 
 }  // namespace GameLogicView
