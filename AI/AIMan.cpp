@@ -150,7 +150,8 @@ std::shared_ptr<BotGameView> AIMan::AddBot(std::uint16_t actorId, std::uint8_t t
 
 void AIMan::RemoveBot(TeamMan* teamMan, BotGameView* bot) {
     if (teamMan == nullptr || bot == nullptr) return;
-    if (bot->GetRole() == ROLE_DEFENSE) teamMan->ReleaseGuardPos(*bot);
+    // Whatever its role now, no guard position may keep pointing at it.
+    teamMan->ReleaseGuardPos(*bot);
     if ((bot->GetRole() == ROLE_OFFENSE || bot->GetRole() == ROLE_SQUAD) &&
         bot->GetSquad() != nullptr) {
         teamMan->LeaveSquad(*bot);

@@ -145,7 +145,7 @@ void AStar::StartNext() {
         Recycle(std::move(search));
         return;
     }
-    if (IsKind(request, kPathRequest) && space.IsLineClear(start, goal)) {
+    if (IsKind(request, kPathRequest) && space.IsWalkClear(start, goal)) {
         const PathId id =
             StorePath({{space.CellToPathPoint(start), 0}, {space.CellToPathPoint(goal), 0}});
         request.OnSuccess(id);
@@ -167,11 +167,11 @@ void AStar::StartNext() {
 
 void AStar::SearchStep(SearchData& search) {
     const std::uint32_t start = Now();
-    const std::uint32_t slice = static_cast<std::uint32_t>(Settings().aStarTimeSlice) /
-                                static_cast<std::uint32_t>(active.size());
+    const std::uint32_t slice = static_cast<std::uint32_t>(Settings().aStarTimeSlice) *
+                                unitsPerMs / static_cast<std::uint32_t>(active.size());
     IRequest& request = *search.request;
 
-    if (search.elapsed > request.GetTimeOut() && request.GivesUpOnTimeOut()) {
+    if (search.elapsed > request.GetTimeOut() * unitsPerMs && request.GivesUpOnTimeOut()) {
         search.done = true;
         request.OnFailure(search.nodes);
         return;

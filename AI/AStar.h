@@ -81,7 +81,12 @@ public:
     SearchSettings& Settings() { return space.Settings(); }
     const SearchSettings& Settings() const { return space.Settings(); }
 
-    void SetBudget(SearchBudget unit) { budget = unit; }
+    // Counted budgets take `expansionsPerMs` expansions for each millisecond
+    // of time slice and time-out.
+    void SetBudget(SearchBudget unit, std::uint32_t expansionsPerMs = 1) {
+        budget = unit;
+        unitsPerMs = unit == SearchBudget::Expansions && expansionsPerMs > 0 ? expansionsPerMs : 1;
+    }
     SearchBudget GetBudget() const { return budget; }
 
     std::size_t GetQueuedCount() const { return queue.size(); }
@@ -116,6 +121,7 @@ private:
     PathId nextPathId = 0;
     RequestId nextRequestId = 1;
     SearchBudget budget = SearchBudget::Milliseconds;
+    std::uint32_t unitsPerMs = 1;
     std::uint64_t expansions = 0;
 };
 

@@ -1,7 +1,5 @@
 #include "AI/GuardMan.h"
 
-#include <random>
-
 #include "AI/AIMan.h"
 #include "AI/BotGameView.h"
 #include "AI/TeamMan.h"
@@ -45,8 +43,9 @@ GuardPosition* GuardMan::PickGuardPos() {
         if (!position.taken) free.push_back(&position);
     }
     if (free.empty()) return nullptr;
+    // A fixed seed, so that a game repeats.
     static const std::shared_ptr<Utility::Implementation::IRandImpl<long>> source =
-        Utility::CreateRandLong(std::random_device{}());
+        Utility::CreateRandLong(1);
     source->SetRange(0, static_cast<long>(free.size()) - 1);
     return free[static_cast<std::size_t>(source->Next())];
 }
@@ -65,10 +64,20 @@ std::optional<Geometry::Vector3> GuardMan::ReserveGuardPos(const BotGameView& bo
     return picked->position;
 }
 
+GuardPosition* GuardMan::PickFree() {
+    EnsureInitialized();
+    return PickGuardPos();
+}
+
+void GuardMan::Take(GuardPosition& position, const BotGameView& bot) {
+    position.taken = true;
+    position.bot = &bot;
+}
+
 GuardPosition* GuardMan::FindGuardPos(const BotGameView& bot) {
     for (GuardPosition& position : positions) {
-        if (position.taken && position.bot != nullptr &&
-            position.bot->GetActorId() == bot.GetActorId()) {
+        // By identity: a position may still name a bot that is gone.
+        if (position.taken && position.bot == &bot) {
             return &position;
         }
     }
@@ -76,7 +85,8 @@ GuardPosition* GuardMan::FindGuardPos(const BotGameView& bot) {
 }
 
 void GuardMan::ReleaseGuardPos(const BotGameView& bot) {
-    if (GuardPosition* held = FindGuardPos(bot)) {
+    // Every position the bot holds, so none keeps pointing at it.
+    while (GuardPosition* held = FindGuardPos(bot)) {
         held->taken = false;
         held->bot = nullptr;
     }

@@ -36,6 +36,10 @@ public:
     // is taken.
     std::optional<Geometry::Vector3> ReserveGuardPos(const BotGameView& bot);
     GuardPosition* FindGuardPos(const BotGameView& bot);
+    // A random free position (initializing on first use), or null.
+    GuardPosition* PickFree();
+    // Marks the position taken by the bot.
+    static void Take(GuardPosition& position, const BotGameView& bot);
     void ReleaseGuardPos(const BotGameView& bot);
 
     const std::vector<GuardPosition>& GetPositions() const { return positions; }

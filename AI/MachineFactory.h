@@ -41,13 +41,15 @@ public:
     using MachinePtr = std::shared_ptr<StateMachine>;
     using Maker = std::function<MachinePtr(const MachineArgs&)>;
 
-    // The one factory of the program.
+    // The one factory of the program, with every machine of the game.
     static MachineFactory& Get();
 
     // A later maker of the same name replaces the earlier one.
     void Register(const std::string& name, Maker maker);
     void Unregister(const std::string& name);
     bool Has(const std::string& name) const;
+    // The maker of the name; empty when there is none.
+    Maker Find(const std::string& name) const;
     // Null, with a warning once per name, when no maker is registered.
     MachinePtr Create(const std::string& name, const MachineArgs& args);
 
@@ -57,6 +59,9 @@ private:
     std::unordered_map<std::string, Maker> makers;
     std::unordered_map<std::string, bool> warned;
 };
+
+// Registers every machine a goal or plan of the game can ask for.
+void RegisterBotMachines(MachineFactory& factory);
 
 // One machine of a plan: its name and what it is made with.
 struct PlanStep {

@@ -186,30 +186,37 @@ void SearchSpace::MarkFootprint(const Geometry::Vector3& centre,
         }
     }
 
-    // The samples lo, lo + 1, ... below hi, skipping the ones that fall
-    // outside the grid on either side (SetCell would ignore them anyway), so a
-    // huge box costs no more than the grid.
+    // The samples lo, lo + 1, ... below hi. A box reaching past the grid is
+    // first cut to the grid plus a cell on each side, keeping the samples'
+    // offsets, so a huge or far-off box costs no more than the grid.
     struct Samples {
-        long first, end;
+        double first = 0.0;
+        long count = 0;
     };
-    auto samples = [](float low, float high, float gridMin, float gridMax) {
-        const double limit = std::min<double>(high, gridMax);
-        const long first = static_cast<long>(std::max(0.0, std::floor(double(gridMin) - low)));
-        const long end = static_cast<long>(std::max(0.0, std::ceil(limit - low)));
-        return Samples{first, end};
+    auto samples = [](double low, double high, double gridMin, double gridMax) {
+        Samples out;
+        if (!(low < high) || high < gridMin || low > gridMax) return out;
+        if (low < gridMin - 1.0) {
+            // Far below, a float has no fraction left to keep.
+            low = gridMin - low > 1.0e7 ? gridMin - 1.0 : low + std::floor(gridMin - 1.0 - low);
+        }
+        high = std::min(high, gridMax + 1.0);
+        out.first = low;
+        out.count = static_cast<long>(std::ceil(high - low));
+        return out;
     };
     const Samples xs = samples(lo.x, hi.x, minX, maxX);
     const Samples ys = samples(lo.y, hi.y, minY, maxY);
     const Samples zs = samples(lo.z, hi.z, minZ, maxZ);
-    for (long i = xs.first; i < xs.end; ++i) {
-        const float x = lo.x + static_cast<float>(i);
-        if (!(x < hi.x)) break;
-        for (long j = ys.first; j < ys.end; ++j) {
-            const float y = lo.y + static_cast<float>(j);
-            if (!(y < hi.y)) break;
-            for (long k = zs.first; k < zs.end; ++k) {
-                const float z = lo.z + static_cast<float>(k);
-                if (!(z < hi.z)) break;
+    for (long i = 0; i < xs.count; ++i) {
+        const float x = static_cast<float>(xs.first + double(i));
+        if (x < minX) continue;
+        for (long j = 0; j < ys.count; ++j) {
+            const float y = static_cast<float>(ys.first + double(j));
+            if (y < minY) continue;
+            for (long k = 0; k < zs.count; ++k) {
+                const float z = static_cast<float>(zs.first + double(k));
+                if (z < minZ) continue;
                 SetCellAt({x, y, z}, blocked);
             }
         }
@@ -498,9 +505,18 @@ bool SearchSpace::IsLineClear(const Geometry::Vector3& a, const Geometry::Vector
 }
 
 bool SearchSpace::IsLineClear(const GridCell& a, const GridCell& b) const {
+    return LineHolds(a, b, false);
+}
+
+bool SearchSpace::IsWalkClear(const GridCell& a, const GridCell& b) const {
+    return LineHolds(a, b, true);
+}
+
+bool SearchSpace::LineHolds(const GridCell& a, const GridCell& b, bool needsGround) const {
     if (a.y != b.y) return false;
     const unsigned loops = ClearanceLoops();
     auto standable = [&](int x, int z) {
+        if (needsGround && !IsBlocked(x, a.y - 1, z)) return false;
         for (unsigned i = 0; i < loops; ++i)
             if (IsBlocked(x, a.y + int(i), z)) return false;
         return true;

@@ -174,6 +174,9 @@ public:
     // cells from a's height up. Ground under the line is not looked at.
     bool IsLineClear(const Geometry::Vector3& a, const Geometry::Vector3& b) const;
     bool IsLineClear(const GridCell& a, const GridCell& b) const;
+    // The same, and every cell on the line (a excluded) stands on ground, so
+    // that a bot can really walk it: no gap between two ledges.
+    bool IsWalkClear(const GridCell& a, const GridCell& b) const;
 
     // The point moved straight down onto the first blocked cell at or below
     // it (one unit up when its own cell is blocked); x, z and the fraction of
@@ -200,6 +203,7 @@ private:
     // cut where every further test would fall outside the grid anyway.
     unsigned ClearanceLoops() const;
     int ToGridCoord(float cellValue, int size) const;
+    bool LineHolds(const GridCell& a, const GridCell& b, bool needsGround) const;
 
     float minX = 0, maxX = 0, minY = 0, maxY = 0, minZ = 0, maxZ = 0;
     int width = 0, height = 0, depth = 0;

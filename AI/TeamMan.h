@@ -100,6 +100,9 @@ public:
     // A loose block a bot of the team goes for, so that no other bot does.
     void ClaimBlock(std::uint16_t blockId) { claimedBlocks.insert(blockId); }
     bool IsClaimed(std::uint16_t blockId) const { return claimedBlocks.count(blockId) > 0; }
+    // The loose block nearest to the position (under 1000 units) that no bot
+    // of the team has claimed, claimed now; null when there is none.
+    GameLogicView::BlockDataPtr ChooseBlock(const Geometry::Vector3& position);
     // The ground rectangle of one of the team's massless boxes.
     struct GroundArea {
         float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f;

@@ -65,3 +65,31 @@ GameLogicView::BlockDataPtr TeamMan::FindNearestFreeBomb(const TeamMan* teamMan,
 }
 
 }  // namespace AI
+
+namespace AI {
+
+GameLogicView::BlockDataPtr TeamMan::ChooseBlock(const Geometry::Vector3& position) {
+    const AIMan* ai = AIMan::Get();
+    if (ai == nullptr || ai->GetLogic() == nullptr || ai->GetLogic()->GetBlockMan() == nullptr) {
+        return nullptr;
+    }
+    GameLogicView::BlockDataPtr nearest;
+    float best = 1.0e6f;
+    for (const auto& entry : ai->GetLogic()->GetBlockMan()->GetAllBlocks()) {
+        const GameLogicView::BlockDataPtr& block = entry.second;
+        if (!block || !block->GetActor() || block->GetState() != GameLogicView::kBlockFree) {
+            continue;
+        }
+        if (IsClaimed(block->GetActor()->GetId())) continue;
+        const float distance =
+            Geometry::LengthSquared(Geometry::Subtract(block->GetActor()->GetPosition(), position));
+        if (distance < best) {
+            best = distance;
+            nearest = block;
+        }
+    }
+    if (nearest) ClaimBlock(nearest->GetActor()->GetId());
+    return nearest;
+}
+
+}  // namespace AI

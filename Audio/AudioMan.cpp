@@ -72,7 +72,9 @@ bool AudioMan::Init() {
             this);
     }
     bool disabled = true;
-    enabled = config.GetValue(kSettingsSection, "DisableAudio", disabled) && !disabled;
+    const bool hasSwitch = config.GetValue(kSettingsSection, "DisableAudio", disabled);
+    disabledByUser = !hasSwitch || disabled;
+    enabled = device != nullptr && !disabledByUser;
     float doppler = 1.0f;
     if (config.GetValue(kSettingsSection, "DopplerFactor", doppler)) alDopplerFactor(doppler);
     return true;
@@ -158,7 +160,7 @@ bool AudioMan::CreateSources() {
         Utility::IniFile::ReadUInt(configPath, kSettingsSection, "MaxSources", 32);
     pool.DeleteSources();
     const bool made = pool.GenerateSources(maxSources);
-    enabled = true;
+    enabled = device != nullptr && !disabledByUser;
     return made;
 }
 

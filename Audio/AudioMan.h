@@ -58,6 +58,9 @@ private:
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     bool enabled = false;
+    // [AudioSettings] DisableAudio: sources come back after a suspend, sound
+    // stays off.
+    bool disabledByUser = false;
     bool alutReady = false;
     std::map<std::string, SoundEffect> effects;
     std::string effectsPath;

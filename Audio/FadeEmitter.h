@@ -27,6 +27,7 @@ class FadeEmitterOut : public ProcessSystem::ITimeProcess {
 public:
     FadeEmitterOut(std::shared_ptr<Emitter> emitter, int durationMs);
     void OnUpdate(int ms) override;
+    const std::shared_ptr<Emitter>& GetEmitter() const { return emitter; }
 
 private:
     std::shared_ptr<Emitter> emitter;

@@ -75,7 +75,23 @@ void MusicMan::FadeIn(const std::shared_ptr<Emitter>& emitter) {
 
 void MusicMan::FadeOut(const std::shared_ptr<Emitter>& emitter) {
     if (emitter == nullptr || processes == nullptr) return;
-    processes->Attach(std::make_shared<FadeEmitterOut>(emitter, static_cast<int>(FadeOutTime())));
+    auto fade = std::make_shared<FadeEmitterOut>(emitter, static_cast<int>(FadeOutTime()));
+    fadeOuts.erase(
+        std::remove_if(fadeOuts.begin(), fadeOuts.end(),
+                       [](const std::weak_ptr<FadeEmitterOut>& w) { return w.expired(); }),
+        fadeOuts.end());
+    fadeOuts.push_back(fade);
+    processes->Attach(fade);
+}
+
+void MusicMan::StopFadeOuts() {
+    for (const std::weak_ptr<FadeEmitterOut>& weak : fadeOuts) {
+        std::shared_ptr<FadeEmitterOut> fade = weak.lock();
+        if (fade == nullptr || fade->IsDead()) continue;
+        fade->GetEmitter()->Stop();
+        fade->Kill();
+    }
+    fadeOuts.clear();
 }
 
 void MusicMan::Stop() {

@@ -15,6 +15,7 @@ namespace Audio {
 class AudioMan;
 class Emitter;
 class FadeEmitterIn;
+class FadeEmitterOut;
 
 class MusicMan {
 public:
@@ -35,6 +36,10 @@ public:
     void FadeIn(const std::shared_ptr<Emitter>& emitter);
     void FadeOut(const std::shared_ptr<Emitter>& emitter);
     void Stop();
+    // Stops at once every track still fading out and ends its fade; for a
+    // process manager that is about to drop its processes, which would leave
+    // a looping track sounding for good.
+    void StopFadeOuts();
 
     const std::shared_ptr<Emitter>& GetSlot(int index) const { return slots[index]; }
 
@@ -52,6 +57,7 @@ private:
     std::array<std::string, kTrackCount> trackNames;
     std::array<std::shared_ptr<Emitter>, kTrackCount> slots;
     std::vector<std::weak_ptr<FadeEmitterIn>> fadeIns;
+    std::vector<std::weak_ptr<FadeEmitterOut>> fadeOuts;
 };
 
 }  // namespace Audio

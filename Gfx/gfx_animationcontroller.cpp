@@ -45,6 +45,9 @@ bool AnimationController::SetAnimationSet(int instance, int channel, int set, fl
     const unsigned newTrack = 2 * channel + (1 - activeTrack[channel]);
     activeTrack[channel] = 1 - activeTrack[channel];
 
+    // A switch-off keyed by an earlier switch away from this track must not
+    // cut the set that now starts on it.
+    ctrl.UnkeyAllTrackEvents(newTrack);
     ctrl.SetTrackAnimationSet(newTrack, animation);
     const double now = ctrl.GetTime();
     if (loop && immediate) {

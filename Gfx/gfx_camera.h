@@ -32,6 +32,8 @@ public:
     void Move(const Geometry::Vector3& v);
     void LookAlong(const Geometry::Vector3& direction);
     void AddShake(const Geometry::Vector3& point);
+    // Places the eye; the view follows at the next update.
+    void SetEye(const Geometry::Vector3& position) { eye = position; }
 
     int32_t GetTag() const { return tag; }
     int32_t GetMode() const { return mode; }

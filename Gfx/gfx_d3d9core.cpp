@@ -95,6 +95,7 @@ bool D3D9Core::Initialize(WindowHandle win, int width, int height, bool windowed
                              ? CREATE_HARDWARE_VERTEXPROCESSING
                              : CREATE_SOFTWARE_VERTEXPROCESSING;
     pixelShader2 = caps.pixelShaderMajor >= 2;
+    d3d->EnumAdapterModes(displayModes);
     if (!pixelShader2) {
         GfxLog().Write(Utility::LOG_ERROR, "D3D9Core::Initialize: Pixel Shader 2.0 unsupported!");
         return false;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Gfx/gfx_coretypes.h"
 #include "Gfx/gfx_effect.h"
@@ -87,6 +88,8 @@ public:
     const Platform::PresentParameters& GetParams() const { return params; }
     bool IsDeviceLost() const { return deviceLost; }
     bool HasPixelShader2() const { return pixelShader2; }
+    // The adapter's display modes in its own order, read when the device is made.
+    const std::vector<Platform::DisplayMode>& GetDisplayModes() const { return displayModes; }
 
     // The asset states hear first, then the text manager; either may be null.
     void SetDeviceListeners(IDeviceListener* assets, IDeviceListener* texts);
@@ -104,6 +107,7 @@ private:
     DevicePtr device;
     std::shared_ptr<Platform::EffectPool> effectPool;
     Platform::PresentParameters params;
+    std::vector<Platform::DisplayMode> displayModes;
     Platform::WindowHandle window = nullptr;
     bool deviceLost = false;
     bool pixelShader2 = false;

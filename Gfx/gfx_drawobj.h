@@ -37,6 +37,8 @@ public:
     GfxState& TopState() { return states.back(); }
     const GfxState& TopState() const { return states.back(); }
     size_t StateCount() const { return states.size(); }
+    // The state at that depth of the stack (0 the bottom); callers check the count.
+    GfxState& StateAt(size_t index) { return states.at(index); }
 
     // Scale, then rotation, then translation; recomputed only after a change.
     const Geometry::Matrix4x4& GetWorldMatrix();

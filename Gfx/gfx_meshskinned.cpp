@@ -17,6 +17,14 @@ void ListContainers(Platform::Frame* frame, std::vector<Platform::MeshContainer*
     }
 }
 
+void ListFrames(Platform::Frame* frame,
+                std::vector<std::pair<Platform::Frame*, Platform::Matrix4>>& out) {
+    for (; frame; frame = frame->sibling.get()) {
+        out.emplace_back(frame, frame->transformation);
+        ListFrames(frame->firstChild.get(), out);
+    }
+}
+
 }  // namespace
 
 Platform::Matrix4 MeshSkinned::Correction() {
@@ -47,6 +55,7 @@ bool MeshSkinned::Setup(std::unique_ptr<Platform::Frame> newRoot,
     }
     containers = std::move(listed);
     boneMatrices = std::move(bones);
+    ListFrames(root.get(), bindPose);
     palette.assign(paletteSize, Platform::IdentityMatrix());
 
     bool first = true;
@@ -107,7 +116,27 @@ const std::vector<Platform::Matrix4>& MeshSkinned::BuildBonePalette(int containe
     return palette;
 }
 
+void MeshSkinned::RestoreBindPose() {
+    for (auto& [frame, local] : bindPose) frame->transformation = local;
+}
+
+Platform::Matrix4 MeshSkinned::GetBoneMatrix(int container, int bone) const {
+    if (container < 0 || container >= GetNumContainers()) return Platform::IdentityMatrix();
+    const Platform::MeshContainer& mesh = *containers[container];
+    if (bone < 0 || bone >= static_cast<int>(mesh.bones.size())) return Platform::IdentityMatrix();
+    return Platform::Multiply(mesh.bones[bone].offset, *boneMatrices[container][bone]);
+}
+
+int MeshSkinned::FindBone(int container, const std::string& name) const {
+    if (container < 0 || container >= GetNumContainers()) return -1;
+    const auto& bones = containers[container]->bones;
+    for (size_t i = 0; i < bones.size(); ++i)
+        if (bones[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
 void MeshSkinned::Release() {
+    bindPose.clear();
     controller.reset();
     containers.clear();
     boneMatrices.clear();

@@ -32,6 +32,14 @@ public:
     // The palette of one bone combination (offset x posed frame per bone);
     // entries naming no bone keep what they held.
     const std::vector<Platform::Matrix4>& BuildBonePalette(int container, int combination);
+    // Every frame's local matrix as loaded. Posing replaces local matrices by
+    // combined ones in place, so each draw starts from these before the
+    // animation rewrites the animated frames.
+    void RestoreBindPose();
+    // Offset x posed frame of one bone of a container: where the bone is now.
+    Platform::Matrix4 GetBoneMatrix(int container, int bone) const;
+    // Index of the named bone in the container, -1 when it has none.
+    int FindBone(int container, const std::string& name) const;
     void Release();
 
     int GetNumContainers() const { return static_cast<int>(containers.size()); }
@@ -51,6 +59,7 @@ private:
     std::vector<Platform::MeshContainer*> containers;
     // Per listed container, one pointer per bone into the hierarchy.
     std::vector<std::vector<const Platform::Matrix4*>> boneMatrices;
+    std::vector<std::pair<Platform::Frame*, Platform::Matrix4>> bindPose;
     std::unique_ptr<Platform::Frame> root;
     std::unique_ptr<AnimationController> controller;
 };

@@ -2,6 +2,7 @@
 
 #include "Gfx/gfx_camera.h"
 #include "Gfx/gfx_drawobjactor.h"
+#include "Gfx/gfx_drawobjactoranimated.h"
 #include "Gfx/gfx_drawobjskybox.h"
 #include "Gfx/gfx_drawscreen.h"
 #include "Gfx/gfx_gfxengine.h"
@@ -39,6 +40,7 @@ Spatial::~Spatial() {
     GfxLog().Write(Utility::LOG_ALLOC, "Spatial class destroyed");
     overlay.reset();
     uiObjects.clear();
+    animatedObjects.clear();
     objects.clear();
     skyBox.reset();
     fadeFrustum.reset();
@@ -52,6 +54,21 @@ std::shared_ptr<IDrawObj>& Spatial::CreateObjectOriented(DrawScreen& screen,
                                                          const GfxState& state) {
     out = std::make_shared<DrawObjActor>(id, position, orientation, scale, state);
     screen.GetSpatial()->objects[id] = out;
+    return out;
+}
+
+std::shared_ptr<IDrawObj>& Spatial::CreateAnimatedObject(DrawScreen& screen,
+                                                         std::shared_ptr<IDrawObj>& out, int32_t id,
+                                                         const Geometry::Vector3& position,
+                                                         const Geometry::Quaternion& orientation,
+                                                         const Geometry::Vector3& scale,
+                                                         const GfxState& state) {
+    auto animated = std::make_shared<DrawObjActorAnimated>(id, position, orientation, scale, state,
+                                                           screen.GetTime());
+    Spatial& spatial = *screen.GetSpatial();
+    spatial.objects[id] = animated;
+    spatial.animatedObjects[id] = animated;
+    out = animated;
     return out;
 }
 
@@ -72,6 +89,14 @@ std::shared_ptr<IDrawObj>& Spatial::CreateUIObject(DrawScreen& screen,
     out = std::make_shared<DrawObjActor>(0, position, Geometry::IdentityQuaternion, scale, state);
     screen.GetSpatial()->overlay = out;
     return out;
+}
+
+std::shared_ptr<IDrawObj>& Spatial::CreateUIObject(DrawScreen& screen,
+                                                   std::shared_ptr<IDrawObj>& out, int32_t id,
+                                                   const Geometry::Vector3& position,
+                                                   const Geometry::Vector3& scale,
+                                                   const GfxState& state) {
+    return CreateObject(screen, out, id, position, scale, state);
 }
 
 std::shared_ptr<IDrawObj>& Spatial::CreateSkyBox(DrawScreen& screen, std::shared_ptr<IDrawObj>& out,
@@ -130,6 +155,8 @@ bool Spatial::GetUIObject(int32_t id, std::shared_ptr<IDrawObj>& out) const {
 bool Spatial::DestroyObject(int32_t id) {
     std::shared_ptr<IDrawObj> unused;
     GetObject(id, unused);
+    // An animated object that stayed listed would keep its clock and mesh instance forever.
+    animatedObjects.erase(id);
     if (objects.erase(id) == 0) {
         GfxLog().Write(Utility::LOG_WARNING,
                        "Spatial::DestroyObject: Could not find object with id: %i", id);
@@ -161,6 +188,16 @@ bool Spatial::SetOrientation(int32_t id, const Geometry::Quaternion& orientation
     return true;
 }
 
+void Spatial::Clear() {
+    animatedObjects.clear();
+    objects.clear();
+}
+
+void Spatial::ClearOverlays() {
+    overlay.reset();
+    uiObjects.clear();
+}
+
 std::shared_ptr<Frustum> Spatial::GetFrustum(const Camera& camera) {
     return camera.GetFrustum();
 }
@@ -170,6 +207,7 @@ void Spatial::UpdateTime(float seconds, bool notPaused) {
         particleMan->Update(seconds);
         interfaceParticles->Update(seconds);
     }
+    for (const auto& [id, animated] : animatedObjects) animated->AdvanceClock(seconds);
 }
 
 void Spatial::QueueParticles(const Camera* camera, RenderQueue& queue) const {

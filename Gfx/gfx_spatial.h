@@ -15,6 +15,7 @@
 namespace Gfx {
 
 class Camera;
+class DrawObjActorAnimated;
 class DrawScreen;
 class ParticleMan;
 class RenderQueue;
@@ -34,6 +35,12 @@ public:
         DrawScreen& screen, std::shared_ptr<IDrawObj>& out, int32_t id,
         const Geometry::Vector3& position, const Geometry::Quaternion& orientation,
         const Geometry::Vector3& scale, const GfxState& state);
+    // A skinned, animated world object whose animation clock starts at the
+    // scene time; filed with the world objects and the animated ones.
+    static std::shared_ptr<IDrawObj>& CreateAnimatedObject(
+        DrawScreen& screen, std::shared_ptr<IDrawObj>& out, int32_t id,
+        const Geometry::Vector3& position, const Geometry::Quaternion& orientation,
+        const Geometry::Vector3& scale, const GfxState& state);
     static std::shared_ptr<IDrawObj>& CreateObject(DrawScreen& screen,
                                                    std::shared_ptr<IDrawObj>& out, int32_t id,
                                                    const Geometry::Vector3& position,
@@ -45,6 +52,12 @@ public:
                                                      const Geometry::Vector3& scale,
                                                      const GfxState& state);
 
+    // A screen-space object under the id (the same as CreateObject).
+    static std::shared_ptr<IDrawObj>& CreateUIObject(DrawScreen& screen,
+                                                     std::shared_ptr<IDrawObj>& out, int32_t id,
+                                                     const Geometry::Vector3& position,
+                                                     const Geometry::Vector3& scale,
+                                                     const GfxState& state);
     // Textures are looked up by tag in list order.
     static std::shared_ptr<IDrawObj>& CreateSkyBox(DrawScreen& screen,
                                                    std::shared_ptr<IDrawObj>& out,
@@ -65,12 +78,18 @@ public:
     // (and a warning) when there is none of that id.
     bool SetUIObjectTransform(int32_t id, const Geometry::Vector3& position,
                               const Geometry::Vector3& scale);
+    // Every world object, animated ones included.
+    void Clear();
+    // The overlay and every screen-space object.
+    void ClearOverlays();
+    size_t GetObjectCount() const { return objects.size(); }
+    size_t GetAnimatedObjectCount() const { return animatedObjects.size(); }
     std::shared_ptr<IDrawObj> GetOverlay() const { return overlay; }
 
     // Culls, fades and queues the scene as seen by the camera, stamping the
     // frame on every object that passes.
     void Update(const std::shared_ptr<Camera>& camera, RenderQueue& queue, int32_t frame);
-    // Particles stand still while paused.
+    // Particles stand still while paused; animation clocks run on.
     void UpdateTime(float seconds, bool notPaused);
     // The render queue's particle step: the visible world effects and the
     // interface layer's effects.
@@ -87,6 +106,7 @@ private:
     std::shared_ptr<Frustum> fadeFrustum;
     std::shared_ptr<IDrawObj> skyBox;
     std::map<int32_t, std::shared_ptr<IDrawObj>> objects;
+    std::map<int32_t, std::shared_ptr<DrawObjActorAnimated>> animatedObjects;
     std::map<int32_t, std::shared_ptr<IDrawObj>> uiObjects;
     std::shared_ptr<IDrawObj> overlay;
     std::unique_ptr<TextMan> textMan;

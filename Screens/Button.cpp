@@ -3,17 +3,23 @@
 #include <cstdio>
 #include <memory>
 
+#include "Gfx/gfx_d3d9core.h"
 #include "Gfx/gfx_drawscreen.h"
 #include "Gfx/gfx_gfxengine.h"
 #include "Gfx/gfx_stateman.h"
 #include "Screens/ButtonMan.h"
 #include "Screens/ScreenActions.h"
+#include "gameviews/TextMan.h"
 
 namespace GameLogicView {
 
 namespace {
 
 constexpr float kHoverTolerance = 0.001f;
+// Captions centre on the button; their shadow sits a little below and right.
+constexpr unsigned kCentred = 1;  // DT_CENTER
+constexpr float kShadowOffset = 0.002f;
+constexpr float kCaptionLines = 768.0f;
 
 Gfx::Spatial* Scene() {
     Gfx::DrawScreen* screen = Gfx::DrawScreen::Instance();
@@ -36,6 +42,13 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 }
 
 }  // namespace
+
+float Button::CaptionScale() {
+    Gfx::GfxEngine* engine = Gfx::GfxEngine::Instance();
+    const int height = engine && engine->GetCore() ? engine->GetCore()->GetParams().backBufferHeight
+                                                   : kCaptionLines;
+    return height > 0 ? static_cast<float>(height) / kCaptionLines : 1.0f;
+}
 
 std::array<float, 4> Button::CaptionColour(unsigned short index) {
     switch (index) {
@@ -115,6 +128,13 @@ Button::~Button() {
     if (state != 0) {
         if (Gfx::Spatial* scene = Scene()) scene->DestroyUIObject(static_cast<int32_t>(id));
     }
+    DropText();
+}
+
+void Button::DropText() {
+    if (!text) return;
+    text->StopRunner();
+    text.reset();
 }
 
 void Button::WriteBackPosition() const {
@@ -223,31 +243,50 @@ void Button::SetAlpha(float alpha) {
     }
 }
 
+float Button::GetTextAlpha() const {
+    return text ? text->GetColourAlpha() : 1.0f;
+}
+
 void Button::SetTextAlpha(float alpha) {
-    textAlpha = alpha;
+    if (text) text->SetColourAlpha(alpha);
 }
 
 void Button::ShowText(bool update) {
     if (!hasText) return;
-    textBuilt = true;
-    textAlpha = 1.0f;
+    DropText();
+    text = TextMan::Instance().CreateTextObj();
+    text->SetColour({colour[0], colour[1], colour[2], colour[3]});
+    text->SetPosition({x, y});
+    // Captions are laid out for a 768-line window and centre on the button
+    // across the whole width, so they never wrap.
+    const float scale = CaptionScale();
+    text->SetScale({scale, scale});
+    text->SetRectSize(1.0f / scale, 2.0f * extY / scale);
+    text->AddFormat(kCentred);
+    text->SetShadowOffset({kShadowOffset, kShadowOffset});
+    text->SetShadowColour({0.0f, 0.0f, 0.0f, 1.0f});
+    text->SetAlpha(1.0f);
+    text->SetFontId(font);
+    text->SetText(caption);
+    text->Build();
     if (name == "TextLoading" || name == "TextCountdown") {
         textEffect.clear();
-    } else {
-        textEffect = update ? "MenuEffectUpdate" : "MenuEffectNew";
+        return;
     }
+    textEffect = update ? "MenuEffectUpdate" : "MenuEffectNew";
+    RunTextEffect(text, textEffect);
 }
 
-void Button::SetCaption(const std::string& text) {
-    caption = text;
-    textBuilt = false;
+void Button::SetCaption(const std::string& newCaption) {
+    caption = newCaption;
+    DropText();
     ShowText(false);
 }
 
-void Button::ShowTextAs(const std::string& text, const std::array<float, 4>& textColour) {
+void Button::ShowTextAs(const std::string& newCaption, const std::array<float, 4>& textColour) {
     hasText = true;
     colour = textColour;
-    SetCaption(text);
+    SetCaption(newCaption);
 }
 
 }  // namespace GameLogicView

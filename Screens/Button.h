@@ -17,6 +17,7 @@
 #include <string>
 
 #include "INI/IniFile.h"
+#include "gameviews/TextObj.h"
 
 namespace GameLogicView {
 
@@ -54,13 +55,15 @@ public:
     // (Re)builds the caption of a text button; update picks the effect that
     // refreshes a caption over the one that introduces it.
     void ShowText(bool update);
-    void SetCaption(const std::string& text);
+    void SetCaption(const std::string& newCaption);
     // Makes the button carry a caption in that colour, text button or not.
-    void ShowTextAs(const std::string& text, const std::array<float, 4>& textColour);
+    void ShowTextAs(const std::string& newCaption, const std::array<float, 4>& textColour);
     void SetAction(const std::string& newAction) { action = newAction; }
     void SetDragged(bool value) { dragged = value; }
     void ClearHover() { hovered = false; }
 
+    // The size of captions in a window of the current height.
+    static float CaptionScale();
     // The caption colour of a `color` index.
     static std::array<float, 4> CaptionColour(unsigned short index);
 
@@ -83,8 +86,10 @@ public:
     bool HasText() const { return hasText; }
     ButtonGroup* GetGroup() const { return group; }
     const std::array<float, 4>& GetColour() const { return colour; }
-    float GetTextAlpha() const { return textAlpha; }
+    // The caption's own alpha (0 hides it); 1.0 when there is no caption.
+    float GetTextAlpha() const;
     void SetTextAlpha(float alpha);
+    const TextObjPtr& GetText() const { return text; }
     // The text effect last run on the caption ("" when none ran).
     const std::string& GetTextEffect() const { return textEffect; }
 
@@ -92,6 +97,8 @@ private:
     void PushTransform();
     void ShowImage(int image);
     void WriteBackPosition() const;
+    // Stops the caption's effect and lets the caption go.
+    void DropText();
 
     uint32_t id;
     float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -113,8 +120,7 @@ private:
     unsigned short font = 0;
     bool hasText = false;
     std::array<float, 4> colour{};
-    float textAlpha = 1.0f;
-    bool textBuilt = false;
+    TextObjPtr text;
     std::string textEffect;
 };
 

@@ -5,6 +5,7 @@
 #include "INI/IniFile.h"
 #include "Screens/ScreenActions.h"
 #include "events/InputEvents.h"
+#include "input/MouseCursor.h"
 
 namespace GameLogicView {
 
@@ -38,7 +39,9 @@ void ButtonMan::SetAllowDrag(bool allow) {
 }
 
 Geometry::Vector2 ButtonMan::CursorPosition() {
-    return {-1.0f, -1.0f};
+    // Without a cursor (no view yet) nothing is under it.
+    const Input::MouseCursor* cursor = Input::MouseCursor::Get();
+    return cursor ? Geometry::Vector2{cursor->x, cursor->y} : Geometry::Vector2{-1.0f, -1.0f};
 }
 
 ButtonMan::~ButtonMan() {

@@ -4,6 +4,7 @@
 
 #include "events/EventManager.h"
 #include "events/ViewEvents.h"
+#include "input/Input.h"
 #include "util/HtmlLog.h"
 
 namespace GameLogicView {
@@ -62,6 +63,7 @@ bool App::PumpMessages() {
 }
 
 void App::WindowProc(const SDL_Event& event) {
+    if (Input::Input* input = Input::Input::Current()) input->OnSystemEvent(event);
     // The game draws its own cursor; the system's stays hidden over the window.
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_ENTER) {
         HideCursor();

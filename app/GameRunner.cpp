@@ -1,5 +1,8 @@
 #include "app/GameRunner.h"
 
+#include <chrono>
+#include <thread>
+
 #include "INI/IniFile.h"
 #include "app/App.h"
 #include "app/LocalLogic.h"
@@ -23,14 +26,12 @@ void GameRunner::Run(App& app) {
 
     GameRunner runner(setting);
     runner.CreateGame(app);
+    runner.SetAutoplay(NetAutoplay::FromEnvironment());
     runner.Loop([&app] { return app.PumpMessages(); }, timer);
 }
 
-int GameRunner::FrameMilliseconds(float deltaSeconds) {
-    const int ms = static_cast<int>(deltaSeconds * 1000.0);
-    if (ms <= 0) return 1;
-    if (ms >= 100) return 100;
-    return ms;
+void GameRunner::SleepFor(double seconds) {
+    if (seconds > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 PerfSetting GameRunner::ReadPerfSetting(const std::string& configPath) {
@@ -64,8 +65,13 @@ std::shared_ptr<BaseGameLogic> GameRunner::MakeLocalLogic() const {
 }
 
 std::shared_ptr<BaseGameLogic> GameRunner::CreateGame(App& app) {
+    return CreateGame(app, HumanViewOptions());
+}
+
+// The logic comes first: the view's first request goes to it.
+std::shared_ptr<BaseGameLogic> GameRunner::CreateGame(App& app, const HumanViewOptions& options) {
     auto newLogic = MakeLocalLogic();
-    view = std::make_shared<HumanGameView>(app.GetWindow());
+    view = std::make_shared<HumanGameView>(app.GetWindow(), options);
     newLogic->AddView(view);
     logic = newLogic;
     return logic;
@@ -79,13 +85,17 @@ std::shared_ptr<BaseGameLogic> GameRunner::CreateGame(std::shared_ptr<IGameView>
     return logic;
 }
 
-void GameRunner::Loop(const std::function<bool()>& pump, Utility::FrameTimer& timer) {
+void GameRunner::Loop(const std::function<bool()>& pump, Utility::FrameTimer& timer,
+                      const Sleep& sleep) {
+    FrameClock clock;
     bool keepRunning = true;
     do {
         if (Utility::PerfMon::Get().IsEnabled()) ReportProfile(timer.GetDelta());
-        const int ms = FrameMilliseconds(timer.GetDelta());
+        const int ms = clock.Take(timer.GetDelta());
         keepRunning = pump();
         Frame(ms);
+        const double spent = timer.ReadSeconds() - timer.GetTotal();
+        if (keepRunning && spent < kMinFrameSeconds) sleep(kMinFrameSeconds - spent);
         timer.Update();
     } while (keepRunning);
 }
@@ -102,6 +112,7 @@ void GameRunner::ReportProfile(float deltaSeconds) {
 void GameRunner::Frame(int ms) {
     EventSystem::EventManager::Get().Tick();
     if (logic) logic->OnUpdate(ms);
+    if (autoplay) autoplay->Update(ms);
     if (pendingSetupMultiPlayer) {
         pendingSetupMultiPlayer = false;
         ApplySetupMultiPlayer();

@@ -13,10 +13,13 @@
 #include <memory>
 #include <string>
 
+#include "app/FrameClock.h"
+#include "app/NetAutoplay.h"
 #include "app/core/FrameTimer.h"
 #include "events/EventRegistry.h"
 #include "gamelogic/BaseGameLogic.h"
 #include "gamelogic/IGameView.h"
+#include "gameviews/HumanGameView.h"
 #include "network/NetworkServerView.h"
 
 namespace GameLogicView {
@@ -33,9 +36,12 @@ public:
     // Runs the game in the App's window until the quit message arrives.
     static void Run(App& app);
 
-    // The whole milliseconds a frame hands on for a measured delta: truncated,
-    // then clamped to 1..100, so a stall never makes a catch-up frame.
-    static int FrameMilliseconds(float deltaSeconds);
+    // The shortest pass of the loop. Where the display's vertical sync paces
+    // the frames this never waits; without one (no display, sync off) the
+    // loop sleeps out the rest, so an idle game does not spin a core.
+    static constexpr double kMinFrameSeconds = 0.004;
+    using Sleep = std::function<void(double seconds)>;
+    static void SleepFor(double seconds);
     // [CONSOLE] ShowPerfMon as found in the file.
     static PerfSetting ReadPerfSetting(const std::string& configPath = kConfigPath);
     // The profiler shows only for a ShowPerfMon that is present and exactly 1.
@@ -51,12 +57,15 @@ public:
     // Makes the local logic and the human view for the App's window and
     // attaches the view; returns the new logic.
     std::shared_ptr<BaseGameLogic> CreateGame(App& app);
+    std::shared_ptr<BaseGameLogic> CreateGame(App& app, const HumanViewOptions& options);
     // The same with a human view made elsewhere.
     std::shared_ptr<BaseGameLogic> CreateGame(std::shared_ptr<IGameView> humanView);
 
     // Runs frames until `pump` reports the quit message; the pass that sees
-    // it still runs its frame. `timer` must have been started.
-    void Loop(const std::function<bool()>& pump, Utility::FrameTimer& timer);
+    // it still runs its frame. `timer` must have been started. Each frame is
+    // handed the length of the pass before it (FrameClock).
+    void Loop(const std::function<bool()>& pump, Utility::FrameTimer& timer,
+              const Sleep& sleep = SleepFor);
     // One frame: an event tick, the logic's update, a pending role switch,
     // then the human view's render.
     void Frame(int ms);
@@ -65,6 +74,9 @@ public:
     bool OnSetupMultiPlayer(const EventSystem::IEvent& event);
     bool OnShutDownNetLogic(const EventSystem::IEvent& event);
     bool OnShutDownNetView(const EventSystem::IEvent& event);
+
+    // Unattended network play for scripted runs; null for none.
+    void SetAutoplay(std::unique_ptr<NetAutoplay> play) { autoplay = std::move(play); }
 
     const PerfSetting& GetPerfSetting() const { return perfSetting; }
     const std::shared_ptr<BaseGameLogic>& GetLogic() const { return logic; }
@@ -87,6 +99,7 @@ private:
     std::shared_ptr<NetworkServerView> netView;
     std::shared_ptr<BaseGameLogic> logic;
     EventSystem::EventRegistry registry;
+    std::unique_ptr<NetAutoplay> autoplay;
     bool pendingSetupMultiPlayer = false;
     bool pendingShutDownNetLogic = false;
     bool serverViewExists = false;

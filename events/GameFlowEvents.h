@@ -13,6 +13,10 @@ namespace EventTypes {
 inline constexpr uint32_t kFlagStatusAtRest = 0;  // at home or captured
 inline constexpr uint32_t kFlagStatusCarried = 1;
 inline constexpr uint32_t kFlagStatusDropped = 2;
+// With flag id 0xFFFF: one flag captured by team 0 (3) or team 1 (4), as a
+// joining client catches up on the score.
+inline constexpr uint32_t kFlagStatusCapturedByTeam0 = 3;
+inline constexpr uint32_t kFlagStatusCapturedByTeam1 = 4;
 
 // ---- records ---------------------------------------------------------------
 

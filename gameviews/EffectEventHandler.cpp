@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "Audio/AudioMan.h"
+#include "Gfx/gfx_drawscreen.h"
+#include "Gfx/gfx_particleman.h"
 #include "INI/IniFile.h"
 #include "app/core/GlobalGameState.h"
 #include "events/ActorEvents.h"
@@ -358,8 +360,14 @@ bool EffectEventHandler::OnFlagRecovered(const EventSystem::IEvent& event) {
     return false;
 }
 
-void EffectEventHandler::StartParticleEffect(int32_t, const Geometry::Vector3&,
-                                             const Geometry::Vector3&, uint8_t,
-                                             const Geometry::Quaternion&) {}
+void EffectEventHandler::StartParticleEffect(int32_t templateId, const Geometry::Vector3& position,
+                                             const Geometry::Vector3& direction, uint8_t noCull,
+                                             const Geometry::Quaternion& orientation) {
+    Gfx::DrawScreen* screen = Gfx::DrawScreen::Instance();
+    Gfx::Spatial* scene = screen ? screen->GetSpatial() : nullptr;
+    if (!scene) return;
+    scene->GetParticleMan()->AddParticleEffect(templateId, position, direction, noCull != 0,
+                                               orientation);
+}
 
 }  // namespace GameLogicView

@@ -1,21 +1,148 @@
 #include "gameviews/HumanGameView.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Audio/AudioMan.h"
+#include "Audio/MusicMan.h"
+#include "Gfx/gfx_drawobjactor.h"
+#include "Gfx/gfx_drawscreen.h"
+#include "Gfx/gfx_gfxengine.h"
+#include "Gfx/gfx_stateman.h"
 #include "INI/IniFile.h"
+#include "Screens/DummyScreen.h"
+#include "Screens/GameScreen.h"
+#include "Screens/InGameMenu.h"
+#include "Screens/LoadingScreen.h"
+#include "Screens/MainMenuScreen.h"
+#include "Screens/ScreenFlow.h"
+#include "app/core/GlobalGameState.h"
+#include "app/core/PerfMon.h"
+#include "events/ActorEvents.h"
 #include "events/CommandEvents.h"
 #include "events/EventManager.h"
+#include "events/GameFlowEvents.h"
+#include "events/InputEvents.h"
 #include "events/ViewEvents.h"
+#include "gamelogic/ActorTypes.h"
 #include "gameviews/TextMan.h"
+#include "gameviews/ViewAssets.h"
+#include "input/Input.h"
+#include "input/MouseCursor.h"
+#include "processes/FunctorProcess.h"
+#include "processes/WaitProcess.h"
 #include "util/Console.h"
+#include "util/HtmlLog.h"
 
 namespace GameLogicView {
 
-HumanGameView::HumanGameView(Platform::Window* mainWindow, const std::string& configPath)
-    : window(mainWindow) {
+using EventSystem::BindHandler;
+using EventSystem::IEvent;
+
+namespace {
+
+constexpr const char* kLoadingAssets = "Config/Graphics/gfxLoadingAssets.ini";
+constexpr const char* kLoadingStates = "Config/Graphics/gfxObjStatesLoading.ini";
+constexpr const char* kGameAssets = "Config/Graphics/gfxGameAssets.ini";
+constexpr const char* kGameStates = "Config/Graphics/gfxObjStates.ini";
+constexpr const char* kHudPath = "Config/hud.ini";
+
+// The cameras of a game (following the local player) and of the menus.
+constexpr int kGameCamera = 0;
+constexpr int kMenuCamera = 2;
+
+// The sky box's drawing state: effect 2, model 6, textures 9 to 14.
+constexpr int kSkyEffect = 2;
+constexpr int kSkyModel = 6;
+const std::vector<int> kSkyTextures = {9, 10, 11, 12, 13, 14};
+
+uint16_t localPlayerMirror = HumanGameView::kNoPlayer;
+uint8_t localTeamMirror = HumanGameView::kNoTeam;
+
+template <class Data>
+const Data* DataOf(const IEvent& event) {
+    return event.GetDataAs<Data>();
+}
+
+Gfx::DrawScreen* Screen() {
+    return Gfx::DrawScreen::Instance();
+}
+
+// The draw object of a new actor, from the state tags the logic sent.
+void MakeActorDrawObject(const EventTypes::EventUpdateCreateActorData& actor) {
+    Gfx::DrawScreen* screen = Screen();
+    if (screen == nullptr || screen->GetSpatial() == nullptr) return;
+    Gfx::GfxState state;
+    const ObjectStateTags& tags = actor.tags;
+    if (tags.modelTag != ObjectStateTags::kUnsetTag) state.RequestModel(tags.modelTag);
+    if (tags.materialTag != ObjectStateTags::kUnsetTag) state.RequestMaterial(tags.materialTag);
+    if (tags.effectTag != ObjectStateTags::kUnsetTag) state.RequestEffect(tags.effectTag);
+    if (tags.textureTag != ObjectStateTags::kUnsetTag) state.RequestTexture(tags.textureTag);
+    if (tags.alpha != ObjectStateTags::kUnsetAlpha) state.alpha = tags.alpha;
+    if (tags.techniqueTag != ObjectStateTags::kUnsetTag) state.RequestTechnique(tags.techniqueTag);
+    state.flags = static_cast<int32_t>(tags.flags);
+    const bool plane = actor.typeId == ActorTypes::Plane().id;
+    const Geometry::Vector3 position = plane ? Geometry::Vector3{} : actor.position;
+    std::shared_ptr<Gfx::IDrawObj> object;
+    Gfx::Spatial::CreateObjectOriented(*screen, object, actor.actorId, position, actor.orientation,
+                                       actor.scale, state);
+}
+
+}  // namespace
+
+HumanGameView::HumanGameView(Platform::Window* mainWindow, HumanViewOptions viewOptions)
+    : window(mainWindow), options(std::move(viewOptions)) {
+    SetLocalPlayer(kNoPlayer, kNoTeam);
+    StartGraphics();
+
+    const Utility::IniFile config(options.configPath);
+    if (window != nullptr) window->HideCursor();
+
+    Input::MouseCursor::SetIniPath(options.configPath);
+    Input::MouseCursor::Create();
+
+    // One loading frame while the game's assets load.
+    PushScreen(std::make_shared<LoadingScreen>());
+    if (Gfx::DrawScreen* screen = Screen()) screen->Update(kRenderMs);
+    VOnRender(kRenderMs);
+    PopScreen();
+
+    LoadGraphicsAssets(kGameAssets);
+    LoadObjectStates(kGameStates);
+    // The particle data (Config/Graphics/ParticleSystems.ini and
+    // ParticleEffects.ini) loads here once the particle manager exists.
+
+    StartAudio();
+    audio->LoadResources([](float) {});
+
+    input = std::make_shared<Input::Input>();
+    input->InitDevices(window != nullptr ? window->GetHandle() : nullptr);
+    cursor = Input::MouseCursor::Get();
+    if (cursor != nullptr) {
+        cursor->x = 0.5f;
+        cursor->y = 0.4f;
+    }
+
     RegisterListeners();
 
-    const bool behindMenu =
-        Utility::IniFile::ReadOneValue<bool>(configPath, "MISC", "opscreen").value_or(true);
+    // The cursor moves by mouse deltas divided by the window's size, so the
+    // size is never left at 0: the user's settings stand in when the window
+    // cannot tell.
+    if (window != nullptr) SDL_GetWindowSize(window->GetHandle(), &screenWidth, &screenHeight);
+    const UserSettings& user = GlobalGameState::Instance()->GetUserSettings();
+    if (screenWidth <= 0) screenWidth = static_cast<int>(std::max(1u, user.width));
+    if (screenHeight <= 0) screenHeight = static_cast<int>(std::max(1u, user.height));
+
+    gameScreen = std::make_shared<GameScreen>(this);
+    PushScreen(gameScreen);
+
+    bool behindMenu = true;
+    config.GetValue("MISC", "opscreen", behindMenu);
+    if (!behindMenu) PushScreen(std::make_shared<LoadingScreen>());
     EventSystem::SafeQueueEvent(new EventTypes::EventUpdateInitializeGameLogic(behindMenu ? 1 : 0));
+
     TextMan::Instance().Load(TextMan::kEffectsPath);
 
     if (Utility::Console* console = Utility::Console::Get()) {
@@ -24,37 +151,450 @@ HumanGameView::HumanGameView(Platform::Window* mainWindow, const std::string& co
     }
 }
 
+void HumanGameView::StartGraphics() {
+    const Utility::IniFile config(options.configPath);
+    const UserSettings& user = GlobalGameState::Instance()->GetUserSettings();
+    Gfx::DisplaySettings settings;
+    settings.width = static_cast<int>(user.width);
+    settings.height = static_cast<int>(user.height);
+    settings.antialiasing = static_cast<int>(user.antialiasing);
+    settings.windowed = false;
+    config.GetValue("Engine", "windowed", settings.windowed);
+
+    Gfx::GfxEngine::Create(options.graphics);
+    Gfx::GfxEngine* engine = Gfx::GfxEngine::Instance();
+    engine->Initialize(window != nullptr ? window->GetHandle() : nullptr, settings);
+    if (!engine->HasPixelShader20()) {
+        Utility::GfxLog().Write(Utility::LOG_ERROR, "HumanGameView::HumanGameView: %s",
+                                kHardwareTitle);
+        std::fprintf(stderr, "%s: %s\n", kHardwareTitle, kHardwareText);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kHardwareTitle, kHardwareText,
+                                 window != nullptr ? window->GetHandle() : nullptr);
+        if (options.graphics.postQuit) options.graphics.postQuit();
+    }
+    wasWindowed = engine->GetCore() && engine->GetCore()->GetParams().windowed;
+
+    Gfx::DrawScreen::Create();
+    Screen()->Initialize(options.configPath);
+    LoadGraphicsAssets(kLoadingAssets);
+    LoadObjectStates(kLoadingStates);
+    SetActiveCamera(kMenuCamera);
+}
+
 HumanGameView::~HumanGameView() {
+    ClearGame(true);
+    screens.clear();
+    gameScreen.reset();
+    if (music) music->Stop();
+    music.reset();
+    if (audio) audio->ShutDown();
+    audio.reset();
     TextMan::Instance().Clear();
+    input.reset();
+    Input::MouseCursor::Destroy();
+    cursor = nullptr;
+    Gfx::DrawScreen::Destroy();
+    Gfx::GfxEngine::Destroy();
+}
+
+bool HumanGameView::StartAudio() {
+    audio = std::make_shared<Audio::AudioMan>(options.configPath);
+    music = std::make_shared<Audio::MusicMan>();
+    music->SetProcessManager(&processManager);
+    if (!audio->Init()) return false;
+    music->SetAudio(audio.get());
+    music->SetTrackName(0, "MenuMusic");
+    music->SetTrackName(1, "Level1Music");
+    return true;
 }
 
 void HumanGameView::RegisterListeners() {
     using namespace EventTypes;
-    EventSystem::BindHandler(listeners, EventPowerSuspend::StaticType(), *this,
-                             &HumanGameView::OnPowerSuspend);
-    EventSystem::BindHandler(listeners, EventPowerSuspendResume::StaticType(), *this,
-                             &HumanGameView::OnPowerSuspendResume);
-    EventSystem::BindHandler(listeners, EventPowerUpdate::StaticType(), *this,
-                             &HumanGameView::OnPowerUpdate);
+    flow = std::make_unique<ScreenFlow>(*this);
+    BindHandler(listeners, Input::EventIsPressed::StaticType(), *this,
+                &HumanGameView::OnInputEvent);
+    BindHandler(listeners, Input::EventIsReleased::StaticType(), *this,
+                &HumanGameView::OnInputEvent);
+    BindHandler(listeners, Input::EventIsHeld::StaticType(), *this, &HumanGameView::OnInputEvent);
+    BindHandler(listeners, Input::EventMoveDir::StaticType(), *this, &HumanGameView::OnInputEvent);
+    BindHandler(listeners, Input::EventMouseMove::StaticType(), *this, &HumanGameView::OnMouseMove);
+    BindHandler(listeners, EventUpdateInitializeGameView::StaticType(), *this,
+                &HumanGameView::OnInitializeGameView);
+    BindHandler(listeners, EventScreenClose::StaticType(), *this, &HumanGameView::OnCloseScreen);
+    BindHandler(listeners, EventScreenOpen::StaticType(), *this, &HumanGameView::OnOpenScreen);
+    // The menu spawn handlers ("VtVSpawnMainMenu", "VtVSpawnStartGameMenu",
+    // "VtVSpawnJoinGameMenu", "VtVSpawnOptionsMenu") and the game-over
+    // handler ("LtVGameOver") register here with the menus.
+    BindHandler(listeners, EventUpdateTeamVictory::StaticType(), *this,
+                &HumanGameView::OnTeamVictory);
+    BindHandler(listeners, EventUpdateStartGame::StaticType(), *this, &HumanGameView::OnStartGame);
+    // "VtVSpawnWinScreen" and "VtVSpawnCreditsMenu" register here with the menus.
+    BindHandler(listeners, EventCreateInGameMenu::StaticType(), *this,
+                &HumanGameView::OnSpawnInGameMenu);
+    BindHandler(listeners, EventUpdateKeepPlaying::StaticType(), *this,
+                &HumanGameView::OnKeepPlaying);
+    BindHandler(listeners, EventPowerSuspend::StaticType(), *this, &HumanGameView::OnPowerSuspend);
+    BindHandler(listeners, EventPowerSuspendResume::StaticType(), *this,
+                &HumanGameView::OnPowerSuspendResume);
+    BindHandler(listeners, EventPowerUpdate::StaticType(), *this, &HumanGameView::OnPowerUpdate);
+}
+
+void HumanGameView::RegisterActorListeners() {
+    using namespace EventTypes;
+    BindHandler(gameListeners, EventUpdateCreateActor::StaticType(), *this,
+                &HumanGameView::OnCreateActor);
+    BindHandler(gameListeners, EventUpdateDeleteActor::StaticType(), *this,
+                &HumanGameView::OnDeleteActor);
+    BindHandler(gameListeners, EventUpdateGameIDs::StaticType(), *this,
+                &HumanGameView::OnJoinConfirmed);
+    BindHandler(gameListeners, EventUpdateFlagCaptured::StaticType(), *this,
+                &HumanGameView::OnFlagEvent);
+    BindHandler(gameListeners, EventUpdateFlagGrabbed::StaticType(), *this,
+                &HumanGameView::OnFlagEvent);
+    BindHandler(gameListeners, EventUpdateFlagDropped::StaticType(), *this,
+                &HumanGameView::OnFlagEvent);
+    BindHandler(gameListeners, EventUpdateFlagRecovered::StaticType(), *this,
+                &HumanGameView::OnFlagEvent);
+    BindHandler(gameListeners, EventUpdateBotFollowPlayer::StaticType(), *this,
+                &HumanGameView::OnFlagEvent);
+    BindHandler(gameListeners, EventUpdateCapPtCreated::StaticType(), *this,
+                &HumanGameView::OnCapPtCreated);
+    // Until the view actor manager takes actor moves, the view moves the
+    // draw objects itself.
+    EventSystem::EventManager::Get().AddListener(
+        EventUpdateActorMove::StaticType(), &gameListeners, [](const IEvent& event) {
+            const auto* move = DataOf<EventUpdateActorMoveData>(event);
+            Gfx::DrawScreen* screen = Screen();
+            if (move == nullptr || screen == nullptr || screen->GetSpatial() == nullptr) {
+                return false;
+            }
+            std::shared_ptr<Gfx::IDrawObj> object;
+            if (screen->GetSpatial()->GetObject(move->actorId, object)) {
+                object->SetPosition(move->position);
+                object->SetOrientation(move->orientation);
+            }
+            return false;
+        });
+}
+
+// ---- the frame ---------------------------------------------------------------
+
+void HumanGameView::UpdateAudio() {
+    if (!audio) return;
+    audio->UpdateStreams();
+    audio->UpdateEmitters();
 }
 
 void HumanGameView::VOnUpdate(int ms) {
+    UpdateAudio();
     // Text effects run on while the game is paused.
     TextMan::Instance().Update(ms);
+    if (input) input->OnUpdate(ms);
+    CaptureMouseOnFullScreen();
+    if (GlobalGameState::Instance()->GetFlag(FLAG_PAUSED)) return;
+    processManager.UpdateProcesses(ms);
+    // The speech bubbles follow the active camera here once they exist.
 }
 
-void HumanGameView::VOnRender(int) {}
+// After a switch to full screen the mouse is held again.
+void HumanGameView::CaptureMouseOnFullScreen() {
+    Gfx::GfxEngine* engine = Gfx::GfxEngine::Instance();
+    if (engine == nullptr || engine->GetCore() == nullptr) return;
+    const bool windowed = engine->GetCore()->GetParams().windowed;
+    if (wasWindowed && !windowed && input && !input->IsMouseExclusive()) {
+        input->SetMouseExclusive();
+        if (window != nullptr) window->HideCursor();
+    }
+    wasWindowed = windowed;
+}
 
-bool HumanGameView::OnPowerSuspend(const EventSystem::IEvent&) {
+void HumanGameView::VOnRender(int ms) {
+    if (audio && !gameRunning) UpdateAudio();
+    if (GlobalGameState::Instance()->GetFlag(FLAG_PAUSED)) ms = 0;
+    // A screen may push or pop screens while it updates; walk a copy.
+    const std::vector<IScreenPtr> stack = screens;
+    for (std::size_t i = 0; i < stack.size(); ++i) {
+        if (stack[i]->IsActive()) {
+            stack[i]->Update(static_cast<uint32_t>(ms), i + 1 == stack.size());
+        }
+    }
+    Utility::PerfMon::Get().BeginSection("GFX_RENDER");
+    if (Gfx::GfxEngine* engine = Gfx::GfxEngine::Instance()) engine->Render();
+    Utility::PerfMon::Get().EndSection();
+}
+
+// ---- the screen stack ----------------------------------------------------------
+
+void HumanGameView::PushScreen(IScreenPtr screen) {
+    if (screen) screens.push_back(std::move(screen));
+}
+
+bool HumanGameView::PopScreen() {
+    if (screens.empty()) return false;
+    screens.pop_back();
+    Input::MouseCursor* mouse = Input::MouseCursor::Get();
+    if (!screens.empty() && mouse != nullptr &&
+        screens.back()->ShowsMouse() != mouse->IsVisible()) {
+        mouse->SetVisible(screens.back()->ShowsMouse());
+    }
     return false;
 }
 
-bool HumanGameView::OnPowerSuspendResume(const EventSystem::IEvent&) {
+bool HumanGameView::OnInputEvent(const IEvent& event) {
+    const std::vector<IScreenPtr> stack = screens;
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (!(*it)->IsActive()) continue;
+        if ((*it)->OnEvent(event) && (*it)->IsModal()) return true;
+    }
     return false;
 }
 
-bool HumanGameView::OnPowerUpdate(const EventSystem::IEvent&) {
+bool HumanGameView::OnMouseMove(const IEvent& event) {
+    const auto* data = DataOf<Input::EventMouseMoveData>(event);
+    if (data != nullptr && cursor != nullptr && cursor->IsVisible()) {
+        cursor->MoveX(static_cast<float>(data->x) / static_cast<float>(screenWidth));
+        cursor->MoveY(static_cast<float>(data->y) / static_cast<float>(screenHeight));
+    }
+    OnInputEvent(event);
+    return true;
+}
+
+// ---- games -----------------------------------------------------------------------
+
+void HumanGameView::SetLocalPlayer(uint16_t id, uint8_t team) {
+    localPlayerId = id;
+    localTeam = team;
+    localPlayerMirror = id;
+    localTeamMirror = team;
+}
+
+uint16_t HumanGameView::LocalPlayerId() {
+    return localPlayerMirror;
+}
+
+uint8_t HumanGameView::LocalTeam() {
+    return localTeamMirror;
+}
+
+void HumanGameView::SetActiveCamera(int tag) {
+    Gfx::DrawScreen* screen = Screen();
+    if (screen == nullptr || screen->GetCameraMan() == nullptr) return;
+    if (!screen->GetCameraMan()->SetActiveCamera(tag)) {
+        Utility::GfxLog().Write(Utility::LOG_WARNING,
+                                "CameraMan::SetActiveCamera: Camera %i could not be found", tag);
+    }
+}
+
+void HumanGameView::CreateSkyBox() {
+    Gfx::DrawScreen* screen = Screen();
+    if (screen == nullptr || screen->GetSpatial() == nullptr) return;
+    Gfx::GfxState state;
+    state.RequestEffect(kSkyEffect);
+    state.RequestModel(kSkyModel);
+    state.alpha = 1.0f;
+    std::shared_ptr<Gfx::IDrawObj> sky;
+    Gfx::Spatial::CreateSkyBox(*screen, sky, state, kSkyTextures);
+}
+
+void HumanGameView::CreateGameManagers() {
+    // In this order: ViewActorMan, ViewPlayerMan, ViewBlockMan, ViewFlagMan.
+    if (!menuMode) {
+        // The CueManager; the SpeechBubbleMan unless [MISC]
+        // disableSpeechBubbles.
+        SetActiveCamera(kGameCamera);
+    } else {
+        SetActiveCamera(kMenuCamera);
+        // CameraPoints, started with the active camera.
+    }
+    // Wiring: ViewBlockMan gets the process manager; ViewActorMan the HUD;
+    // ViewPlayerMan ViewBlockMan, the HUD and the process manager;
+    // ViewFlagMan ViewBlockMan, the HUD, the process manager and
+    // ViewActorMan; SpeechBubbleMan ViewPlayerMan. The HUD starts its
+    // processes on the process manager.
+}
+
+void HumanGameView::DeleteGameManagers() {
+    // In this order: ViewPlayerMan, ViewFlagMan, ViewBlockMan, ViewActorMan,
+    // SpeechBubbleMan, CueManager, CameraPoints.
+}
+
+bool HumanGameView::OnInitializeGameView(const IEvent& event) {
+    const auto* data = DataOf<EventTypes::EventUpdateInitializeGameViewData>(event);
+    menuMode = data != nullptr && data->noLocalPlayer == 1;
+    // The effect handler is reset here for the game's mode.
+
+    if (!menuMode) {
+        PopScreen();  // the loading screen
+        static const bool hudEnabled =
+            Utility::IniFile::ReadOneValue<bool>(options.configPath, "VIEW", "HudEnable")
+                .value_or(false);
+        // With the HUD on, the HudScreen (Config/hud.ini) stands here.
+        (void)kHudPath;
+        if (!hudEnabled || !hud) PushScreen(std::make_shared<DummyScreen>());
+    } else if (firstInit) {
+        PushScreen(std::make_shared<MainMenuScreen>());
+    }
+    firstInit = false;
+    PushScreen(std::make_shared<LoadingScreen>());
+    if (!menuMode) VOnRender(kRenderMs);
+
+    RegisterActorListeners();
+    CreateSkyBox();
+    joined = false;
+    SetLocalPlayer(kNoPlayer, kNoTeam);
+    CreateGameManagers();
+    if (music) music->ChangeTrack(menuMode ? 0 : 1);
+    gameViewReady = true;
+    return false;
+}
+
+bool HumanGameView::OnStartGame(const IEvent&) {
+    if (!gameViewReady) return false;
+    if (!menuMode) gameRunning = true;
+    PopScreen();
+    return false;
+}
+
+void HumanGameView::ClearGame(bool quit) {
+    EventSystem::EventManager::Get().RemoveRegistry(&gameListeners);
+    TextMan::Instance().Clear();
+    // A track still fading out would lose its fade and loop on for good.
+    if (music) music->StopFadeOuts();
+    processManager.DetachAll();
+    hud.reset();
+    if (Gfx::DrawScreen* screen = Screen()) {
+        if (screen->GetSpatial()) screen->GetSpatial()->Clear();
+    }
+    DeleteGameManagers();
+    // The effect handler is reset here for menu mode.
+    joined = false;
+    SetLocalPlayer(kNoPlayer, kNoTeam);
+    viewParticleEffects.clear();
+    gameRunning = false;
+    menuMode = false;
+    inGameMenuOpen = false;
+    gameViewReady = false;
+
+    PopScreen();
+    if (quit) {
+        PushScreen(std::make_shared<ClosingScreen>());
+    } else {
+        PushScreen(std::make_shared<LoadingScreen>());
+    }
+    VOnRender(kRenderMs);
+    if (quit && options.graphics.postQuit) options.graphics.postQuit();
+}
+
+bool HumanGameView::OnCloseScreen(const IEvent&) {
+    return PopScreen();
+}
+
+bool HumanGameView::OnOpenScreen(const IEvent&) {
+    return true;
+}
+
+bool HumanGameView::OnSpawnInGameMenu(const IEvent&) {
+    inGameMenuOpen = true;
+    GlobalGameState* state = GlobalGameState::Instance();
+    if (!state->GetFlag(FLAG_MULTIPLAYER)) state->SetFlag(FLAG_PAUSED, 1);
+    PushScreen(std::make_shared<InGameMenu>());
+    return false;
+}
+
+bool HumanGameView::OnTeamVictory(const IEvent&) {
+    auto wait = std::make_shared<ProcessSystem::WaitProcess>(kTeamVictoryDelayMs);
+    wait->SetNext(ProcessSystem::MakeFunctorProcess(
+        [] { EventSystem::SafeQueueEvent(new EventTypes::EventUpdateGameOver(255, 0)); }));
+    processManager.Attach(wait);
+    return false;
+}
+
+bool HumanGameView::OnKeepPlaying(const IEvent&) {
+    inGameMenuOpen = false;
+    GlobalGameState::Instance()->SetFlag(FLAG_PAUSED, 0);
+    // The HUD's battery text, the speech bubbles and the cues show again here.
+    PopScreen();
+    return true;
+}
+
+bool HumanGameView::OnPowerSuspend(const IEvent&) {
+    if (audio) audio->ReleaseSources();
+    if (input) input->SetMouseShared();
+    if (gameRunning && !inGameMenuOpen) {
+        EventSystem::EventManager::Get().TriggerEvent(EventTypes::EventCreateInGameMenu());
+    }
+    return false;
+}
+
+bool HumanGameView::OnPowerSuspendResume(const IEvent&) {
+    if (gameRunning && !inGameMenuOpen) {
+        EventSystem::EventManager::Get().TriggerEvent(EventTypes::EventCreateInGameMenu());
+    }
+    if (input) input->SetMouseExclusive();
+    if (window != nullptr) window->HideCursor();
+    if (audio) audio->CreateSources();
+    const GlobalGameState* state = GlobalGameState::Instance();
+    if (gameRunning && state->GetFlag(FLAG_MULTIPLAYER)) {
+        if (state->GetFlag(FLAG_CLIENT)) {
+            EventSystem::SafeQueueEvent(new EventTypes::EventShutDownNetLogic());
+        } else {
+            EventSystem::SafeQueueEvent(new EventTypes::EventShutDownNetView());
+        }
+        EventSystem::SafeQueueEvent(new EventTypes::EventUpdateGameOver(255, 0));
+    }
+    return false;
+}
+
+bool HumanGameView::OnPowerUpdate(const IEvent&) {
     if (battery) battery->StartQuery();
+    return false;
+}
+
+// ---- actors ------------------------------------------------------------------------
+
+bool HumanGameView::OnCreateActor(const IEvent& event) {
+    const auto* actor = DataOf<EventTypes::EventUpdateCreateActorData>(event);
+    if (actor == nullptr) return false;
+    // The actor's ViewActor, handed to ViewActorMan and by type to
+    // ViewBlockMan, ViewPlayerMan or ViewFlagMan (and a flag's point to
+    // CameraPoints), stands here; until then the view draws the actor as the
+    // logic made it.
+    MakeActorDrawObject(*actor);
+    if (actor->actorId == localPlayerId && localPlayerId != kNoPlayer) {
+        if (Gfx::DrawScreen* screen = Screen()) screen->AttachCamera(localPlayerId);
+    }
+    return false;
+}
+
+bool HumanGameView::OnDeleteActor(const IEvent& event) {
+    const auto* actor = DataOf<EventTypes::EventUpdateDeleteActorData>(event);
+    Gfx::DrawScreen* screen = Screen();
+    if (actor != nullptr && screen != nullptr && screen->GetSpatial() != nullptr) {
+        screen->GetSpatial()->DestroyObject(actor->actorId);
+    }
+    return false;
+}
+
+bool HumanGameView::OnJoinConfirmed(const IEvent& event) {
+    const auto* ids = DataOf<EventTypes::EventUpdateGameIDsData>(event);
+    if (ids == nullptr || joined) return false;
+    joined = true;
+    SetLocalPlayer(ids->playerId, ids->team);
+    GlobalGameState::Instance()->SetFlag(FLAG_TEAM, ids->team);
+    // ViewPlayerMan learns the local player and ViewFlagMan the local team here.
+    if (Gfx::DrawScreen* screen = Screen()) screen->AttachCamera(localPlayerId);
+    // The HUD learns the local team here.
+    return false;
+}
+
+bool HumanGameView::OnFlagEvent(const IEvent& event) {
+    return hud ? hud->OnEvent(event) : false;
+}
+
+bool HumanGameView::OnCapPtCreated(const IEvent&) {
+    // The capture point's particle effect (its id kept in
+    // viewParticleEffects), the HUD's goal marker and the point handed to
+    // CameraPoints come with those parts.
     return false;
 }
 

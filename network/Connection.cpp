@@ -51,12 +51,37 @@ void Connection::SendQueued() {
 }
 
 void Connection::Resend(uint32_t now) {
-    for (Packet& packet : unacked) {
-        if (now - packet.GetQueuedTime() <= kResendAge) break;
-        Utility::NetworkLog().Write(Utility::LOG_ERROR, "Reliable packet RE-SENT with ID: %i",
-                                    packet.GetId());
-        packet.SetQueuedTime(now);
-        QueuePacket(packet, now);
+    std::size_t resentNow = 0;
+    for (auto packet = unacked.begin();
+         packet != unacked.end() && resentNow < kMaxResendsPerFrame;) {
+        if (now - packet->GetQueuedTime() <= kResendAge) break;
+        if (packet->GetResendCount() >= kMaxResends) {
+            Utility::NetworkLog().Write(Utility::LOG_ERROR,
+                                        "Reliable packet given up after %i resends with ID: %i",
+                                        static_cast<int>(kMaxResends), packet->GetId());
+            packet = unacked.erase(packet);
+            continue;
+        }
+        if (!resendLogged || now - lastResendLog >= kResendLogInterval) {
+            if (resendsNotLogged > 0) {
+                Utility::NetworkLog().Write(Utility::LOG_ERROR,
+                                            "Reliable packets RE-SENT without a row: %i",
+                                            static_cast<int>(resendsNotLogged));
+            }
+            Utility::NetworkLog().Write(Utility::LOG_ERROR, "Reliable packet RE-SENT with ID: %i",
+                                        packet->GetId());
+            resendLogged = true;
+            lastResendLog = now;
+            resendsNotLogged = 0;
+        } else {
+            ++resendsNotLogged;
+        }
+        packet->SetQueuedTime(now);
+        packet->CountResend();
+        ++resent;
+        QueuePacket(*packet, now);
+        ++resentNow;
+        ++packet;
     }
 }
 

@@ -21,6 +21,13 @@ struct Connection {
     // Early packets kept at most while a gap is open; more are dropped and
     // come back by resending.
     static constexpr std::size_t kMaxBuffered = 64;
+    // A packet is sent again at most this often (about ten seconds' worth),
+    // then given up: a peer that never answers is dropped by its silence.
+    static constexpr uint16_t kMaxResends = 200;
+    // Packets resent per frame at most; older ones wait their turn.
+    static constexpr std::size_t kMaxResendsPerFrame = 32;
+    // One resend row in the log per this many ms; the others are counted.
+    static constexpr uint32_t kResendLogInterval = 1000;
 
     // What became of a reliable packet handed to ReceiveReliable.
     enum class Arrival { Release, Buffered, Dropped };
@@ -56,8 +63,20 @@ struct Connection {
     std::deque<Packet> unacked;
     std::vector<Packet> buffered;  // early arrivals, in arrival order
     uint32_t silence = 0;
+    // Packets sent again so far.
+    uint32_t resent = 0;
+    // Rate limit of the resend rows.
+    uint32_t lastResendLog = 0;
+    bool resendLogged = false;
+    uint32_t resendsNotLogged = 0;
+    // Host only: the player this peer controls, known from its confirmation.
+    bool hasPlayer = false;
     uint16_t playerActorId = 0;
     uint8_t team = 0;
+    // Host only: the team the peer asked for, and whether the logic has been
+    // asked to make its player.
+    uint8_t requestedTeam = 0;
+    bool playerRequested = false;
 };
 
 // True when id `a` was given after id `b`, also across the step from 0xFFFF

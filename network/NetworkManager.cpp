@@ -11,6 +11,9 @@
 #include "events/EventManager.h"
 #include "events/GameFlowEvents.h"
 #include "events/NetworkEvents.h"
+#include "gamelogic/VumbaGameLogic.h"
+#include "network/ClientEventHandler.h"
+#include "network/ServerEventHandler.h"
 #include "network/WireEventRegistry.h"
 #include "util/HtmlLog.h"
 
@@ -96,7 +99,7 @@ void NetworkManager::StartUp() {
     if (!socket.Open()) {
         Utility::NetworkLog().Write(Utility::LOG_ERROR,
                                     "NetworkManager::StartUp(): could not create socket.");
-    } else if (!socket.Bind(settings.port)) {
+    } else if (!socket.Bind(settings.bindAddress.c_str(), settings.port)) {
         LogError("BindSocketToPort() - UDP Bind Error: %i", socket.GetLastError());
         Utility::NetworkLog().Write(Utility::LOG_ERROR, "Bind failed in NetworkManager::StartUp");
     } else {
@@ -106,7 +109,11 @@ void NetworkManager::StartUp() {
 
     ownClientId = 0;
     connections.assign(host ? settings.numClients : kClientSlots, Connection());
-    roleHandler = std::make_unique<BaseEventHandler>();
+    if (host) {
+        roleHandler = std::make_unique<ServerEventHandler>(*this);
+    } else {
+        roleHandler = std::make_unique<ClientEventHandler>(*this);
+    }
     clientCount = 0;
     SetPlayersFlag(1);
 }
@@ -124,6 +131,12 @@ void NetworkManager::ShutDown() {
 
 void NetworkManager::SetRoleHandler(std::unique_ptr<BaseEventHandler> handler) {
     roleHandler = handler ? std::move(handler) : std::make_unique<BaseEventHandler>();
+}
+
+void NetworkManager::SetServerLogic(GameLogicView::BaseGameLogic* logic) {
+    if (auto* server = dynamic_cast<ServerEventHandler*>(roleHandler.get())) {
+        server->SetLogic(dynamic_cast<GameLogicView::VumbaGameLogic*>(logic));
+    }
 }
 
 void NetworkManager::MarkAllAwaitingJoin() {
@@ -145,6 +158,17 @@ void NetworkManager::CloseConnection(std::size_t slot) {
 Connection* NetworkManager::GetConnection(std::size_t slot) {
     if (slot >= connections.size() || !connections[slot].used) return nullptr;
     return &connections[slot];
+}
+
+int NetworkManager::SlotOf(const sockaddr_in& address) const {
+    for (std::size_t slot = 0; slot < connections.size(); ++slot) {
+        const Connection& connection = connections[slot];
+        if (connection.used && connection.peer.sin_addr.s_addr == address.sin_addr.s_addr &&
+            connection.peer.sin_port == address.sin_port) {
+            return static_cast<int>(slot);
+        }
+    }
+    return BaseEventHandler::kUnknownPeer;
 }
 
 bool NetworkManager::SendBroadcast(Packet packet) {
@@ -202,10 +226,20 @@ void NetworkManager::Update(uint32_t ms) {
 }
 
 void NetworkManager::PackOutgoing() {
+    // A handler may make the logic queue more while this runs: those wait
+    // for the next period.
+    std::vector<EventSystem::IEventPtr> queued;
+    queued.swap(outgoing);
+    std::vector<EventSystem::IEventPtr> keepAlives;
     std::vector<EventSystem::IEventPtr> reliable;
     std::vector<EventSystem::IEventPtr> unreliable;
-    for (const EventSystem::IEventPtr& event : outgoing) {
+    for (const EventSystem::IEventPtr& event : queued) {
         if (roleHandler->OnOutgoing(event)) continue;
+        if (NameIs(*event, EventClientIsAlive::StaticType())) {
+            // Also for a client that still waits for its join package.
+            keepAlives.push_back(event);
+            continue;
+        }
         if (NameIs(*event, EventTypes::EventUpdateActorMove::StaticType())) {
             if (const auto* record = event->GetDataAs<EventTypes::EventUpdateActorMoveData>()) {
                 moves[record->actorId] = event;
@@ -227,6 +261,10 @@ void NetworkManager::PackOutgoing() {
     for (const auto& entry : collisions) unreliable.push_back(entry.second);
     for (const auto& entry : blocksInactive) reliable.push_back(entry.second);
 
+    Packet keepAlivePacket(ownClientId);
+    for (const auto& event : keepAlives) AddToPacket(keepAlivePacket, event, false);
+    if (keepAlivePacket.GetEventCount() > 0) QueueOnAllConnections(keepAlivePacket, true);
+
     Packet packet(ownClientId);
     for (const auto& event : reliable) AddToPacket(packet, event, false);
     for (const auto& event : unreliable) AddToPacket(packet, event, false);
@@ -237,10 +275,10 @@ void NetworkManager::PackOutgoing() {
     for (const auto& entry : moves) AddToPacket(movePacket, entry.second, true);
     if (movePacket.GetEventCount() > 0) QueueOnAllConnections(movePacket);
 
-    outgoing.clear();
     moves.clear();
     blocksInactive.clear();
     collisions.clear();
+    roleHandler->OnPacked();
 }
 
 void NetworkManager::AddToPacket(Packet& packet, const EventSystem::IEventPtr& event,
@@ -250,7 +288,7 @@ void NetworkManager::AddToPacket(Packet& packet, const EventSystem::IEventPtr& e
     };
     if (add(packet)) return;
     if (packet.GetEventCount() > 0) {
-        QueueOnAllConnections(packet);
+        QueueOnAllConnections(packet, NameIs(*event, EventClientIsAlive::StaticType()));
         packet = Packet(ownClientId);
         if (movePacket) packet.WriteMoveType();
         if (add(packet)) return;
@@ -261,15 +299,17 @@ void NetworkManager::AddToPacket(Packet& packet, const EventSystem::IEventPtr& e
                                 event->GetName() != nullptr ? event->GetName() : "?");
 }
 
-void NetworkManager::QueueOnAllConnections(const Packet& packet) {
+void NetworkManager::QueueOnAllConnections(const Packet& packet, bool toAwaitingJoin) {
     for (Connection& connection : connections) {
-        if (connection.used) connection.QueuePacket(packet, clock);
+        if (connection.used && (toAwaitingJoin || !connection.awaitingJoin)) {
+            connection.QueuePacket(packet, clock);
+        }
     }
 }
 
 void NetworkManager::ReceivePackets() {
     uint8_t buffer[kReceiveBufferSize];
-    for (;;) {
+    for (int handled = 0; handled < kMaxDatagramsPerFrame; ++handled) {
         const int ready = socket.WaitReadable(kReadinessWaitMicroseconds);
         if (ready < 0) {
             LogError("SniffForRecieving() - Error returned from select(): %i",
@@ -278,11 +318,13 @@ void NetworkManager::ReceivePackets() {
         }
         if (ready == 0) return;
         std::memset(buffer, 0, sizeof(buffer));
-        const long received = socket.ReceiveFrom(buffer, Packet::kMaxSize, peerAddress);
+        sockaddr_in source{};
+        const long received = socket.ReceiveFrom(buffer, Packet::kMaxSize, source);
         if (received < 0) {
             LogError("RecieveData() - Error returned from recvfrom: %i", socket.GetLastError());
             continue;
         }
+        peerAddress = source;
         HandleDatagram(buffer, static_cast<std::size_t>(received));
     }
 }
@@ -299,14 +341,32 @@ void NetworkManager::HandleDatagram(const uint8_t* bytes, std::size_t length) {
                  static_cast<int>(length));
         return;
     }
-    Connection* connection = GetConnection(packet.GetSenderId());
+    // The sender id must be the slot of the source's connection, and a
+    // source without one may send only what opens a connection.
+    const int slot = SlotOf(peerAddress);
+    if (slot != BaseEventHandler::kUnknownPeer && slot != packet.GetSenderId()) {
+        LogError("NetworkManager::ReceivePackets: sender id %i is not its source's, dropped",
+                 packet.GetSenderId());
+        return;
+    }
+    if (slot == BaseEventHandler::kUnknownPeer && packet.IsReliable()) {
+        LogError("NetworkManager::ReceivePackets: reliable packet from unknown sender %i dropped",
+                 packet.GetSenderId());
+        return;
+    }
+    if (!IsAcceptable(packet, slot)) {
+        LogError("NetworkManager::ReceivePackets: datagram from sender %i refused",
+                 packet.GetSenderId());
+        return;
+    }
+    Connection* connection = slot == BaseEventHandler::kUnknownPeer
+                                 ? nullptr
+                                 : GetConnection(static_cast<std::size_t>(slot));
     if (connection != nullptr) connection->ProcessAck(packet.GetAck());
 
     if (!packet.IsReliable()) {
         DispatchPacket(packet);
     } else if (connection == nullptr) {
-        LogError("NetworkManager::ReceivePackets: reliable packet from unknown sender %i dropped",
-                 packet.GetSenderId());
         return;
     } else if (connection->ReceiveReliable(packet) == Connection::Arrival::Release) {
         DispatchPacket(packet);
@@ -318,6 +378,18 @@ void NetworkManager::HandleDatagram(const uint8_t* bytes, std::size_t length) {
            connection->TakeNextInOrder(next)) {
         DispatchPacket(next);
     }
+}
+
+bool NetworkManager::IsAcceptable(const Packet& received, int slot) const {
+    Packet packet = received;
+    packet.ResetCursor();
+    const bool movePacket = packet.IsMovePacket();
+    for (int i = 0; i < packet.GetEventCount(); ++i) {
+        EventSystem::IEventPtr event = movePacket ? packet.ReadMoveEvent() : packet.ReadEvent();
+        if (event == nullptr) return i > 0;  // the decodable front still counts
+        if (!roleHandler->Accepts(*event, slot)) return false;
+    }
+    return true;
 }
 
 void NetworkManager::DispatchPacket(Packet& packet) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "events/IEvent.h"
+#include "gamelogic/BaseGameLogic.h"
 #include "network/Connection.h"
 #include "network/NetworkSettings.h"
 #include "network/Packet.h"
@@ -37,6 +38,9 @@ public:
     static constexpr uint32_t kSilenceLimit = 10000;
     // Longest wait for the socket to become readable, per check.
     static constexpr long kReadinessWaitMicroseconds = 10;
+    // Datagrams handled per frame at most; the rest wait for the next frame,
+    // so a flood cannot hold the game in its receive loop.
+    static constexpr int kMaxDatagramsPerFrame = 256;
 
     // Makes the manager when there is none (as host or client) and points it
     // at the proxy's incoming list; an existing manager only gets the list.
@@ -56,12 +60,17 @@ public:
     // The per-frame step.
     void Process(uint32_t ms);
     void QueueOutgoing(const EventSystem::IEventPtr& event);
+    // The events waiting for the next packing, in the order queued.
+    const std::vector<EventSystem::IEventPtr>& GetOutgoing() const { return outgoing; }
 
     bool IsHost() const { return host; }
     void SetIncoming(IncomingEvents* list) { incoming = list; }
     IncomingEvents* GetIncoming() const { return incoming; }
     void SetRoleHandler(std::unique_ptr<BaseEventHandler> handler);
     BaseEventHandler* GetRoleHandler() const { return roleHandler.get(); }
+    // Hands the host's logic to a host's role handler, which adds the
+    // joining players; other handlers get nothing.
+    void SetServerLogic(GameLogicView::BaseGameLogic* logic);
 
     // Marks every used slot as awaiting its join, so each client gets a
     // fresh join package when the next game confirms its player.
@@ -73,6 +82,12 @@ public:
     void CloseConnection(std::size_t slot);
     // The connection of a slot, or null when the slot is empty or outside.
     Connection* GetConnection(std::size_t slot);
+    // The slot whose connection's peer is `address` (address and port), or
+    // BaseEventHandler::kUnknownPeer.
+    int SlotOf(const sockaddr_in& address) const;
+    // Queues the packet on every connection; those still waiting for their
+    // join package get it only when `toAwaitingJoin` is set.
+    void QueueOnAllConnections(const Packet& packet, bool toAwaitingJoin = false);
 
     // Sends one packet to the configured broadcast address and port.
     bool SendBroadcast(Packet packet);
@@ -102,8 +117,10 @@ private:
     void DropSilentPeers(uint32_t ms);
     void Update(uint32_t ms);
     void PackOutgoing();
-    void QueueOnAllConnections(const Packet& packet);
     void ReceivePackets();
+    // True when every event of the datagram decodes and its source may send
+    // it; nothing has been changed by the check.
+    bool IsAcceptable(const Packet& packet, int slot) const;
     void HandleDatagram(const uint8_t* bytes, std::size_t length);
     void DispatchPacket(Packet& packet);
     // Adds an event to `packet`, or closes a full packet and starts a fresh

@@ -1,5 +1,12 @@
 #include "network/NetworkServerView.h"
 
+#include "app/core/PerfMon.h"
+#include "events/ActorEvents.h"
+#include "events/BlockEvents.h"
+#include "events/CollisionEvents.h"
+#include "events/GameFlowEvents.h"
+#include "events/NetworkEvents.h"
+#include "network/Forwarders.h"
 #include "util/HtmlLog.h"
 
 namespace GameLogicView {
@@ -9,7 +16,10 @@ NetworkServerView::NetworkServerView(BaseGameLogic* hostLogic) : logic(hostLogic
     if (manager == nullptr) {
         Utility::NetworkLog().Write(Utility::LOG_ERROR,
                                     "NetworkServerView::NetworkServerView: No network manager");
+        return;
     }
+    manager->SetServerLogic(logic);
+    RegisterListeners();
 }
 
 NetworkServerView::~NetworkServerView() {
@@ -17,9 +27,49 @@ NetworkServerView::~NetworkServerView() {
     incoming.clear();
 }
 
+void NetworkServerView::RegisterListeners() {
+    using namespace EventTypes;
+    using namespace Networking;
+    EventSystem::BindHandler(registry, EventUpdateGameIDs::StaticType(), *this,
+                             &NetworkServerView::OnJoinConfirmed);
+    ForwardAll<EventUpdateCreateActor, EventUpdateStartGame, EventUpdateActorMove,
+               EventUpdatePlaceBlock, EventUpdateDeleteActor, EventUpdateCollisionToClient,
+               EventUpdateExplosion, EventForcedActorUpdate, EventUpdateFlagGrabbed,
+               EventUpdateFlagDropped, EventUpdateFlagCaptured, EventUpdateFlagRecovered,
+               EventUpdatePickUpBlock, EventUpdateThrowBlock, EventUpdateActorSpawn,
+               EventUpdateActorDeath, EventUpdateBlockActive, EventUpdateGameOver,
+               EventUpdateTeamVictory, EventUpdateJump, EventUpdateHeldBlocks,
+               EventUpdateFlagStatus, EventUpdateBotFollowPlayer, EventClientIsAlive>(registry,
+                                                                                      manager);
+    // A connection attempt was handled by the manager; nothing else takes it.
+    EventSystem::EventManager::Get().AddListener(EventClientConnect::StaticType(), &registry,
+                                                 [](const EventSystem::IEvent&) { return true; });
+}
+
+bool NetworkServerView::OnJoinConfirmed(const EventSystem::IEvent& event) {
+    if (skipNextJoinConfirmation) {
+        skipNextJoinConfirmation = false;
+        return false;
+    }
+    const auto* typed = dynamic_cast<const EventTypes::EventUpdateGameIDs*>(&event);
+    if (typed != nullptr && manager != nullptr) {
+        manager->QueueOutgoing(std::make_shared<EventTypes::EventUpdateGameIDs>(*typed));
+    }
+    return false;
+}
+
 void NetworkServerView::VOnUpdate(int ms) {
-    if (manager != nullptr && ms > 0) manager->Process(static_cast<uint32_t>(ms));
+    if (manager == nullptr || ms <= 0) return;
+    Utility::PerfMon::Get().BeginSection("NET");
+    manager->Process(static_cast<uint32_t>(ms));
     ProcessIncoming();
+    keepAliveAccumulator += static_cast<uint32_t>(ms);
+    if (keepAliveAccumulator >= kKeepAlivePeriod) {
+        keepAliveAccumulator = 0;
+        EventSystem::SafeQueueEventPtr(
+            std::make_shared<Networking::EventClientIsAlive>(manager->GetOwnClientId()));
+    }
+    Utility::PerfMon::Get().EndSection();
 }
 
 void NetworkServerView::ProcessIncoming() {

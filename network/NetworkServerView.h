@@ -1,13 +1,12 @@
 #pragma once
 // The host's view of all remote clients at once. GameRunner attaches it to the
 // host's logic when network play starts and drops it on "VtLShutDownNetView".
-// It owns the network manager for its life and feeds what the clients send
-// into the event manager every frame.
-//
-// Forwarding the logic's updates to the clients joins it with the
-// networking layer.
-#include <memory>
+// It owns the network manager for its life, forwards the logic's updates to
+// the clients, feeds what the clients send into the event manager every frame
+// and tells the clients about once a second that the host is alive.
+#include <cstdint>
 
+#include "events/EventRegistry.h"
 #include "gamelogic/BaseGameLogic.h"
 #include "gamelogic/IGameView.h"
 #include "network/NetworkManager.h"
@@ -16,6 +15,9 @@ namespace GameLogicView {
 
 class NetworkServerView : public IGameView {
 public:
+    // A keep-alive leaves once this many ms have gathered.
+    static constexpr uint32_t kKeepAlivePeriod = 1000;
+
     // `logic` is the host's logic the view will be attached to.
     explicit NetworkServerView(BaseGameLogic* logic);
     // Deletes the network manager.
@@ -30,17 +32,24 @@ public:
 
     // The first "LtVJoinConfirmed" after construction or a re-arm belongs to
     // the host's own player and is not forwarded.
+    bool OnJoinConfirmed(const EventSystem::IEvent& event);
     bool GetSkipNextJoinConfirmation() const { return skipNextJoinConfirmation; }
     void SetSkipNextJoinConfirmation(bool skip) { skipNextJoinConfirmation = skip; }
 
     Networking::NetworkManager* GetNetworkManager() const { return manager; }
     BaseGameLogic* GetLogic() const { return logic; }
+    uint32_t GetKeepAliveAccumulator() const { return keepAliveAccumulator; }
 
 private:
+    void RegisterListeners();
+
     BaseGameLogic* logic;
     Networking::NetworkManager* manager = nullptr;
     Networking::IncomingEvents incoming;
     bool skipNextJoinConfirmation = true;
+    uint32_t keepAliveAccumulator = 0;
+    // Last, so its listeners go first.
+    EventSystem::EventRegistry registry;
 };
 
 }  // namespace GameLogicView

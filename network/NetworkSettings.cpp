@@ -17,10 +17,17 @@ NetworkSettings NetworkSettings::Load(const std::string& networkingIni,
     if (networking.GetValue("NETWORK", "BroadcastAddress", broadcast) && !broadcast.empty()) {
         settings.broadcastAddress = broadcast;
     }
+    std::string bind;
+    if (networking.GetValue("NETWORK", "Address", bind) && !bind.empty()) {
+        settings.bindAddress = bind;
+    }
     // The environment overrides the file, so test runs can keep every packet
     // on loopback and on a free port.
     if (const char* address = std::getenv("VUMBA_BROADCAST_ADDRESS"); address && *address) {
         settings.broadcastAddress = address;
+    }
+    if (const char* address = std::getenv("VUMBA_NET_ADDRESS"); address && *address) {
+        settings.bindAddress = address;
     }
     if (const char* text = std::getenv("VUMBA_NET_PORT"); text && *text) {
         unsigned short envPort = 0;

@@ -12,6 +12,9 @@ struct NetworkSettings {
 
     // [NETWORK] Port: the port bound and sent to; 0 binds a free port.
     uint16_t port = kDefaultPort;
+    // [NETWORK] Address: the local address bound; 0.0.0.0 takes every one.
+    // Two copies of the game on one machine bind two loopback addresses.
+    std::string bindAddress = "0.0.0.0";
     // [NETWORK] BroadcastAddress: where server discovery is sent.
     std::string broadcastAddress = "127.0.0.1";
     // [INIT] NumClients: connection slots on the host (1..254).

@@ -65,6 +65,9 @@ public:
     void SetQueuedTime(uint32_t ms) { queuedTime = ms; }
     bool IsStamped() const { return stamped != 0; }
     void SetStamped() { stamped = 1; }
+    // How often the packet has been sent again.
+    uint16_t GetResendCount() const { return resendCount; }
+    void CountResend() { ++resendCount; }
 
 private:
     bool Append(const EventSystem::IEvent& event, bool withWireId);
@@ -84,6 +87,7 @@ private:
     sockaddr_in destination{};
     uint32_t queuedTime = 0;
     uint8_t stamped = 0;
+    uint16_t resendCount = 0;
     EventRegistry* registry;
 };
 

@@ -1,22 +1,33 @@
 #pragma once
 // The part of the transport that differs between host and client: it sees
 // every event before it is packed and after it is read, and may consume it.
-// The host's and the client's handlers derive from this; the base consumes
-// nothing.
+// It also judges what a datagram's source may send at all. The host's and the
+// client's handlers derive from this; the base consumes nothing.
+#include <cstdint>
+
 #include "events/IEvent.h"
 
 namespace Networking {
 
 class BaseEventHandler {
 public:
+    // The slot of a datagram whose source holds no connection.
+    static constexpr int kUnknownPeer = -1;
+
     virtual ~BaseEventHandler() = default;
     // Once per frame, before packing and receiving.
     virtual void Update() {}
     // True when the handler consumed an event on its way out.
     virtual bool OnOutgoing(const EventSystem::IEventPtr&) { return false; }
+    // After a packing period's events have been packed and queued.
+    virtual void OnPacked() {}
     // True when the handler consumed a received event; otherwise it goes to
     // the owner's incoming list.
     virtual bool OnIncoming(const EventSystem::IEventPtr&) { return false; }
+    // Whether the peer in `slot` (kUnknownPeer for a stranger) may send the
+    // event. One refused event drops its whole datagram before it changes
+    // anything.
+    virtual bool Accepts(const EventSystem::IEvent&, int /*slot*/) const { return true; }
 };
 
 }  // namespace Networking

@@ -8,6 +8,8 @@ VUMBA_PACKAGES=(
 )
 VUMBA_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libbullet-dev glslang-tools
+  # the art generator (tools/artgen) and the tools that check its files
+  python3 espeak-ng vorbis-tools imagemagick assimp-utils
 )
 
 # The fuzz targets build with clang and its libFuzzer runtime.

@@ -32,6 +32,7 @@
 #include "gamelogic/CapMan.h"
 #include "gamelogic/SpawnBombsProc.h"
 #include "gamelogic/VumbaGameLogic.h"
+#include "platform/gfx/ImageFile.h"
 #include "platform/gfx/OpenGLGraphics.h"
 #include "tools/levelloader/LevelLoader.h"
 
@@ -95,6 +96,18 @@ private:
         PlaceCamera();
         // Let every emitter fill up before frames are counted.
         for (int i = 0; i < 120; ++i) Frame();
+        if (const char* picture = std::getenv("VUMBA_BENCH_FRAME")) WriteFrame(picture);
+    }
+
+    // The last frame as a PNG, to see what is measured.
+    void WriteFrame(const char* path) {
+        std::vector<uint8_t> pixels;
+        int width = 0, height = 0;
+        if (Platform::Succeeded(
+                engine->GetCore()->GetDevice()->ReadBackBuffer(pixels, width, height))) {
+            for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+            Platform::WritePngFile(path, pixels, width, height);
+        }
     }
 
     Gfx::ParticleMan& Particles() const {
@@ -171,6 +184,11 @@ private:
         }
         centre = Geometry::Scale(Geometry::Add(low, high), 0.5f);
         extent = std::max(high.x - low.x, high.z - low.z);
+        // The ground under the whole level (the logic's ground is a plane).
+        Gfx::GfxState ground;
+        States().RequestState(5, ground);
+        Add(kFirstPlayerId - 1, Vector3{centre.x, -0.5f, centre.z}, Geometry::IdentityQuaternion,
+            Vector3{extent, 0.5f, extent}, ground, false);
 
         Gfx::GfxState player[2];
         States().RequestState(1, player[0]);
@@ -180,7 +198,7 @@ private:
                 const Vector3 at = logic->NextSpawnPoint(team);
                 Add(kFirstPlayerId + team * kPlayersPerTeam + i, Vector3{at.x, at.y + 1, at.z},
                     Geometry::IdentityQuaternion, Vector3{0.5f, 1.0f, 0.5f}, player[team], false);
-                Start(team == 0 ? 2 : 1, at, Vector3{0, 1, 0});
+                Start(team == 0 ? 2 : 1, Vector3{at.x, at.y + 1, at.z}, Vector3{0, 1, 0});
                 if (team == 0) Start(3, Vector3{at.x, at.y + 2.2f, at.z}, Vector3{0, 1, 0});
             }
             for (const Vector3& at : logic->GetCapMan()->GetCapturePoints(team)) {
@@ -204,9 +222,9 @@ private:
 
     void PlaceCamera() {
         Gfx::CameraMan& cameras = *Gfx::DrawScreen::Instance()->GetCameraMan();
-        const float back = std::max(30.0f, extent * 0.9f);
+        const float back = std::max(30.0f, extent * 1.5f);
         cameras.LoadCamera(
-            7, Vector3{centre.x, back * 0.7f, centre.z - back}, centre, Vector3{0, 1, 0}, 2.2f,
+            7, Vector3{centre.x, back * 0.9f, centre.z - back}, centre, Vector3{0, 1, 0}, 2.2f,
             20.0f, 4.0f, 300.0f,
             std::make_shared<Gfx::Frustum>(0.785f, float(kWidth) / kHeight, 0.5f, 1000.0f));
         cameras.SetActiveCamera(7);

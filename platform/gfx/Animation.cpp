@@ -1,5 +1,7 @@
 #include "platform/gfx/Animation.h"
 
+#include <algorithm>
+
 #include <assimp/matrix4x4.inl>
 #include <assimp/quaternion.inl>
 #include <assimp/vector3.inl>
@@ -163,6 +165,14 @@ Result AnimationController::KeyTrackWeight(unsigned track, float weight, double 
     event.start = startTime;
     event.duration = duration;
     events.push_back(event);
+    return Result::Ok;
+}
+
+Result AnimationController::UnkeyAllTrackEvents(unsigned track) {
+    if (track >= tracks.size()) return Result::InvalidCall;
+    events.erase(std::remove_if(events.begin(), events.end(),
+                                [track](const Event& event) { return event.track == track; }),
+                 events.end());
     return Result::Ok;
 }
 

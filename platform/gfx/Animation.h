@@ -76,6 +76,8 @@ public:
     Result KeyTrackEnable(unsigned track, bool enable, double startTime);
     Result KeyTrackWeight(unsigned track, float weight, double startTime, double duration,
                           Transition transition);
+    // Drops every pending event of the track.
+    Result UnkeyAllTrackEvents(unsigned track);
     unsigned GetNumPendingEvents() const { return static_cast<unsigned>(events.size()); }
 
     // Moves the clock and every enabled track's position (by its speed), then

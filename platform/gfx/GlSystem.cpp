@@ -62,6 +62,23 @@ public:
         return Result::Ok;
     }
 
+    Result EnumAdapterModes(std::vector<DisplayMode>& modes) override {
+        modes.clear();
+        if (!videoStarted) return Result::Fail;
+        const int count = SDL_GetNumDisplayModes(0);
+        for (int i = 0; i < count; ++i) {
+            SDL_DisplayMode sdl;
+            if (SDL_GetDisplayMode(0, i, &sdl) != 0) continue;
+            modes.push_back({sdl.w, sdl.h, sdl.refresh_rate, Format::X8R8G8B8});
+        }
+        // A driver without a list (offscreen, dummy) still has its desktop.
+        if (modes.empty()) {
+            DisplayMode desktop;
+            if (Succeeded(GetAdapterDisplayMode(desktop))) modes.push_back(desktop);
+        }
+        return modes.empty() ? Result::Fail : Result::Ok;
+    }
+
     Result CheckDeviceMultiSampleType(Format format, bool, int samples) override {
         if (samples == MULTISAMPLE_NONE || samples == MULTISAMPLE_NONMASKABLE) return Result::Ok;
         const auto& list = format == Format::D24S8 ? depthSamples : colourSamples;

@@ -124,6 +124,15 @@ public:
     virtual ~GraphicsSystem() = default;
     virtual Result GetDeviceCaps(DeviceCaps& caps) = 0;
     virtual Result GetAdapterDisplayMode(DisplayMode& mode) = 0;
+    // Every mode the adapter offers, in its own order; by default the desktop
+    // mode alone.
+    virtual Result EnumAdapterModes(std::vector<DisplayMode>& modes) {
+        DisplayMode mode;
+        const Result result = GetAdapterDisplayMode(mode);
+        modes.clear();
+        if (Succeeded(result)) modes.push_back(mode);
+        return result;
+    }
     // Ok when a surface of the format can hold that many samples.
     virtual Result CheckDeviceMultiSampleType(Format format, bool windowed, int samples) = 0;
     virtual Result CreateDevice(WindowHandle window, unsigned behaviourFlags,

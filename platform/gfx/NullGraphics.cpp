@@ -99,6 +99,11 @@ public:
         return adapter->displayModeResult;
     }
 
+    Result EnumAdapterModes(std::vector<DisplayMode>& modes) override {
+        modes = adapter->modes;
+        return Result::Ok;
+    }
+
     Result CheckDeviceMultiSampleType(Format format, bool, int samples) override {
         adapter->calls.push_back(std::string("CheckDeviceMultiSampleType ") +
                                  (format == Format::D24S8 ? "depth " : "colour ") +

@@ -19,6 +19,9 @@ struct NullAdapter {
     DeviceCaps caps{DEVCAPS_HWTRANSFORMANDLIGHT, 3, 0, 3, 0};
     Result displayModeResult = Result::Ok;
     DisplayMode displayMode{1920, 1080, 60, Format::X8R8G8B8};
+    std::vector<DisplayMode> modes{{800, 600, 60, Format::X8R8G8B8},
+                                   {1024, 768, 60, Format::X8R8G8B8},
+                                   {1920, 1080, 60, Format::X8R8G8B8}};
     std::vector<int> backBufferSamples{2, 4};  // besides none
     std::vector<int> depthSamples{2, 4};       // besides none
     // Decide the outcome of device creation and of each reset; empty: Ok.

@@ -22,10 +22,15 @@ bool UdpSocket::Open() {
 }
 
 bool UdpSocket::Bind(uint16_t port) {
+    return Bind("0.0.0.0", port);
+}
+
+bool UdpSocket::Bind(const char* dottedAddress, uint16_t port) {
     sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    address.sin_port = htons(port);
+    if (!MakeAddress(dottedAddress, port, address)) {
+        lastError = EINVAL;
+        return false;
+    }
     if (::bind(handle, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
         lastError = errno;
         return false;

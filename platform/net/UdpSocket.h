@@ -19,6 +19,8 @@ public:
     bool Open();
     // Binds to any local address; port 0 takes a free ephemeral port.
     bool Bind(uint16_t port);
+    // Binds to one local address (dotted text) and port.
+    bool Bind(const char* dottedAddress, uint16_t port);
     bool EnableBroadcast();
     void Close();
 

@@ -86,6 +86,27 @@ TEST_F(AStarTest, FindsPathsAcrossATableOfGrids) {
          false,
          0,
          true},
+        {"a gap between two ledges is no straight walk",
+         [](SearchFixture& f) {
+             f.Fill({5, 0, 5}, {15, 2, 15});
+             f.Fill({20, 0, 5}, {30, 2, 15});  // x = 16..19 is a hole three deep
+         },
+         {10, 3, 10},
+         {25, 3, 10},
+         false,
+         0,
+         true},
+        {"two ledges joined by a bridge are walked across it",
+         [](SearchFixture& f) {
+             f.Fill({5, 0, 5}, {15, 2, 15});
+             f.Fill({20, 0, 5}, {30, 2, 15});
+             f.Fill({16, 2, 14}, {19, 2, 15});  // a bridge along the far edge
+         },
+         {10, 3, 10},
+         {25, 3, 10},
+         true,
+         3,
+         true},
         {"a goal walled in",
          [](SearchFixture& f) {
              f.Fill({25, 0, 25}, {35, 2, 25});

@@ -1,9 +1,10 @@
 #pragma once
 // Stand-ins for the bots' state machines: every name a goal or plan may ask
 // for makes a machine that does nothing and notes what it was made with.
-// Removed again when the recorder goes.
+// The game's own machines come back when the recorder goes.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AI/MachineFactory.h"
@@ -37,6 +38,7 @@ public:
 
     PlanRecorder() {
         for (const std::string& name : Names()) {
+            saved.emplace_back(name, MachineFactory::Get().Find(name));
             MachineFactory::Get().Register(name, [this, name](const MachineArgs& args) {
                 made.push_back({name, args});
                 return std::make_shared<StubMachine>(args.bot, name);
@@ -44,7 +46,13 @@ public:
         }
     }
     ~PlanRecorder() {
-        for (const std::string& name : Names()) MachineFactory::Get().Unregister(name);
+        for (auto& [name, maker] : saved) {
+            if (maker) {
+                MachineFactory::Get().Register(name, std::move(maker));
+            } else {
+                MachineFactory::Get().Unregister(name);
+            }
+        }
     }
     PlanRecorder(const PlanRecorder&) = delete;
     PlanRecorder& operator=(const PlanRecorder&) = delete;
@@ -58,6 +66,9 @@ public:
     void Clear() { made.clear(); }
 
     std::vector<Made> made;
+
+private:
+    std::vector<std::pair<std::string, MachineFactory::Maker>> saved;
 };
 
 }  // namespace Testing

@@ -241,6 +241,23 @@ TEST_F(SearchSpaceTest, TheLineTestWalksTheCellsBetween) {
     EXPECT_FALSE(grid.IsLineClear(Vector3{300.0f, 5.0f, 300.0f}, Vector3{320.0f, 6.0f, 300.0f}));
 }
 
+TEST_F(SearchSpaceTest, TheWalkTestAlsoNeedsGroundUnderEveryCell) {
+    // Two ledges three high with a gap of four cells between them.
+    for (int x = 100; x <= 110; ++x)
+        for (int y = 0; y <= 2; ++y) Block(x, y, 100);
+    for (int x = 115; x <= 125; ++x)
+        for (int y = 0; y <= 2; ++y) Block(x, y, 100);
+    const GridCell near{105, 3, 100}, far{120, 3, 100};
+    EXPECT_TRUE(grid.IsLineClear(near, far));  // sight crosses the gap
+    EXPECT_FALSE(grid.IsWalkClear(near, far));
+    EXPECT_TRUE(grid.IsWalkClear(near, GridCell{110, 3, 100}));  // to the ledge's end
+    EXPECT_FALSE(grid.IsWalkClear(near, GridCell{111, 3, 100}));  // one step into the air
+    for (int x = 111; x <= 114; ++x) Block(x, 2, 100);  // a bridge
+    EXPECT_TRUE(grid.IsWalkClear(near, far));
+    // The floor of the grid is ground.
+    EXPECT_TRUE(grid.IsWalkClear(GridCell{200, 0, 200}, GridCell{230, 0, 210}));
+}
+
 TEST_F(SearchSpaceTest, GroundPositionDropsOntoTheFirstBlockedCell) {
     struct Case {
         Vector3 point;

@@ -252,6 +252,8 @@ protected:
         RolesTest::SetUp();
         scene.Ai().GetSettings().maxSquadSize = 2;
         human = scene.AddHuman(0, {0, 1, 20});
+        // A defender teaching the person would not answer the whistle.
+        Team().FindHuman(human)->tutorialDone = true;
     }
     uint16_t human = 0;
 };

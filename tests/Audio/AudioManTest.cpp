@@ -106,18 +106,23 @@ TEST_F(AudioSetup, PlaySoundPlaysAndTheDroppedEmitterLivesUntilItEnds) {
     EXPECT_EQ(audio->GetPool().GetFreeCount(), 8u);
 }
 
-TEST_F(AudioSetup, SuspendSilencesAndResumeTurnsSoundOnEvenWhenDisabledAtStart) {
-    audio =
-        std::make_unique<Audio::AudioMan>(Write("Config.ini", Settings("DisableAudio = 1\n", 4)));
-    ASSERT_TRUE(audio->Init());
-    EXPECT_FALSE(audio->IsEnabled());
+TEST_F(AudioSetup, SuspendSilencesAndResumeKeepsTheUsersDisableAudio) {
+    for (const bool disabled : {true, false}) {
+        audio = std::make_unique<Audio::AudioMan>(
+            Write("Config.ini",
+                  Settings(std::string("DisableAudio = ") + (disabled ? "1" : "0") + "\n", 4)));
+        ASSERT_TRUE(audio->Init());
+        EXPECT_EQ(audio->IsEnabled(), !disabled);
 
-    audio->ReleaseSources();
-    EXPECT_FALSE(audio->IsEnabled());
-    EXPECT_EQ(audio->GetPool().GetCount(), 0u);
-    EXPECT_TRUE(audio->CreateSources());
-    EXPECT_TRUE(audio->IsEnabled());
-    EXPECT_NE(audio->GetEmitter("Event"), nullptr);
+        audio->ReleaseSources();
+        EXPECT_FALSE(audio->IsEnabled());
+        EXPECT_EQ(audio->GetPool().GetCount(), 0u);
+        EXPECT_TRUE(audio->CreateSources());
+        EXPECT_EQ(audio->GetPool().GetCount(), 4u);
+        EXPECT_EQ(audio->IsEnabled(), !disabled) << "DisableAudio = " << disabled;
+        EXPECT_EQ(audio->GetEmitter("Event") != nullptr, !disabled);
+        audio.reset();
+    }
 }
 
 TEST_F(AudioSetup, SuspendWhilePlayingLetsGoOfEveryEmitter) {

@@ -81,7 +81,7 @@ type = ui
 
 inline const char* kResources = R"(
 [hit]
-filename = Sounds/hit.wav
+filename = Sounds/hit_slow.wav
 type = wav
 
 [click]
@@ -93,7 +93,7 @@ filename = Sounds/menu_music.ogg
 type = ogg
 
 [flac]
-filename = Sounds/hit.wav
+filename = Sounds/hit_slow.wav
 type = flac
 
 [missing]

@@ -11,7 +11,7 @@ namespace {
 
 std::vector<char> HitWav() {
     std::vector<char> bytes;
-    EXPECT_TRUE(Audio::ReadFileBytes("Sounds/hit.wav", bytes));
+    EXPECT_TRUE(Audio::ReadFileBytes("Sounds/hit_slow.wav", bytes));
     return bytes;
 }
 
@@ -51,7 +51,7 @@ TEST_F(AudioSetup, ResourcesLoadOnceAndUnloadableOnesGiveNothing) {
     std::ofstream(dir + "/cut.wav", std::ios::binary).write(cut.data(), cut.size());
     Write("resources.ini", std::string(kResources) + "[cut]\nfilename = " + dir +
                                "/cut.wav\ntype = wav\n[nofile]\ntype = wav\n"
-                               "[notogg]\nfilename = Sounds/hit.wav\ntype = ogg\n");
+                               "[notogg]\nfilename = Sounds/hit_slow.wav\ntype = ogg\n");
     Audio::ResourceTable& table = audio->GetResources();
 
     std::shared_ptr<Audio::IBuffer> hit = table.GetBuffer("hit");

@@ -61,6 +61,25 @@ TEST_F(Music, ChangingTrackFadesTheNewOneInAndTheOldOneOutThenStopsIt) {
     EXPECT_FALSE(a->HasSource());
 }
 
+TEST_F(Music, AFadingTrackIsStoppedWhenItsFadeIsCalledOff) {
+    music.ChangeTrack(0);
+    processes.UpdateProcesses(static_cast<int>(MusicMan::FadeInTime()));
+    std::shared_ptr<Audio::Emitter> a = music.GetSlot(0);
+    ASSERT_NE(a, nullptr);
+    music.ChangeTrack(1);
+    processes.UpdateProcesses(1);
+    ASSERT_EQ(a->GetState(), AL_PLAYING);  // fading out, looping
+
+    // A game is cleared: the fades go, and the fading track with them.
+    music.StopFadeOuts();
+    processes.DetachAll();
+    processes.UpdateProcesses(0);
+    EXPECT_EQ(a->GetState(), AL_STOPPED);
+    audio->UpdateEmitters();
+    EXPECT_FALSE(a->HasSource()) << "the source of the faded track is never given back";
+    EXPECT_EQ(music.GetSlot(1)->GetState(), AL_PLAYING);  // the chosen track plays on
+}
+
 TEST_F(Music, ChoosingThePlayingTrackAgainRestartsItWithAFadeIn) {
     music.ChangeTrack(0);
     processes.UpdateProcesses(static_cast<int>(MusicMan::FadeInTime()));

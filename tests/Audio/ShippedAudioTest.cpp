@@ -1,4 +1,6 @@
 // The game's own audio settings and sounds, and the run-time Ogg Vorbis binding.
+#include <iterator>
+
 #include "AudioTestSetup.h"
 #include "platform/audio/Vorbisfile.h"
 
@@ -22,6 +24,67 @@ TEST(ShippedAudio, EveryEffectOfTheGamePlays) {
     }
     for (const char* track : {"MenuMusic", "Level1Music"})
         EXPECT_EQ(audio.FindEffect(track).type, Audio::SOUND_MUSIC) << track;
+}
+
+// Every sound the view, the screens and the music ask for by name.
+const char* const kNamedSounds[] = {"DeathSelfVO",
+                                    "DeathSelfVO2",
+                                    "DeathSelfVO3",
+                                    "DeathSelfVO4",
+                                    "DeathSelf",
+                                    "KilledSomeoneVO",
+                                    "KilledSomeoneVO2",
+                                    "KilledSomeoneVO3",
+                                    "BoomVO",
+                                    "BoomVO2",
+                                    "CelebrateVO1",
+                                    "CelebrateVO2",
+                                    "CelebrateVO3",
+                                    "AddBlockToPouchUI",
+                                    "AddBlockToFullPouch",
+                                    "SpeechBubblePopupTutorial",
+                                    "SpeechBubblePopup",
+                                    "SpawnCountdown",
+                                    "FlagCapFriendly",
+                                    "FlagCapEnemy",
+                                    "AngelFlagTaken",
+                                    "DemonFlagTaken",
+                                    "AngelScore",
+                                    "DemonScore",
+                                    "JumpSelf1",
+                                    "JumpSelf2",
+                                    "JumpSelf3",
+                                    "UIMouseClick",
+                                    "UIMouseOver",
+                                    "UIMouseOut",
+                                    "Vumba1",
+                                    "Vumba2",
+                                    "Credits",
+                                    "Spawn",
+                                    "Death3D",
+                                    "Whistle",
+                                    "ThrowBlock3D",
+                                    "CollisionSlow",
+                                    "CollisionMed",
+                                    "CollisionFast",
+                                    "CollisionPlayer",
+                                    "Explosion",
+                                    "BombSpawn",
+                                    "FlagCap3D",
+                                    "FlagAutoRecover3D",
+                                    "FlagRecover3D",
+                                    "FlagSpawn3D",
+                                    "MenuMusic",
+                                    "Level1Music"};
+
+// Each is an effect of the shipped files (which all play, above).
+TEST(ShippedAudio, EveryNamedSoundIsShipped) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    Audio::AudioMan audio;
+    ASSERT_TRUE(audio.Init());
+    audio.LoadResources(nullptr);
+    EXPECT_EQ(std::size(kNamedSounds), 49u);
+    for (const char* name : kNamedSounds) EXPECT_EQ(audio.GetEffects().count(name), 1u) << name;
 }
 
 TEST(Vorbisfile, BindsAllEntryPointsOrNone) {

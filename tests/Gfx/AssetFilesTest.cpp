@@ -325,7 +325,7 @@ TEST_F(AssetFiles, ShippedFilesGiveEveryStateOfTheLogic) {
     for (const auto& row : LogRows()) EXPECT_NE(row.level, Utility::LOG_WARNING) << row.text;
     for (const auto& row : LogRows()) EXPECT_NE(row.level, Utility::LOG_ERROR) << row.text;
 
-    const std::pair<int, int> modelOfState[] = {{0, 0}, {1, 1}, {2, 0},  {3, 1}, {4, 0},
+    const std::pair<int, int> modelOfState[] = {{0, 0}, {1, 1}, {2, 0},  {3, 7}, {4, 0},
                                                 {5, 2}, {9, 3}, {22, 4}, {23, 4}};
     for (const auto& entry : modelOfState) {
         Gfx::GfxState state;

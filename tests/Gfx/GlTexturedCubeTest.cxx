@@ -12,6 +12,7 @@
 #include "platform/gfx/OpenGLGraphics.h"
 #include "tests/Gfx/LogCapture.h"
 #include "tests/Gfx/ReferenceImage.h"
+#include "tests/Gfx/TestCamera.h"
 
 using namespace TestSupport;
 
@@ -46,21 +47,6 @@ public:
     }
 };
 
-Gfx::CameraFrame LookAt(const Geometry::Vector3& eye, Geometry::Matrix4x4& view) {
-    Geometry::Vector3 back = Geometry::Normalized(eye);
-    Geometry::Vector3 side = Geometry::Normalized(Geometry::Cross({0, 1, 0}, back));
-    Geometry::Vector3 up = Geometry::Cross(back, side);
-    view = Gfx::Transforms::ViewFromBasis(side, up, back, eye);
-    Gfx::CameraFrame camera;
-    camera.projection = Gfx::Transforms::PerspectiveRH(0.9f, float(kWidth) / kHeight, 0.5f, 50.0f);
-    camera.viewProjection = camera.projection.Multiply(view);
-    camera.billboard = view.InverseRotation();
-    camera.eye = eye;
-    camera.up = up;
-    camera.side = side;
-    return camera;
-}
-
 TEST(GlTexturedCube, DrawsTheBoxAsTheReferenceShows) {
     ClearLog();
     Platform::WindowHandle window = Platform::CreateGraphicsWindow("test", kWidth, kHeight, true);
@@ -79,7 +65,8 @@ TEST(GlTexturedCube, DrawsTheBoxAsTheReferenceShows) {
         ASSERT_TRUE(scene.effect && scene.mesh && texture) << DumpLog();
 
         Geometry::Matrix4x4 view;
-        Gfx::CameraFrame camera = LookAt({-1.5f, 1.3f, -2.0f}, view);
+        Gfx::CameraFrame camera =
+            LookAt({-1.5f, 1.3f, -2.0f}, {0, 0, 0}, float(kWidth) / kHeight, view);
         Gfx::Effect::SetPerFrame(scene.effect, camera);
         Gfx::ObjectTransforms object;
         object.view = view;

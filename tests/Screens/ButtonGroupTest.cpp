@@ -45,17 +45,8 @@ static = 1
 image = 5
 )";
 
-class ButtonGroupTest : public ::testing::Test {
+class ButtonGroupTest : public CleanFlowTest {
 protected:
-    void SetUp() override {
-        DrainEvents();
-        ClearFlags();
-    }
-    void TearDown() override {
-        DrainEvents();
-        ClearFlags();
-    }
-
     // A screen file with one group per options text, named by the suffixes.
     std::unique_ptr<ButtonMan> Load(const std::vector<std::pair<std::string, std::string>>& groups,
                                     const std::string& extra = "") {

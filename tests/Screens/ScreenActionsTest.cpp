@@ -20,16 +20,13 @@ struct ActionCase {
     std::vector<std::string> events;
 };
 
-class ScreenActionsTest : public ::testing::TestWithParam<ActionCase> {
+// Test names and failures show the action, not the bytes of the case.
+void PrintTo(const ActionCase& c, std::ostream* out) {
+    *out << '"' << c.action << '"';
+}
+
+class ScreenActionsTest : public CleanFlowTest, public ::testing::WithParamInterface<ActionCase> {
 protected:
-    void SetUp() override {
-        DrainEvents();
-        ClearFlags();
-    }
-    void TearDown() override {
-        DrainEvents();
-        ClearFlags();
-    }
 };
 
 TEST_P(ScreenActionsTest, LeavesFlagsAndSendsEvents) {

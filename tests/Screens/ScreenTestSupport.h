@@ -86,6 +86,19 @@ inline void ClearFlags() {
     for (std::size_t i = 0; i < GameLogicView::FLAG_COUNT; ++i) state->SetFlag(i, 0);
 }
 
+// Each test starts and ends with empty event queues and every flag at 0.
+class CleanFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DrainEvents();
+        ClearFlags();
+    }
+    void TearDown() override {
+        DrainEvents();
+        ClearFlags();
+    }
+};
+
 // A scratch file with that text; its path.
 inline std::string WriteScratch(const std::string& stem, const std::string& text) {
     const std::string path = TestSupport::UniqueTempPath(stem, ".ini");

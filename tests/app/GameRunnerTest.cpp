@@ -24,20 +24,32 @@ using GameLogicView::PerfSetting;
 
 namespace {
 
-TEST(GameRunnerFrameTime, DeltasBecomeWholeMillisecondsFromOneToOneHundred) {
+TEST(GameRunnerFrameTime, FramesCarryFractionsSoTheClockKeepsRealTime) {
     struct Case {
-        float seconds;
-        int ms;
+        const char* what;
+        std::vector<double> seconds;
+        std::vector<int> ms;
     } cases[] = {
-        {0.0f, 1},        // the first frame
-        {0.0009999f, 1},  // truncated to 0, then raised to the floor
-        {0.0019f, 1},    {0.016f, 16}, {0.0999f, 99},
-        {0.1005f, 100},  {0.25f, 100},  // a stall: one capped frame, no catching up
-        {-0.001f, 1},
+        {"the first frame takes 1 ms and pays it back", {0.0, 0.004, 0.004}, {1, 3, 4}},
+        {"fractions add up", {0.0165, 0.0165, 0.0165, 0.0165}, {16, 17, 16, 17}},
+        {"a stall is capped and not caught up", {0.25, 0.016}, {100, 16}},
+        {"a clock going back gives nothing", {-0.001, 0.005}, {1, 4}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GameRunner::FrameMilliseconds(c.seconds), c.ms) << c.seconds << " s";
+        GameLogicView::FrameClock clock;
+        std::vector<int> ms;
+        for (double s : c.seconds) ms.push_back(clock.Take(s));
+        EXPECT_EQ(ms, c.ms) << c.what;
     }
+    // Thousands of frames of 1.7 ms: the game's clock never gets ahead of
+    // real time (beyond the first frame's 1 ms) and does not fall behind.
+    GameLogicView::FrameClock clock;
+    long total = 0;
+    for (int i = 1; i <= 10000; ++i) {
+        total += clock.Take(0.0017);
+        ASSERT_LE(total, 1 + static_cast<long>(i * 1.7 + 1e-6)) << "frame " << i;
+    }
+    EXPECT_GE(total, 16999);
 }
 
 TEST(GameRunnerProfiler, ShowsOnlyForShowPerfMonExactlyOne) {
@@ -119,23 +131,34 @@ TEST_F(GameRunnerTest, CreateGameAttachesTheHumanViewToANewLocalLogic) {
 }
 
 TEST_F(GameRunnerTest, LoopRunsAFrameForEveryPassIncludingTheOneThatSeesQuit) {
-    // Hand-driven counter in milliseconds; each pump moves it on.
-    const std::vector<int64_t> stepsMs = {0, 16, 250, 1, 100};
+    // Hand-driven counter in microseconds; each pump moves it on, and so does
+    // the loop's wait after a short pass.
+    const std::vector<int64_t> stepsUs = {0, 16000, 250000, 1000, 100000};
     std::size_t pumped = 0;
-    int64_t nowMs = 0;
-    Utility::FrameTimer timer([&] { return nowMs; }, 0.001);
+    int64_t nowUs = 0;
+    std::vector<double> waits;
+    Utility::FrameTimer timer([&] { return nowUs; }, 0.000001);
     timer.Start();
     runner->Loop(
         [&] {
-            nowMs += stepsMs[pumped];
+            nowUs += stepsUs[pumped];
             ++pumped;
-            return pumped < stepsMs.size();  // the last pump sees the quit message
+            return pumped < stepsUs.size();  // the last pump sees the quit message
         },
-        timer);
-    EXPECT_EQ(pumped, stepsMs.size());
+        timer,
+        [&](double seconds) {
+            waits.push_back(seconds);
+            nowUs += static_cast<int64_t>(seconds * 1e6 + 0.5);
+        });
+    EXPECT_EQ(pumped, stepsUs.size());
+    // Passes shorter than the shortest frame wait out the rest; the last does not.
+    ASSERT_EQ(waits.size(), 2u);
+    EXPECT_NEAR(waits[0], GameRunner::kMinFrameSeconds, 1e-9);
+    EXPECT_NEAR(waits[1], GameRunner::kMinFrameSeconds - 0.001, 1e-9);
     auto logic = localLogics[0].lock();
-    // Each frame hands on the delta measured before it: the first sees 0.
-    EXPECT_EQ(logic->updates, (std::vector<int>{1, 1, 16, 100, 1}));
+    // Each frame hands on the pass measured before it: the first sees 0 and
+    // takes 1 ms, which the next pays back; the stall is capped.
+    EXPECT_EQ(logic->updates, (std::vector<int>{1, 3, 16, 100, 4}));
     EXPECT_EQ(view->renders, logic->updates);
     EXPECT_EQ(view->updates, logic->updates);
 }

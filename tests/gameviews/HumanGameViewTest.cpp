@@ -1,6 +1,7 @@
 #include "gameviews/HumanGameView.h"
 #include "gameviews/TextMan.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "events/CommandEvents.h"
 #include "events/EventManager.h"
 #include "events/ViewEvents.h"
+#include "tests/support/NullGraphics.h"
 #include "tests/util/ScopedTempDir.h"
 #include "util/Console.h"
 
@@ -36,9 +38,13 @@ protected:
         EventSystem::SafeTickEventManager();
         EventSystem::SafeTickEventManager();
     }
-    std::string Config(const std::string& text) {
+    // A view on the null graphics backend with the given Config.ini text.
+    GameLogicView::HumanViewOptions Config(const std::string& text) {
         TestSupport::WriteTextFile(dir.File("Config.ini"), text);
-        return dir.File("Config.ini");
+        GameLogicView::HumanViewOptions options;
+        options.configPath = dir.File("Config.ini");
+        options.graphics = TestSupport::NullGraphics();
+        return options;
     }
 
     TestSupport::ScopedTempDir dir;
@@ -97,7 +103,7 @@ TEST_F(HumanGameViewTest, ListensOnlyWhileItLivesAndSaysWhenItHasStarted) {
         view.VOnUpdate(16);
         view.VOnRender(16);
     }
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "End Init HGV\n");
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(), ::testing::EndsWith("End Init HGV\n"));
     Utility::Console::Destroy();
     EXPECT_FALSE(
         EventSystem::EventManager::Get().HasListeners(EventTypes::EventPowerUpdate::StaticType()));

@@ -33,6 +33,8 @@ protected:
         NetworkManager::OverrideSettings(settings);
         manager = NetworkManager::Create(&incoming, true);
         ASSERT_NE(manager, nullptr);
+        // The transport alone: a handler that lets everything through.
+        manager->SetRoleHandler(std::make_unique<Networking::BaseEventHandler>());
         ASSERT_NE(manager->GetSocket().GetBoundPort(), 0);
         ASSERT_TRUE(client.Open());
         ASSERT_TRUE(client.Bind(0));

@@ -9,6 +9,7 @@
 #include "network/NetworkClientLogic.h"
 #include "network/NetworkManager.h"
 #include "network/NetworkServerView.h"
+#include "platform/net/UdpSocket.h"
 
 using GameLogicView::NetworkClientLogic;
 using GameLogicView::NetworkServerView;
@@ -121,3 +122,25 @@ TEST_F(NetworkProxyTest, ACreatedManagerIsSharedAndMarksOnlyUsedSlots) {
 }
 
 }  // namespace
+
+TEST_F(NetworkProxyTest, ThePortCanBeBoundAgainOnceTheServerViewIsGone) {
+    Platform::UdpSocket probe;
+    ASSERT_TRUE(probe.Open());
+    ASSERT_TRUE(probe.Bind("127.0.0.1", 0));
+    Networking::NetworkSettings settings;
+    settings.port = probe.GetBoundPort();
+    settings.bindAddress = "127.0.0.1";
+    settings.broadcastAddress = "127.0.0.1";
+    probe.Close();
+    NetworkManager::OverrideSettings(settings);
+    HostLogic logic;
+    for (int round = 0; round < 2; ++round) {
+        auto view = std::make_shared<NetworkServerView>(&logic);
+        ASSERT_NE(view->GetNetworkManager(), nullptr);
+        EXPECT_EQ(view->GetNetworkManager()->GetSocket().GetBoundPort(), settings.port) << round;
+        view.reset();
+        Platform::UdpSocket again;
+        ASSERT_TRUE(again.Open());
+        EXPECT_TRUE(again.Bind("127.0.0.1", settings.port)) << round;
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The user's settings in five button groups: "antialiasing" (sample count),
+// "inverty", "skiptutorial", "lowdetail" ("0"/"1") and "resolution" (filled
+// with the display modes, by index). Opening selects the current values;
+// leaving the screen by any way applies them, saves UserConfig.ini and, when
+// the size or the antialiasing changed, switches the display.
+#include <cstdint>
+#include <vector>
+
+#include "Screens/MenuScreen.h"
+
+namespace GameLogicView {
+
+struct DisplaySize {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool operator==(const DisplaySize& other) const {
+        return width == other.width && height == other.height;
+    }
+};
+
+class OptionsScreen : public MenuScreen {
+public:
+    static constexpr const char* kIniPath = "Config/menus/optionsmenu.ini";
+
+    // The device's display modes, with the current window size added when the
+    // device does not list it.
+    OptionsScreen();
+    // For tests: the given modes instead of the device's.
+    explicit OptionsScreen(std::vector<DisplaySize> modes);
+    ~OptionsScreen() override;
+
+    const std::vector<DisplaySize>& GetModes() const { return modes; }
+
+    // The device's display modes in its order; the current window size when it
+    // has no list.
+    static std::vector<DisplaySize> DeviceModes();
+
+private:
+    void SelectCurrentSettings();
+    void ApplyChoices();
+    // The selected action of a group, or null for a missing or empty group.
+    const std::string* Chosen(const char* group) const;
+
+    std::vector<DisplaySize> modes;
+    DisplaySize openedSize;
+    unsigned int openedAntialiasing = 0;
+};
+
+}  // namespace GameLogicView

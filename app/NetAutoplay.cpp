@@ -1,0 +1,201 @@
+#include "app/NetAutoplay.h"
+
+#include <arpa/inet.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "app/core/GlobalGameState.h"
+#include "events/ActorEvents.h"
+#include "events/BlockEvents.h"
+#include "events/CommandEvents.h"
+#include "events/EventManager.h"
+#include "events/GameFlowEvents.h"
+#include "events/NetworkEvents.h"
+
+namespace GameLogicView {
+
+namespace {
+
+constexpr uint32_t kThrowRetry = 2000;
+constexpr uint32_t kWritePeriod = 1000;
+
+void Say(const char* format, unsigned a = 0, unsigned b = 0, unsigned c = 0) {
+    std::printf("autoplay: ");
+    std::printf(format, a, b, c);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+std::unique_ptr<NetAutoplay> NetAutoplay::FromEnvironment() {
+    const char* text = std::getenv("VUMBA_AUTOPLAY");
+    if (text == nullptr) return nullptr;
+    if (std::strcmp(text, "host") == 0) return std::make_unique<NetAutoplay>(Role::Host);
+    if (std::strcmp(text, "join") == 0) return std::make_unique<NetAutoplay>(Role::Join);
+    return nullptr;
+}
+
+NetAutoplay::NetAutoplay(Role playRole, std::string path)
+    : role(playRole), actorsPath(std::move(path)) {
+    using namespace EventTypes;
+    Listen(Networking::EventUpdateServerList::StaticType(), &NetAutoplay::OnServerListed);
+    Listen(EventUpdateGameIDs::StaticType(), &NetAutoplay::OnJoinConfirmed);
+    Listen(EventUpdateInitializeGameView::StaticType(), &NetAutoplay::OnInitializeGameView);
+    Listen(EventUpdateStartGame::StaticType(), &NetAutoplay::OnStartGame);
+    Listen(EventUpdateCreateActor::StaticType(), &NetAutoplay::OnCreate);
+    Listen(EventUpdateDeleteActor::StaticType(), &NetAutoplay::OnDelete);
+    Listen(EventUpdateActorMove::StaticType(), &NetAutoplay::OnMove);
+    Listen(EventCommandThrowBlock::StaticType(), &NetAutoplay::OnThrowCommand);
+    Listen(EventUpdateThrowBlock::StaticType(), &NetAutoplay::OnThrow);
+    Listen(Networking::EventClientToBot::StaticType(), &NetAutoplay::OnClientToBot);
+    Listen(EventUpdateGameOver::StaticType(), &NetAutoplay::OnGameOver);
+}
+
+void NetAutoplay::Listen(const EventSystem::EventType& type,
+                         bool (NetAutoplay::*handler)(const EventSystem::IEvent&)) {
+    EventSystem::BindHandler(registry, type, *this, handler);
+}
+
+void NetAutoplay::Update(int ms) {
+    clock += static_cast<uint32_t>(ms > 0 ? ms : 0);
+    if (!started) Start();
+    if (role == Role::Join && playing && !throwCameBack && ownActor != 0xFFFF &&
+        clock - lastThrow >= kThrowRetry) {
+        lastThrow = clock;
+        EventSystem::SafeQueueEventPtr(std::make_shared<EventTypes::EventCommandThrowBlock>(
+            ownActor, Geometry::Vector3{0.0f, 0.3f, 1.0f}));
+        Say("throw sent by actor %u", ownActor);
+    }
+    if (clock - lastWrite >= kWritePeriod) {
+        lastWrite = clock;
+        WriteActors();
+    }
+}
+
+void NetAutoplay::Start() {
+    started = true;
+    GlobalGameState* state = GlobalGameState::Instance();
+    if (state == nullptr) return;
+    state->SetFlag(FLAG_MULTIPLAYER, 1);
+    if (role == Role::Host) {
+        // As the start menu's start button with multiplayer chosen.
+        state->SetFlag(FLAG_CLIENT, 0);
+        EventSystem::SafeQueueEventPtr(std::make_shared<EventTypes::EventUpdateGameOver>(0xFF, 0));
+        Say("hosting");
+    } else {
+        // As the main menu's join button.
+        state->SetFlag(FLAG_CLIENT, 1);
+        Say("looking for games");
+    }
+    EventSystem::SafeQueueEventPtr(std::make_shared<EventTypes::EventSetupMultiplayer>());
+}
+
+void NetAutoplay::WriteActors() const {
+    // Written aside and renamed, so a reader never sees half a file.
+    const std::string scratch = actorsPath + ".new";
+    {
+        std::ofstream out(scratch, std::ios::trunc);
+        for (const auto& [id, position] : actors) {
+            out << id << ' ' << position.x << ' ' << position.y << ' ' << position.z << '\n';
+        }
+    }
+    std::rename(scratch.c_str(), actorsPath.c_str());
+}
+
+bool NetAutoplay::OnServerListed(const EventSystem::IEvent& event) {
+    const auto* record = event.GetDataAs<Networking::EventUpdateServerListData>();
+    if (record == nullptr) return false;
+    Say("server listed: mode %u level %u players %u", record->mode, record->level, record->players);
+    if (role != Role::Join || joining) return false;
+    joining = true;
+    // As the join menu's join button on its first row.
+    EventSystem::SafeQueueEventPtr(std::make_shared<EventTypes::EventUpdateGameOver>(0xFF, 0));
+    EventSystem::SafeQueueEventPtr(std::make_shared<EventTypes::EventUpdateInitializeGameView>(0));
+    EventSystem::SafeQueueEventPtr(std::make_shared<Networking::EventConnectToServer>(
+        record->socketHandle, record->hostAddress));
+    Say("joining port %u", ntohs(record->hostAddress.sin_port));
+    return false;
+}
+
+bool NetAutoplay::OnJoinConfirmed(const EventSystem::IEvent& event) {
+    const auto* record = event.GetDataAs<EventTypes::EventUpdateGameIDsData>();
+    if (record == nullptr) return false;
+    if (ownActor == 0xFFFF) ownActor = record->playerId;
+    Say("player confirmed: actor %u team %u", record->playerId, record->team);
+    return false;
+}
+
+bool NetAutoplay::OnInitializeGameView(const EventSystem::IEvent& event) {
+    const auto* record = event.GetDataAs<EventTypes::EventUpdateInitializeGameViewData>();
+    if (record != nullptr && record->noLocalPlayer == 0) {
+        realGame = true;
+        actors.clear();
+    }
+    return false;
+}
+
+bool NetAutoplay::OnStartGame(const EventSystem::IEvent&) {
+    if (!realGame) return false;  // the game behind the menus
+    if (!playing) Say("game started with %u actors", static_cast<unsigned>(actors.size()));
+    playing = true;
+    lastThrow = clock;
+    return false;
+}
+
+bool NetAutoplay::OnCreate(const EventSystem::IEvent& event) {
+    if (const auto* record = event.GetDataAs<EventTypes::EventUpdateCreateActorData>()) {
+        actors[record->actorId] = record->position;
+    }
+    return false;
+}
+
+bool NetAutoplay::OnDelete(const EventSystem::IEvent& event) {
+    if (const auto* record = event.GetDataAs<EventTypes::EventUpdateDeleteActorData>()) {
+        actors.erase(record->actorId);
+    }
+    return false;
+}
+
+bool NetAutoplay::OnMove(const EventSystem::IEvent& event) {
+    if (const auto* record = event.GetDataAs<EventTypes::EventUpdateActorMoveData>()) {
+        const auto known = actors.find(record->actorId);
+        if (known != actors.end()) known->second = record->position;
+    }
+    return false;
+}
+
+bool NetAutoplay::OnThrowCommand(const EventSystem::IEvent& event) {
+    const auto* record = event.GetDataAs<EventTypes::EventCommandThrowBlockData>();
+    if (role == Role::Host && record != nullptr)
+        Say("host heard throw of actor %u", record->actorId);
+    return false;
+}
+
+bool NetAutoplay::OnThrow(const EventSystem::IEvent& event) {
+    const auto* record = event.GetDataAs<EventTypes::EventUpdateThrowBlockData>();
+    if (record == nullptr || role != Role::Join || record->throwerId != ownActor) return false;
+    if (!throwCameBack) Say("throw came back for actor %u", record->throwerId);
+    throwCameBack = true;
+    return false;
+}
+
+bool NetAutoplay::OnClientToBot(const EventSystem::IEvent& event) {
+    if (const auto* record = event.GetDataAs<Networking::EventClientToBotData>()) {
+        Say("client's actor %u handed to a bot", record->playerId);
+    }
+    return false;
+}
+
+bool NetAutoplay::OnGameOver(const EventSystem::IEvent& event) {
+    const auto* record = event.GetDataAs<EventTypes::EventUpdateGameOverData>();
+    if (playing && record != nullptr) Say("game over, winner %u", record->winningTeam);
+    // The actors of the game that ended are gone with it.
+    actors.clear();
+    return false;
+}
+
+}  // namespace GameLogicView

@@ -1,0 +1,127 @@
+// Traffic per client of a full match on loopback: the host's real logic and
+// server view with its own player, three clients made of protocol peers that
+// send what a client's view sends (a move and a turn each packing period, a
+// keep-alive each second), and bots in the remaining places. One iteration is
+// one simulated second of 16 ms frames. Counters: bytes and datagrams per
+// second per client, downstream (host to client) and upstream, and the
+// resends on either side (zero expected on a clean link).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/core/GlobalGameState.h"
+#include "events/CommandEvents.h"
+#include "events/GameFlowEvents.h"
+#include "network/NetworkManager.h"
+#include "network/NetworkServerView.h"
+#include "tests/gamelogic/HeadlessLogic.h"
+#include "tests/network/PeerStub.h"
+
+namespace {
+
+constexpr int kClients = 3;
+constexpr int kFramesPerSecond = 62;  // 16 ms frames
+
+void BM_FullMatchTrafficPerClient(benchmark::State& state) {
+    Networking::NetworkSettings settings;
+    settings.port = 0;
+    settings.bindAddress = "127.0.0.1";
+    settings.broadcastAddress = "127.0.0.1";
+    Networking::NetworkManager::OverrideSettings(settings);
+    auto game = std::make_unique<GameLogicView::Testing::HeadlessLogic>();
+    auto* flags = GameLogicView::GlobalGameState::Instance();
+    flags->SetFlag(GameLogicView::FLAG_LEVEL, 0);
+    flags->SetFlag(GameLogicView::FLAG_MULTIPLAYER, 1);
+    auto view = std::make_shared<GameLogicView::NetworkServerView>(&game->Logic());
+    game->Logic().AddView(view);
+    Networking::NetworkManager* manager = view->GetNetworkManager();
+    sockaddr_in host{};
+    Platform::MakeAddress("127.0.0.1", manager->GetSocket().GetBoundPort(), host);
+    game->StartGame(0);
+
+    std::vector<std::unique_ptr<NetTesting::PeerStub>> clients;
+    std::vector<uint16_t> actors(kClients, 0xFFFF);
+    const char* addresses[kClients] = {"127.0.0.2", "127.0.0.3", "127.0.0.4"};
+    uint32_t now = 0;
+    for (int i = 0; i < kClients; ++i) {
+        clients.push_back(std::make_unique<NetTesting::PeerStub>());
+        clients.back()->Open(addresses[i]);
+        clients.back()->ConnectTo(host);
+        clients.back()->Send({std::make_shared<Networking::EventClientConnect>(i % 2)}, 0, now);
+    }
+    // One frame: the host's, then each client reads and sends its commands.
+    const auto frame = [&](int index) {
+        game->Frame();
+        now += 16;
+        for (int i = 0; i < kClients; ++i) {
+            NetTesting::PeerStub& client = *clients[i];
+            for (const auto& event : client.Receive(0)) {
+                if (const auto* ids = event->GetDataAs<EventTypes::EventUpdateGameIDsData>()) {
+                    if (actors[i] == 0xFFFF) actors[i] = ids->playerId;
+                }
+            }
+            client.Link().Resend(now);
+            if (index % 2 == 0 && actors[i] != 0xFFFF) {
+                EventSystem::IEventPtr keepAlive;
+                std::vector<EventSystem::IEventPtr> commands = {
+                    std::make_shared<EventTypes::EventCommandActorMove>(
+                        actors[i], Geometry::Vector3{0.0f, 0.0f, 1.0f}),
+                    std::make_shared<EventTypes::EventCommandActorTurn>(actors[i],
+                                                                        Geometry::Quaternion{})};
+                if (index % kFramesPerSecond == 0) {
+                    commands.push_back(std::make_shared<Networking::EventClientIsAlive>(client.id));
+                }
+                client.Send(commands, client.id, now);
+            } else if (actors[i] == 0xFFFF) {
+                client.Acknowledge(client.id, now);
+            }
+        }
+    };
+    // Everybody joins and plays a few seconds before measuring.
+    for (int index = 0; index < 5 * kFramesPerSecond; ++index) frame(index);
+
+    uint64_t downBytes = 0, downDatagrams = 0, upBytes = 0, upDatagrams = 0;
+    for (const auto& client : clients) {
+        downBytes -= client->bytes;
+        downDatagrams -= client->datagrams;
+        upBytes -= client->sentBytes;
+        upDatagrams -= client->sentDatagrams;
+    }
+    uint64_t hostResendsBefore = 0;
+    for (const auto& connection : manager->GetConnections()) hostResendsBefore += connection.resent;
+    int64_t seconds = 0;
+    for (auto _ : state) {
+        for (int index = 0; index < kFramesPerSecond; ++index) frame(index);
+        ++seconds;
+    }
+    for (const auto& client : clients) {
+        downBytes += client->bytes;
+        downDatagrams += client->datagrams;
+        upBytes += client->sentBytes;
+        upDatagrams += client->sentDatagrams;
+    }
+    uint64_t hostResends = 0;
+    for (const auto& connection : manager->GetConnections()) hostResends += connection.resent;
+    uint64_t clientResends = 0;
+    for (const auto& client : clients) clientResends += client->Link().resent;
+    const double perClient = static_cast<double>(seconds) * kClients;
+    state.counters["down_B/s"] = static_cast<double>(downBytes) / perClient;
+    state.counters["down_dgram/s"] = static_cast<double>(downDatagrams) / perClient;
+    state.counters["up_B/s"] = static_cast<double>(upBytes) / perClient;
+    state.counters["up_dgram/s"] = static_cast<double>(upDatagrams) / perClient;
+    state.counters["host_resends"] = static_cast<double>(hostResends - hostResendsBefore);
+    state.counters["client_resends"] = static_cast<double>(clientResends);
+    state.counters["players"] = static_cast<double>(game->Logic().GetPlayerManager().Count());
+    state.counters["clients_joined"] = static_cast<double>(manager->GetClientCount());
+
+    game->Logic().RemoveView(view->GetViewId());
+    view.reset();
+    game.reset();
+    Networking::NetworkManager::OverrideSettings(std::nullopt);
+}
+BENCHMARK(BM_FullMatchTrafficPerClient)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,122 @@
+#include "network/ClientEventHandler.h"
+
+#include "app/core/GlobalGameState.h"
+#include "events/ActorEvents.h"
+#include "events/EventManager.h"
+#include "events/GameFlowEvents.h"
+#include "events/NetworkEvents.h"
+#include "network/EventDirections.h"
+#include "network/NetworkManager.h"
+#include "util/HtmlLog.h"
+
+namespace Networking {
+
+namespace {
+
+using GameLogicView::GlobalGameState;
+
+bool Is(const EventSystem::IEvent& event, const EventSystem::EventType& type) {
+    return event.GetId() == type.id;
+}
+
+void SetFlag(std::size_t index, uint8_t value) {
+    if (GlobalGameState* state = GlobalGameState::Instance()) state->SetFlag(index, value);
+}
+
+uint8_t OwnTeam() {
+    const GlobalGameState* state = GlobalGameState::Instance();
+    return state != nullptr ? state->GetFlagValue(GameLogicView::FLAG_TEAM) : 0;
+}
+
+}  // namespace
+
+ClientEventHandler::ClientEventHandler(NetworkManager& owner) : manager(owner) {}
+
+void ClientEventHandler::Update() {
+    if (!connecting || connected) return;
+    if (manager.GetClock() - lastAttempt < kAttemptRepeat) return;
+    SendAttempt();
+}
+
+void ClientEventHandler::SendAttempt() {
+    lastAttempt = manager.GetClock();
+    manager.QueueOutgoing(std::make_shared<EventClientConnect>(OwnTeam()));
+}
+
+bool ClientEventHandler::OnOutgoing(const EventSystem::IEventPtr& event) {
+    if (Is(*event, EventConnectToServer::StaticType())) {
+        const auto* record = event->GetDataAs<EventConnectToServerData>();
+        if (record == nullptr || connecting || connected) return true;
+        connecting = true;
+        manager.OpenConnection(0, record->hostAddress);
+        lastAttempt = manager.GetClock();
+        EventSystem::SafeQueueEventPtr(std::make_shared<EventClientConnect>(OwnTeam()));
+        return true;
+    }
+    if (Is(*event, EventClientConnect::StaticType())) return connected;
+    // Reliable packets carry the sender id; none may leave before the host
+    // gave this client its id.
+    if (Is(*event, EventClientIsAlive::StaticType())) return !connected;
+    return !manager.IsGameStarted();
+}
+
+bool ClientEventHandler::OnIncoming(const EventSystem::IEventPtr& event) {
+    using namespace EventTypes;
+    if (Is(*event, EventServerBroadcast::StaticType())) {
+        if (connecting || connected) return true;
+        const auto* record = event->GetDataAs<EventServerBroadcastData>();
+        if (record == nullptr) return true;
+        EventSystem::SafeQueueEventPtr(std::make_shared<EventUpdateServerList>(
+            record->gameName, record->mode, record->level, record->players,
+            static_cast<uint32_t>(manager.GetSocket().GetHandle()), manager.GetPeerAddress()));
+        return true;
+    }
+    if (Is(*event, EventAssignClientID::StaticType())) {
+        const auto* record = event->GetDataAs<EventAssignClientIDData>();
+        if (record != nullptr && connecting && !connected) {
+            connecting = false;
+            connected = true;
+            manager.SetClientCount(static_cast<uint8_t>(manager.GetClientCount() + 1));
+            manager.SetOwnClientId(record->clientId);
+            SetFlag(GameLogicView::FLAG_CLIENT_ID_ASSIGNED, 1);
+        }
+        return true;
+    }
+    if (Is(*event, EventUpdateStartGame::StaticType())) {
+        SetFlag(GameLogicView::FLAG_GAME_STARTED, 1);
+        manager.SetGameStarted(true);
+        return false;
+    }
+    if (Is(*event, EventClientIsAlive::StaticType())) {
+        const auto* record = event->GetDataAs<EventClientIsAliveData>();
+        if (record != nullptr) {
+            if (Connection* connection = manager.GetConnection(record->clientId)) {
+                connection->silence = 0;
+            }
+        }
+        return true;
+    }
+    if (Is(*event, EventUpdateCreateActor::StaticType())) {
+        const auto* record = event->GetDataAs<EventUpdateCreateActorData>();
+        return record == nullptr || !knownActors.insert(record->actorId).second;
+    }
+    if (Is(*event, EventUpdateDeleteActor::StaticType())) {
+        if (const auto* record = event->GetDataAs<EventUpdateDeleteActorData>()) {
+            knownActors.erase(record->actorId);
+        }
+        return false;
+    }
+    if (Is(*event, EventUpdateActorMove::StaticType())) {
+        const auto* record = event->GetDataAs<EventUpdateActorMoveData>();
+        return record == nullptr || knownActors.count(record->actorId) == 0;
+    }
+    return false;
+}
+
+bool ClientEventHandler::Accepts(const EventSystem::IEvent& event, int slot) const {
+    // Strangers may only announce their games.
+    if (slot == kUnknownPeer) return Is(event, EventServerBroadcast::StaticType());
+    return !IsClientOnly(event);
+}
+
+}  // namespace Networking

@@ -1,0 +1,114 @@
+// The options screen: it opens on the current settings, lists the display
+// modes, and on leaving saves the choices and switches the display only when
+// the size or the antialiasing changed.
+#include <gtest/gtest.h>
+
+#include "Gfx/gfx_gfxengine.h"
+#include "INI/IniFile.h"
+#include "Screens/OptionsScreen.h"
+#include "tests/Gfx/NullCore.h"
+#include "tests/Screens/ScreenTestSupport.h"
+
+using namespace GameLogicView;
+using namespace ScreenTests;
+
+namespace {
+
+class OptionsScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DrainEvents();
+        saved = settings;
+        settings.width = 800;
+        settings.height = 600;
+        settings.antialiasing = 0;
+        settings.inverty = true;
+        settings.skiptutorial = false;
+        settings.lowdetail = true;
+    }
+    void TearDown() override {
+        if (Gfx::GfxEngine::Instance()) Gfx::GfxEngine::Destroy();
+        settings = saved;
+        settings.Save();
+        GlobalGameState::Instance()->ApplyOptionFlags();
+        DrainEvents();
+    }
+
+    void StartGraphics() {
+        Gfx::GfxEngine::Create(null.Services());
+        ASSERT_TRUE(Gfx::GfxEngine::Instance()->Initialize(
+            nullptr, Gfx::DisplaySettings{800, 600, 0, true}));
+    }
+    const Platform::PresentParameters& Params() {
+        return Gfx::GfxEngine::Instance()->GetCore()->GetParams();
+    }
+
+    UserSettings& settings = GlobalGameState::Instance()->GetUserSettings();
+    UserSettings saved = settings;
+    TestSupport::NullCore null;
+};
+
+TEST_F(OptionsScreenTest, OpensOnTheCurrentSettingsAndListsTheModes) {
+    OptionsScreen screen({{640, 480}, {800, 600}, {1024, 768}});
+    const ButtonMan& man = screen.GetButtonMan();
+    EXPECT_EQ(man.FindGroup("antialiasing")->GetSelected()->action, "0");
+    EXPECT_EQ(man.FindGroup("inverty")->GetSelected()->action, "1");
+    EXPECT_EQ(man.FindGroup("skiptutorial")->GetSelected()->action, "0");
+    EXPECT_EQ(man.FindGroup("lowdetail")->GetSelected()->action, "1");
+    const ButtonGroup& resolution = *man.FindGroup("resolution");
+    ASSERT_EQ(resolution.GetOptions().size(), 3u);
+    EXPECT_EQ(resolution.GetOptions()[2].caption, "1024x768");
+    EXPECT_EQ(resolution.GetOptions()[2].action, "2");
+    EXPECT_EQ(resolution.GetSelectedIndex(), 1u);
+    EXPECT_EQ(resolution.GetText()->GetCaption(), "800x600");
+}
+
+TEST_F(OptionsScreenTest, TheCurrentSizeIsAlwaysOffered) {
+    OptionsScreen screen({{640, 480}});
+    const ButtonGroup& resolution = *screen.GetButtonMan().FindGroup("resolution");
+    ASSERT_EQ(screen.GetModes().size(), 2u);
+    EXPECT_EQ(resolution.GetOptions()[1].caption, "800x600");
+    EXPECT_EQ(resolution.GetSelectedIndex(), 1u);
+}
+
+TEST_F(OptionsScreenTest, LeavingSavesTheChoicesAndSwitchesTheDisplay) {
+    StartGraphics();
+    {
+        OptionsScreen screen({{800, 600}, {1024, 768}});
+        ButtonMan& man = screen.GetButtonMan();
+        man.FindGroup("resolution")->SetSelected(1);
+        man.FindGroup("antialiasing")->SelectAction("4");
+        man.FindGroup("inverty")->SelectAction("0");
+        man.FindGroup("skiptutorial")->SelectAction("1");
+    }
+    EXPECT_EQ(settings.width, 1024u);
+    EXPECT_EQ(settings.height, 768u);
+    EXPECT_EQ(settings.antialiasing, 4u);
+    EXPECT_FALSE(settings.inverty);
+    EXPECT_TRUE(settings.skiptutorial);
+    EXPECT_TRUE(settings.lowdetail);
+    GlobalGameState& state = *GlobalGameState::Instance();
+    EXPECT_FALSE(state.GetFlag(FLAG_INVERT_MOUSE_Y));
+    EXPECT_TRUE(state.GetFlag(FLAG_SKIP_TUTORIAL));
+    const Utility::IniFile file(settings.file);
+    EXPECT_EQ(file.GetString("UserConfig", "width"), "1024");
+    EXPECT_EQ(file.GetString("UserConfig", "height"), "768");
+    EXPECT_EQ(Params().backBufferWidth, 1024);
+    EXPECT_EQ(Params().backBufferHeight, 768);
+}
+
+TEST_F(OptionsScreenTest, LeavingWithoutAChangeSavesButKeepsTheDisplay) {
+    StartGraphics();
+    settings.antialiasing = 8;  // more than the device gives: it runs with fewer
+    const auto resetsBefore = null.adapter->calls.size();
+    { OptionsScreen screen({{800, 600}}); }
+    EXPECT_EQ(settings.width, 800u);
+    EXPECT_EQ(settings.antialiasing, 8u);
+    const auto& calls = null.adapter->calls;
+    EXPECT_EQ(std::count_if(calls.begin() + resetsBefore, calls.end(),
+                            [](const std::string& call) { return call.rfind("Reset", 0) == 0; }),
+              0);
+    EXPECT_EQ(Utility::IniFile(settings.file).GetString("UserConfig", "antialiasing"), "8");
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// The human view's screen stack on the null graphics backend: input offered
+// from the top down, the stack through a game's set-up, start and clearing,
+// and the cursor moved by the mouse.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Screens/DummyScreen.h"
+#include "Screens/GameScreen.h"
+#include "Screens/LoadingScreen.h"
+#include "app/core/GlobalGameState.h"
+#include "events/EventManager.h"
+#include "events/GameFlowEvents.h"
+#include "events/InputEvents.h"
+#include "gameviews/HumanGameView.h"
+#include "input/MouseCursor.h"
+#include "tests/support/NullGraphics.h"
+#include "tests/util/ScopedTempDir.h"
+
+namespace {
+
+using GameLogicView::HumanGameView;
+using GameLogicView::IScreen;
+
+// Notes the events offered to it into a shared log and answers as told.
+class NotingScreen : public IScreen {
+public:
+    NotingScreen(std::string name, bool modal, bool handles, std::vector<std::string>& log)
+        : IScreen("none.ini", modal, false), tag(std::move(name)), handles(handles), log(log) {}
+    void Update(uint32_t ms, bool isTop) override {
+        log.push_back(tag + " update " + std::to_string(ms) + (isTop ? " top" : ""));
+    }
+    bool OnEvent(const EventSystem::IEvent&) override {
+        log.push_back(tag);
+        return handles;
+    }
+
+    std::string tag;
+    bool handles;
+    std::vector<std::string>& log;
+};
+
+class ScreenStackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.IsValid());
+        GameLogicView::GlobalGameState::Destroy();
+    }
+    void TearDown() override {
+        view.reset();
+        EventSystem::SafeTickEventManager();
+        EventSystem::SafeTickEventManager();
+        GameLogicView::GlobalGameState::Destroy();
+    }
+    void Make(const std::string& config) {
+        TestSupport::WriteTextFile(dir.File("Config.ini"), config);
+        GameLogicView::HumanViewOptions options;
+        options.configPath = dir.File("Config.ini");
+        options.graphics = TestSupport::NullGraphics();
+        view = std::make_unique<HumanGameView>(nullptr, options);
+    }
+    // The kinds of screens on the stack, bottom first.
+    std::vector<std::string> Stack() const {
+        std::vector<std::string> kinds;
+        for (const auto& screen : view->GetScreens()) {
+            const IScreen* s = screen.get();
+            if (dynamic_cast<const GameLogicView::GameScreen*>(s)) {
+                kinds.push_back("game");
+            } else if (dynamic_cast<const GameLogicView::LoadingScreen*>(s)) {
+                kinds.push_back("loading");
+            } else if (dynamic_cast<const GameLogicView::ClosingScreen*>(s)) {
+                kinds.push_back("closing");
+            } else if (dynamic_cast<const GameLogicView::DummyScreen*>(s)) {
+                kinds.push_back("dummy");
+            } else {
+                kinds.push_back("other");
+            }
+        }
+        return kinds;
+    }
+
+    TestSupport::ScopedTempDir dir;
+    // What the noting screens saw; it outlives the view, which still updates
+    // its screens while it closes.
+    std::vector<std::string> log;
+    std::unique_ptr<HumanGameView> view;
+};
+
+TEST_F(ScreenStackTest, InputGoesDownTheStackUntilAModalScreenHandlesIt) {
+    struct Layer {
+        bool modal;
+        bool handles;
+        bool active;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Layer> layers;  // bottom first
+        std::vector<std::string> offered;
+        bool consumed;
+    } cases[] = {
+        {"a modal top that handles it ends the walk",
+         {{true, false, true}, {true, true, true}},
+         {"1"},
+         true},
+        {"a non-modal screen that handles it passes it on",
+         {{true, false, true}, {false, true, true}},
+         {"1", "0"},
+         false},
+        {"a modal screen that does not handle it passes it on",
+         {{true, false, true}, {true, false, true}},
+         {"1", "0"},
+         false},
+        {"an inactive screen is skipped", {{true, true, true}, {true, true, false}}, {"0"}, true},
+        {"no active screen", {{true, true, false}}, {}, false},
+    };
+    Make("");
+    const Input::EventIsPressed event("JUMP");
+    for (const Case& c : cases) {
+        while (!view->GetScreens().empty()) view->PopScreen();
+        log.clear();
+        for (std::size_t i = 0; i < c.layers.size(); ++i) {
+            auto screen = std::make_shared<NotingScreen>(std::to_string(i), c.layers[i].modal,
+                                                         c.layers[i].handles, log);
+            screen->SetActive(c.layers[i].active);
+            view->PushScreen(screen);
+        }
+        EXPECT_EQ(view->OnInputEvent(event), c.consumed) << c.what;
+        EXPECT_EQ(log, c.offered) << c.what;
+        log.clear();
+        // The mouse is always reported consumed.
+        EXPECT_TRUE(view->OnMouseMove(Input::EventMouseMove(0, 0, 0))) << c.what;
+    }
+}
+
+TEST_F(ScreenStackTest, ScreensUpdateBottomUpAndStandStillWhilePaused) {
+    Make("");
+    while (!view->GetScreens().empty()) view->PopScreen();
+    view->PushScreen(std::make_shared<NotingScreen>("a", true, false, log));
+    view->PushScreen(std::make_shared<NotingScreen>("b", false, false, log));
+    view->VOnRender(16);
+    GameLogicView::GlobalGameState::Instance()->SetFlag(GameLogicView::FLAG_PAUSED, 1);
+    view->VOnRender(16);
+    GameLogicView::GlobalGameState::Instance()->SetFlag(GameLogicView::FLAG_PAUSED, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"a update 16", "b update 16 top", "a update 0",
+                                             "b update 0 top"}));
+}
+
+TEST_F(ScreenStackTest, TheStackThroughAGamesSetUpStartAndClearing) {
+    using namespace EventTypes;
+    auto& events = EventSystem::EventManager::Get();
+    Make("[MISC]\nopscreen = 0\n");
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"game", "loading"}));
+
+    // A start before the game's view exists pops nothing.
+    events.TriggerEvent(EventUpdateStartGame());
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"game", "loading"}));
+
+    events.TriggerEvent(EventUpdateInitializeGameView(0));
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"game", "dummy", "loading"}));
+    EXPECT_TRUE(view->IsGameViewReady());
+    EXPECT_FALSE(view->IsGameRunning());
+
+    events.TriggerEvent(EventUpdateStartGame());
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"game", "dummy"}));
+    EXPECT_TRUE(view->IsGameRunning());
+
+    events.TriggerEvent(EventUpdateGameIDs(0, 7, 1));
+    EXPECT_EQ(view->GetLocalPlayerId(), 7);
+    EXPECT_EQ(HumanGameView::LocalPlayerId(), 7);
+    EXPECT_EQ(HumanGameView::LocalTeam(), 1);
+    events.TriggerEvent(EventUpdateGameIDs(0, 9, 0));  // a second one is ignored
+    EXPECT_EQ(view->GetLocalPlayerId(), 7);
+
+    view->ClearGame(false);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"game", "loading"}));
+    EXPECT_EQ(HumanGameView::LocalPlayerId(), HumanGameView::kNoPlayer);
+    EXPECT_FALSE(view->IsGameRunning());
+    EXPECT_FALSE(view->IsGameViewReady());
+    // The game's listeners went with it.
+    EXPECT_FALSE(events.HasListeners(EventUpdateGameIDs::StaticType()));
+
+    // A game behind the menus.
+    events.TriggerEvent(EventUpdateInitializeGameView(1));
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"game", "loading", "loading"}));
+    events.TriggerEvent(EventUpdateStartGame());
+    EXPECT_TRUE(view->IsMenuMode());
+    EXPECT_FALSE(view->IsGameRunning());
+}
+
+TEST_F(ScreenStackTest, TheCursorFollowsTheMouseOnlyWhileShownWithinTheScreen) {
+    Make("");
+    Input::MouseCursor* cursor = Input::MouseCursor::Get();
+    ASSERT_NE(cursor, nullptr);
+    // Without a window the user's size stands in: never a division by 0.
+    EXPECT_EQ(view->GetScreenWidth(), 1024);
+    EXPECT_EQ(view->GetScreenHeight(), 768);
+    EXPECT_FALSE(cursor->IsVisible());  // the game screen hides it
+    const float x = cursor->x;
+    view->OnMouseMove(Input::EventMouseMove(512, 0, 0));
+    EXPECT_EQ(cursor->x, x);
+
+    cursor->Show();
+    cursor->x = 0.5f;
+    cursor->y = 0.4f;
+    view->OnMouseMove(Input::EventMouseMove(256, -384, 0));
+    EXPECT_FLOAT_EQ(cursor->x, 0.75f);
+    EXPECT_FLOAT_EQ(cursor->y, 0.0f);  // held at the edge
+    view->OnMouseMove(Input::EventMouseMove(100000, 100000, 0));
+    EXPECT_FLOAT_EQ(cursor->x, Input::MouseCursor::kMaxPosition);
+    EXPECT_FLOAT_EQ(cursor->y, Input::MouseCursor::kMaxPosition);
+}
+
+TEST_F(ScreenStackTest, PoppingToAScreenThatShowsTheMouseShowsTheCursor) {
+    TestSupport::WriteTextFile(dir.File("menu.ini"), "[CONFIG]\nshowMouse = 1\n");
+    Make("");
+    struct Menu : IScreen {
+        explicit Menu(const std::string& path) : IScreen(path, true, false) {}
+        void Update(uint32_t, bool) override {}
+        bool OnEvent(const EventSystem::IEvent&) override { return true; }
+    };
+    Input::MouseCursor* cursor = Input::MouseCursor::Get();
+    view->PushScreen(std::make_shared<Menu>(dir.File("menu.ini")));
+    EXPECT_TRUE(cursor->IsVisible());
+    view->PushScreen(std::make_shared<GameLogicView::DummyScreen>());
+    EXPECT_FALSE(cursor->IsVisible());
+    view->PopScreen();
+    EXPECT_TRUE(cursor->IsVisible());
+    view->PopScreen();
+    EXPECT_FALSE(cursor->IsVisible());
+    while (!view->GetScreens().empty()) view->PopScreen();
+    EXPECT_FALSE(view->PopScreen());  // an empty stack: nothing to pop
+}
+
+}  // namespace

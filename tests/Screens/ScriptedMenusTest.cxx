@@ -1,0 +1,223 @@
+// The menus as a player uses them, in the game a user starts: the mouse moves
+// the cursor onto buttons and clicks them, from start-up through a game and
+// back. Frames of the menus are written to the test temp folder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "Screens/EndGameScreen.h"
+#include "Screens/InGameMenu.h"
+#include "Screens/LoadingScreen.h"
+#include "Screens/MainMenuScreen.h"
+#include "Screens/OptionsScreen.h"
+#include "Screens/SimpleMenus.h"
+#include "events/GameFlowEvents.h"
+#include "input/MouseCursor.h"
+#include "tests/TempPath.h"
+#include "tests/support/ScriptedPlay.h"
+
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
+namespace {
+
+using namespace GameLogicView;
+using TestSupport::ScriptedPlay;
+
+ScriptedPlay::Options MenuStart() {
+    ScriptedPlay::Options options;
+    options.behindMenu = true;
+    return options;
+}
+
+class ScriptedMenus : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(play.IsUp()); }
+
+    template <class Screen>
+    Screen* Top() const {
+        const auto& screens = play.View().GetScreens();
+        return screens.empty() ? nullptr : dynamic_cast<Screen*>(screens.back().get());
+    }
+    template <class Screen>
+    bool WaitFor(int limit = 300) {
+        return play.FramesUntil([this] { return Top<Screen>() != nullptr; }, limit);
+    }
+    MenuScreen& TopMenu() const {
+        return *dynamic_cast<MenuScreen*>(play.View().GetScreens().back().get());
+    }
+
+    // Moves the menu cursor with the mouse until it stands on the point.
+    void MoveCursorTo(float x, float y) {
+        const float width = static_cast<float>(play.View().GetScreenWidth());
+        const float height = static_cast<float>(play.View().GetScreenHeight());
+        for (int i = 0; i < 20; ++i) {
+            const Input::MouseCursor* cursor = Input::MouseCursor::Get();
+            const int dx = static_cast<int>(std::lround((x - cursor->x) * width));
+            const int dy = static_cast<int>(std::lround((y - cursor->y) * height));
+            if (dx == 0 && dy == 0) break;
+            play.MouseMove(dx, dy);
+            play.Frames(2);  // polled in one frame, dispatched in the next
+        }
+        play.Frame();
+    }
+    void Click(const Button& button) {
+        MoveCursorTo(button.GetX(), button.GetY());
+        ASSERT_TRUE(button.IsHovered()) << button.GetName();
+        play.MouseButton(SDL_BUTTON_LEFT, true);
+        play.Frame();
+        play.MouseButton(SDL_BUTTON_LEFT, false);
+        play.Frame();
+    }
+    void Click(const std::string& name) {
+        const std::shared_ptr<Button> button = TopMenu().GetButtonMan().FindButton(name);
+        ASSERT_NE(button, nullptr) << name;
+        Click(*button);
+    }
+    void ClickArrow(const std::string& group, bool right) {
+        ButtonGroup* found = TopMenu().GetButtonMan().FindGroup(group);
+        ASSERT_NE(found, nullptr) << group;
+        Click(*found->GetButtons()[right ? 1 : 0]);
+    }
+    void Save(const std::string& name) {
+        play.Frames(20);  // captions fade in
+        play.SaveFrame(::testing::TempDir() + "menus_" + name + ".png");
+    }
+    // From the main menu into a game with these choices.
+    void StartGame(int sideSteps, int levelSteps) {
+        ASSERT_TRUE(WaitFor<MainMenuScreen>());
+        play.Frames(5);
+        Click("TextStart");
+        ASSERT_TRUE(WaitFor<StartMenuScreen>());
+        for (int i = 0; i < sideSteps; ++i) ClickArrow("side", true);
+        for (int i = 0; i < levelSteps; ++i) ClickArrow("level", true);
+        Save("start");
+        Click("TextStartGame");
+        ASSERT_TRUE(play.WaitForLocalPlayer(400));
+    }
+
+    // The options test writes the user's file: each test process keeps its own.
+    struct OwnUserFolder {
+        OwnUserFolder() {
+            setenv("XDG_CONFIG_HOME", TestSupport::UniqueTempPath("menus_home", "").c_str(), 1);
+        }
+    } userFolder;
+    ScriptedPlay play{MenuStart()};
+    GlobalGameState& state = *GlobalGameState::Instance();
+};
+
+TEST_F(ScriptedMenus, StartUpShowsLoadingThenTheMainMenuOverABotGame) {
+    ASSERT_TRUE(WaitFor<LoadingScreen>(20));
+    EXPECT_NE(dynamic_cast<MainMenuScreen*>(
+                  play.View().GetScreens()[play.View().GetScreens().size() - 2].get()),
+              nullptr);
+    ASSERT_TRUE(WaitFor<MainMenuScreen>());
+    EXPECT_TRUE(play.View().IsMenuMode());
+    ASSERT_NE(play.Logic(), nullptr);
+    int bots = 0;
+    for (const auto& [id, actor] : play.Logic()->GetActors()) {
+        if (actor && actor->typeName && std::string(actor->typeName) == "bot") ++bots;
+    }
+    EXPECT_GT(bots, 0);
+    EXPECT_TRUE(Input::MouseCursor::Get()->IsVisible());
+    Save("main");
+}
+
+TEST_F(ScriptedMenus, StartGameStartsTheChosenLevelOnTheChosenSide) {
+    StartGame(1, 2);
+    EXPECT_FALSE(play.View().IsMenuMode());
+    EXPECT_EQ(state.GetFlagValue(FLAG_TEAM), 1);
+    EXPECT_EQ(state.GetFlagValue(FLAG_LEVEL), 2);
+    EXPECT_EQ(state.GetFlagValue(FLAG_MULTIPLAYER), 0);
+    EXPECT_EQ(HumanGameView::LocalTeam(), 1);
+    EXPECT_FALSE(Input::MouseCursor::Get()->IsVisible());
+}
+
+TEST_F(ScriptedMenus, EscPausesResumeContinuesQuitReturnsToTheMainMenu) {
+    StartGame(0, 0);
+    play.Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_NE(Top<InGameMenu>(), nullptr);
+    EXPECT_TRUE(state.GetFlag(FLAG_PAUSED));
+    Save("ingame");
+    Click("TextResume");
+    play.Frames(2);
+    EXPECT_EQ(Top<InGameMenu>(), nullptr);
+    EXPECT_FALSE(state.GetFlag(FLAG_PAUSED));
+    EXPECT_TRUE(play.View().IsGameRunning());
+
+    play.Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_NE(Top<InGameMenu>(), nullptr);
+    Click("TextQuit");
+    ASSERT_TRUE(WaitFor<MainMenuScreen>());
+    EXPECT_FALSE(state.GetFlag(FLAG_PAUSED));
+    ASSERT_TRUE(play.FramesUntil([this] { return play.View().IsMenuMode(); }, 300));
+    EXPECT_FALSE(play.View().IsGameRunning());
+}
+
+TEST_F(ScriptedMenus, ASinglePlayerWinShowsTheEndScreenAndCountsIntoTheNextGame) {
+    StartGame(0, 0);
+    EventSystem::SafeQueueEvent(new EventTypes::EventUpdateGameOver(1, 0));
+    ASSERT_TRUE(WaitFor<EndGameScreen>(50));
+    EndGameScreen& end = *Top<EndGameScreen>();
+    EXPECT_EQ(end.GetButtonMan().FindButton("TextTitle")->GetCaption(), "Vize Vodidar Win");
+    EXPECT_EQ(end.GetButtonMan().FindButton("DemonScore")->GetCaption(), "1");
+    Save("end");
+    EXPECT_EQ(end.GetButtonMan().FindButton("TextCountdown")->GetCaption(), "5");
+    // The countdown runs out and the next game starts by itself.
+    ASSERT_TRUE(play.FramesUntil(
+        [this] { return play.View().IsGameRunning() && Top<EndGameScreen>() == nullptr; }, 150,
+        100));
+    EXPECT_FALSE(play.View().IsMenuMode());
+}
+
+TEST_F(ScriptedMenus, OptionsAreSavedWhenLeft) {
+    ASSERT_TRUE(WaitFor<MainMenuScreen>());
+    play.Frames(5);
+    Click("TextOptions");
+    ASSERT_TRUE(WaitFor<OptionsScreen>());
+    OptionsScreen& options = *Top<OptionsScreen>();
+    const std::vector<DisplaySize> modes = options.GetModes();
+    ASSERT_FALSE(modes.empty());
+    const bool before = state.GetUserSettings().skiptutorial;
+    ClickArrow("skiptutorial", true);
+    std::size_t wanted = options.GetButtonMan().FindGroup("resolution")->GetSelectedIndex();
+    if (modes.size() > 1) {
+        ClickArrow("resolution", true);
+        wanted = options.GetButtonMan().FindGroup("resolution")->GetSelectedIndex();
+    }
+    Save("options");
+    Click("TextBack");
+    ASSERT_TRUE(WaitFor<MainMenuScreen>());
+    const UserSettings& user = state.GetUserSettings();
+    EXPECT_NE(user.skiptutorial, before);
+    EXPECT_EQ(user.width, modes[wanted].width);
+    EXPECT_EQ(user.height, modes[wanted].height);
+    const Utility::IniFile saved(user.file);
+    EXPECT_EQ(saved.GetString("UserConfig", "skiptutorial"), user.skiptutorial ? "1" : "0");
+    EXPECT_EQ(saved.GetString("UserConfig", "width"), std::to_string(modes[wanted].width));
+    int width = 0, height = 0;
+    play.ReadFrame(width, height);
+    EXPECT_EQ(width, static_cast<int>(modes[wanted].width));
+    EXPECT_EQ(height, static_cast<int>(modes[wanted].height));
+}
+
+TEST_F(ScriptedMenus, ExitShowsTheClosingScreenAndEndsTheProgram) {
+    ASSERT_TRUE(WaitFor<MainMenuScreen>());
+    play.Frames(5);
+    Click("TextCredits");
+    ASSERT_TRUE(WaitFor<CreditsScreen>());
+    Save("credits");
+    Click("TextBack");
+    ASSERT_TRUE(WaitFor<MainMenuScreen>());
+    play.Frames(5);
+    Click("TextExit");
+    ASSERT_TRUE(WaitFor<ClosingScreen>(5));
+    // The quit message is waiting: the next pass of the main loop ends it.
+    EXPECT_FALSE(play.Frame());
+}
+
+}  // namespace

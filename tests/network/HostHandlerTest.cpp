@@ -1,0 +1,324 @@
+// The host's side of network play with a real logic and server view:
+// admission, the join package, what clients may send, discovery and the
+// hand-over of a silent client's player to a bot.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "events/ActorEvents.h"
+#include "events/BlockEvents.h"
+#include "events/CommandEvents.h"
+#include "events/GameFlowEvents.h"
+#include "events/ReadBuffer.h"
+#include "events/WriteBuffer.h"
+#include "network/ServerEventHandler.h"
+#include "tests/network/NetFixtures.h"
+
+using namespace NetTesting;
+using Networking::Packet;
+
+namespace {
+
+class HostHandlerTest : public HostFixture {
+protected:
+    // A peer that joined the running game and got its whole package.
+    PeerStub& JoinRunningGame(const char* address, EventList* received = nullptr) {
+        PeerStub& peer = Attempt(address);
+        const std::size_t index = peers.size() - 1;
+        EventList all;
+        for (int i = 0; i < 40; ++i) {
+            EventList events = Frames(1)[index];
+            all.insert(all.end(), events.begin(), events.end());
+            const auto names = NamesOf(all);
+            if (std::find(names.begin(), names.end(), "LtVStartGame") != names.end()) break;
+        }
+        if (received != nullptr) *received = all;
+        return peer;
+    }
+};
+
+std::size_t CountName(const EventList& events, const std::string& name) {
+    const auto names = NamesOf(events);
+    return static_cast<std::size_t>(std::count(names.begin(), names.end(), name));
+}
+
+}  // namespace
+
+TEST_F(HostHandlerTest, AdmitsIntoFreeSlotsOncePerAddressAndRefusesWhenFull) {
+    ASSERT_TRUE(game->StartGame(0));
+    const std::size_t confirmationsBefore = game->View().Count("LtVJoinConfirmed");
+    struct Case {
+        const char* address;  // null: the last peer tries again
+        int expectedSlot;     // -1: refused
+    };
+    const Case cases[] = {
+        {"127.0.0.2", 0}, {nullptr, 0},                         // a repeat of the same peer
+        {"127.0.0.3", 1}, {"127.0.0.4", 2}, {"127.0.0.5", -1},  // every slot taken
+    };
+    for (const Case& c : cases) {
+        if (c.address != nullptr) {
+            Attempt(c.address);
+        } else {
+            peers.back()->Send({std::make_shared<Networking::EventClientConnect>(0)}, 0, Now());
+        }
+        Frames(3);
+        const int slot = manager->SlotOf(peers.back()->Address());
+        EXPECT_EQ(slot, c.expectedSlot) << (c.address ? c.address : "repeat");
+        EXPECT_EQ(peers.back()->id, c.expectedSlot < 0 ? 0 : c.expectedSlot);
+    }
+    EXPECT_EQ(manager->GetClientCount(), 3);
+    EXPECT_EQ(
+        GameLogicView::GlobalGameState::Instance()->GetFlagValue(GameLogicView::FLAG_HUMAN_PLAYERS),
+        4);
+    // One player for each admitted peer, none for the repeat or the refused.
+    Frames(5);
+    EXPECT_EQ(game->View().Count("LtVJoinConfirmed") - confirmationsBefore, 3u);
+}
+
+TEST_F(HostHandlerTest, SendsTheJoinPackageInOrderToTheJoiningClientOnly) {
+    ASSERT_TRUE(game->StartGame(0));
+    PeerStub& first = JoinRunningGame("127.0.0.2");
+    Frames(2);
+    EventList received;
+    JoinRunningGame("127.0.0.3", &received);
+
+    // Keep-alives and ordinary updates may come in between; the package
+    // itself is one ordered run.
+    std::vector<std::string> package;
+    for (const std::string& name : NamesOf(received)) {
+        if (name == "ClientIsAlive") continue;
+        package.push_back(name);
+        if (name == "LtVStartGame") break;
+    }
+    ASSERT_GE(package.size(), 4u);
+    EXPECT_EQ(package[0], "AssignClientID");
+    EXPECT_EQ(package[1], "LtVJoinConfirmed");
+    const std::vector<std::string> order = {"LtVEventUpdateCreateActor", "LtVHeldBlocks",
+                                            "LtVFlagStatus", "LtVStartGame"};
+    std::size_t stage = 0;
+    for (std::size_t i = 2; i < package.size(); ++i) {
+        while (stage < order.size() && package[i] != order[stage]) ++stage;
+        ASSERT_LT(stage, order.size()) << "out of order: " << package[i] << " at " << i;
+    }
+    EXPECT_EQ(package.back(), "LtVStartGame");
+
+    // The creations: every live actor once, the joiner's own among them,
+    // standing where the host's actor stands.
+    const auto* confirmation = received[1]->GetDataAs<EventTypes::EventUpdateGameIDsData>();
+    ASSERT_NE(confirmation, nullptr);
+    std::set<uint16_t> created;
+    for (const auto& event : received) {
+        const auto* record = event->GetDataAs<EventTypes::EventUpdateCreateActorData>();
+        if (record == nullptr) continue;
+        EXPECT_TRUE(created.insert(record->actorId).second) << record->actorId;
+        const auto actor = game->Logic().GetActor(record->actorId);
+        if (actor && record->actorId != confirmation->playerId) {
+            EXPECT_LT(std::fabs(actor->GetPosition().x - record->position.x), 1.0f);
+            EXPECT_LT(std::fabs(actor->GetPosition().z - record->position.z), 1.0f);
+        }
+    }
+    EXPECT_EQ(created.count(confirmation->playerId), 1u);
+    EXPECT_GE(created.size(), game->Logic().GetActors().size() / 2);
+    // Held blocks: the actor id first, then at most sixteen blocks.
+    for (const auto& event : received) {
+        if (const auto* held = event->GetDataAs<EventTypes::EventUpdateHeldBlocksData>()) {
+            EXPECT_EQ(held->blockIds[0], held->playerId);
+        }
+    }
+    // The first client heard nothing of the newcomer's package.
+    const EventList firstHeard = first.Receive(1);
+    EXPECT_EQ(CountName(firstHeard, "LtVJoinConfirmed"), 0u);
+    EXPECT_EQ(CountName(firstHeard, "LtVStartGame"), 0u);
+}
+
+TEST_F(HostHandlerTest, AClientThatJoinsBeforeTheGameStartsGetsItsPlayerAtTheStart) {
+    PeerStub& peer = Attempt("127.0.0.2", 1);
+    Frames(3);
+    ASSERT_EQ(manager->SlotOf(peer.Address()), 0);
+    EXPECT_EQ(game->View().Count("LtVJoinConfirmed"), 0u);
+    ASSERT_TRUE(game->StartGame(0));
+    EventList heard;
+    for (int i = 0; i < 20 && CountName(heard, "LtVStartGame") == 0; ++i) {
+        EventList events = Frames(1)[0];
+        heard.insert(heard.end(), events.begin(), events.end());
+    }
+    ASSERT_EQ(CountName(heard, "LtVJoinConfirmed"), 1u);
+    const auto* confirmation = [&]() -> const EventTypes::EventUpdateGameIDsData* {
+        for (const auto& event : heard) {
+            if (auto* r = event->GetDataAs<EventTypes::EventUpdateGameIDsData>()) return r;
+        }
+        return nullptr;
+    }();
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_EQ(confirmation->team, 1);
+    EXPECT_EQ(manager->GetConnection(0)->playerActorId, confirmation->playerId);
+    // The game's start reached it once, with its package, not before.
+    EXPECT_EQ(CountName(heard, "LtVStartGame"), 1u);
+}
+
+TEST_F(HostHandlerTest, HostileDatagramsChangeNothing) {
+    ASSERT_TRUE(game->StartGame(0));
+    PeerStub& peer = JoinRunningGame("127.0.0.2");
+    manager->Process(0);  // the peer's last acknowledgements
+    manager->GetIncoming()->clear();
+    Networking::Connection* connection = manager->GetConnection(0);
+    ASSERT_NE(connection, nullptr);
+    ASSERT_TRUE(connection->hasPlayer);
+    const uint16_t own = connection->playerActorId;
+    // Something unacknowledged on the host's side, which a forged ack could clear.
+    Packet pending(0);
+    pending.AddEvent(EventTypes::EventUpdateStartGame());
+    connection->QueuePacket(pending, manager->GetClock());
+    connection->SendQueued();
+
+    PeerStub stranger;
+    ASSERT_TRUE(stranger.Open("127.0.0.9"));
+    stranger.ConnectTo(host);
+
+    // A packet as the peer's next reliable one would be, with a sweeping ack.
+    const auto forged = [&](const EventSystem::IEvent& event, uint8_t sender, bool reliable) {
+        Packet packet(sender);
+        packet.AddEvent(event);
+        packet.SetReliable(reliable);
+        packet.SetId(static_cast<uint16_t>(peer.Link().packetCounter + 1));
+        packet.SetPreviousReliableId(peer.Link().lastReliableSent);
+        packet.SetAck(0xFFFF);
+        packet.WriteHeader();
+        return std::vector<uint8_t>(packet.GetData(), packet.GetData() + packet.GetUsedLength());
+    };
+    const std::vector<uint8_t> alive = forged(Networking::EventClientIsAlive(0), 0, true);
+    std::vector<uint8_t> oversize = alive;
+    oversize.resize(Packet::kMaxSize + 100, 0);
+    std::vector<uint8_t> truncated = alive;
+    truncated.resize(Packet::kHeaderSize + 1);  // the wire id without its payload
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        PeerStub* from;
+    };
+    const Case cases[] = {
+        {"bad sender", forged(Networking::EventClientIsAlive(2), 2, true), &peer},
+        {"keep-alive naming another slot", forged(Networking::EventClientIsAlive(1), 0, true),
+         &peer},
+        {"game over from a client", forged(EventTypes::EventUpdateGameOver(0, 0), 0, true), &peer},
+        {"explosion from a client",
+         forged(EventTypes::EventUpdateExplosion(own, 0, own, Geometry::Vector3{}), 0, false),
+         &peer},
+        {"foreign actor", forged(EventTypes::EventCommandActorJump(own + 1), 0, false), &peer},
+        {"oversize", oversize, &peer},
+        {"truncated", truncated, &peer},
+        {"stranger's command", forged(EventTypes::EventCommandActorJump(own), 0, false), &stranger},
+        {"stranger's reliable keep-alive", alive, &stranger},
+    };
+    for (const Case& c : cases) {
+        connection->silence = 5000;
+        const uint16_t released = connection->lastReliableReleased;
+        const std::size_t unacked = connection->unacked.size();
+        ASSERT_EQ(c.from->SendRaw(c.bytes.data(), c.bytes.size()),
+                  static_cast<long>(c.bytes.size()));
+        manager->Process(0);
+        EXPECT_TRUE(manager->GetIncoming()->empty()) << c.what;
+        EXPECT_EQ(connection->silence, 5000u) << c.what;
+        EXPECT_EQ(connection->lastReliableReleased, released) << c.what;
+        EXPECT_EQ(connection->unacked.size(), unacked) << c.what;
+        EXPECT_TRUE(connection->buffered.empty()) << c.what;
+        EXPECT_EQ(manager->GetClientCount(), 1) << c.what;
+        manager->GetIncoming()->clear();
+    }
+    // The peer's own command still goes through.
+    peer.Send({std::make_shared<EventTypes::EventCommandActorJump>(own)}, 0, Now());
+    manager->Process(0);
+    ASSERT_EQ(manager->GetIncoming()->size(), 1u);
+    EXPECT_STREQ(manager->GetIncoming()->front()->GetName(), "VtlCommandActorJump");
+}
+
+TEST_F(HostHandlerTest, AnnouncesEveryFiveSecondsWhileASlotIsFree) {
+    PeerStub listener;
+    ASSERT_TRUE(listener.Open("127.0.0.8"));
+    manager->SetBroadcastAddress(listener.Address());
+    std::vector<uint32_t> heardAt;
+    for (int frame = 0; frame < 700; ++frame) {  // 11.2 s
+        game->Frame();
+        for (const auto& event : listener.Receive(0)) {
+            if (const auto* record = event->GetDataAs<Networking::EventServerBroadcastData>()) {
+                EXPECT_EQ(record->gameName, "Vumba");
+                heardAt.push_back(manager->GetClock());
+            }
+        }
+    }
+    // Packing every other 16 ms frame may hold an announcement back a frame.
+    ASSERT_EQ(heardAt.size(), 2u);
+    EXPECT_GT(heardAt[0], 5000u);
+    EXPECT_LE(heardAt[0], 5040u);
+    EXPECT_GE(heardAt[1] - heardAt[0], 4990u);
+    EXPECT_LE(heardAt[1] - heardAt[0], 5040u);
+
+    // With every slot taken the host is silent.
+    for (const char* address : {"127.0.0.2", "127.0.0.3", "127.0.0.4"}) Attempt(address);
+    Frames(5);
+    ASSERT_EQ(manager->GetClientCount(), 3);
+    int broadcasts = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        Frames(1);
+        for (const auto& event : listener.Receive(0)) {
+            broadcasts += event->GetDataAs<Networking::EventServerBroadcastData>() ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(broadcasts, 0);
+}
+
+TEST_F(HostHandlerTest, ASilentClientsPlayerGoesToABotAndItsSlotIsFreed) {
+    ASSERT_TRUE(game->StartGame(0));
+    JoinRunningGame("127.0.0.2");
+    const uint16_t player = manager->GetConnection(0)->playerActorId;
+    game->View().Listen("ClientToBot");
+    // Silence: the peer stops answering.
+    peers.clear();
+    int frames = 0;
+    while (manager->GetConnection(0) != nullptr && frames < 800) {
+        game->Frame();
+        ++frames;
+    }
+    EXPECT_EQ(manager->GetConnection(0), nullptr);
+    // Silent for more than ten seconds since its last keep-alive, at most a
+    // second before it stopped.
+    EXPECT_GT(frames * 16, 9000);
+    EXPECT_LE(frames * 16, 11000);
+    game->Frames(2);
+    const auto* handed = game->View().Last<Networking::EventClientToBotData>("ClientToBot");
+    ASSERT_NE(handed, nullptr);
+    EXPECT_EQ(handed->playerId, player);
+    EXPECT_EQ(manager->GetClientCount(), 0);
+}
+
+TEST_F(HostHandlerTest, AForcedUpdateGoesOnlyToAConnectedClient) {
+    ASSERT_TRUE(game->StartGame(0));
+    PeerStub& peer = JoinRunningGame("127.0.0.2");
+    Frames(3);
+    const EventTypes::EventUpdateActorMove move(77, Geometry::Vector3{1, 2, 3},
+                                                Geometry::Quaternion{});
+    for (uint8_t target : {uint8_t{2}, uint8_t{0}, uint8_t{200}}) {
+        // Made as the wire makes it: the move's payload, then the client id.
+        uint8_t bytes[64];
+        EventSystem::WriteBuffer out(bytes, sizeof(bytes));
+        move.Serialise(out);
+        out.Write(target);
+        EventSystem::ReadBuffer in(bytes, sizeof(bytes));
+        EventTypes::EventForcedActorUpdate prototype;
+        EventSystem::IEventPtr forced = prototype.Deserialise(in);
+        ASSERT_NE(forced, nullptr);
+        manager->QueueOutgoing(forced);
+    }
+    const EventList heard = Frames(3)[0];
+    std::size_t moves = 0;
+    for (const auto& event : heard) {
+        if (const auto* record = event->GetDataAs<EventTypes::EventUpdateActorMoveData>()) {
+            moves += record->actorId == 77 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(moves, 1u);
+    (void)peer;
+}

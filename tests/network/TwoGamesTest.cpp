@@ -1,0 +1,218 @@
+// Two copies of the built game on loopback, one hosting and one joining, as
+// two processes (the network manager is one per process): discovery, the
+// join, the same actors on both sides, a throw that goes to the host and
+// back, a stopped client handed to a bot, and a stopped host ending the
+// client's game.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/net/UdpSocket.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Generous: a sanitizer build starts slowly on a busy machine.
+constexpr std::chrono::seconds kPatience{60};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::map<int, std::vector<float>> ReadActors(const fs::path& path) {
+    std::map<int, std::vector<float>> actors;
+    std::ifstream in(path);
+    int id = 0;
+    float x = 0, y = 0, z = 0;
+    while (in >> id >> x >> y >> z) actors[id] = {x, y, z};
+    return actors;
+}
+
+// A port free on both loopback addresses the two copies bind.
+uint16_t FreePort() {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        Platform::UdpSocket first;
+        if (!first.Open() || !first.Bind("127.0.0.1", 0)) continue;
+        const uint16_t port = first.GetBoundPort();
+        Platform::UdpSocket second;
+        if (second.Open() && second.Bind("127.0.0.2", port)) return port;
+    }
+    return 0;
+}
+
+class TwoGamesTest : public ::testing::Test {
+protected:
+    struct Game {
+        pid_t pid = -1;
+        fs::path folder;
+        fs::path output;
+    };
+
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "vumba-twogames-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        port = FreePort();
+        ASSERT_NE(port, 0);
+    }
+    void TearDown() override {
+        for (Game* game : {&host, &client, &second}) Stop(*game);
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    // A private game folder mirroring the repository root, so each copy has
+    // its own Logs folder and single-instance lock.
+    Game Start(const std::string& name, const char* role, const char* address,
+               const char* announceTo) {
+        Game game;
+        game.folder = root / name;
+        const fs::path runtime = root / (name + "-run");
+        fs::create_directories(game.folder);
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        for (const auto& entry : fs::directory_iterator(fs::current_path())) {
+            const std::string file = entry.path().filename().string();
+            if (file == "Logs" || file == "build" || file == ".git") continue;
+            fs::create_symlink(entry.path(), game.folder / file);
+        }
+        std::map<std::string, std::string> env;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string text = *entry;
+            const std::size_t eq = text.find('=');
+            if (eq != std::string::npos) env[text.substr(0, eq)] = text.substr(eq + 1);
+        }
+        env["XDG_RUNTIME_DIR"] = runtime.string();
+        env["SDL_VIDEODRIVER"] = "offscreen";
+        env["SDL_AUDIODRIVER"] = "dummy";
+        env["VUMBA_AUTOPLAY"] = role;
+        env["VUMBA_NET_ADDRESS"] = address;
+        env["VUMBA_NET_PORT"] = std::to_string(port);
+        env["VUMBA_BROADCAST_ADDRESS"] = announceTo;
+        std::vector<std::string> envText;
+        for (const auto& [key, value] : env) envText.push_back(key + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& text : envText) envp.push_back(text.data());
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        game.output = root / (name + ".txt");
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, game.output.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addchdir_np(&actions, game.folder.c_str());
+        std::string program = VUMBA_EXECUTABLE;
+        char* argv[] = {program.data(), nullptr};
+        const int result =
+            posix_spawn(&game.pid, program.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(result, 0) << "could not start " << program;
+        return game;
+    }
+    static void Stop(Game& game) {
+        if (game.pid <= 0) return;
+        kill(game.pid, SIGCONT);
+        kill(game.pid, SIGKILL);
+        waitpid(game.pid, nullptr, 0);
+        game.pid = -1;
+    }
+    // Waits until the game's output holds the text; false when it does not
+    // within the patience.
+    static bool WaitFor(const Game& game, const std::string& text,
+                        std::chrono::seconds patience = kPatience) {
+        const auto deadline = Clock::now() + patience;
+        while (Clock::now() < deadline) {
+            if (ReadFile(game.output).find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    fs::path root;
+    uint16_t port = 0;
+    Game host;
+    Game client;
+    Game second;
+};
+
+}  // namespace
+
+TEST_F(TwoGamesTest, AClientFindsJoinsAndPlaysWithAHostAndEachSurvivesTheOthersSilence) {
+    host = Start("host", "host", "127.0.0.1", "127.0.0.2");
+    client = Start("client", "join", "127.0.0.2", "127.0.0.1");
+
+    ASSERT_TRUE(WaitFor(client, "autoplay: server listed")) << ReadFile(client.output);
+    ASSERT_TRUE(WaitFor(client, "autoplay: player confirmed")) << ReadFile(client.output);
+    ASSERT_TRUE(WaitFor(client, "autoplay: game started")) << ReadFile(client.output);
+    // The client's throw goes to the host's logic and comes back to it.
+    ASSERT_TRUE(WaitFor(host, "autoplay: host heard throw")) << ReadFile(host.output);
+    ASSERT_TRUE(WaitFor(client, "autoplay: throw came back")) << ReadFile(client.output);
+
+    // Both sides know the same actors, and the ones at rest stand alike. The
+    // files are a second apart at most; a few tries ride out a busy machine.
+    std::size_t hostCount = 0, clientCount = 0, shared = 0, alike = 0;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const auto hostActors = ReadActors(host.folder / "Logs" / "actors.txt");
+        const auto clientActors = ReadActors(client.folder / "Logs" / "actors.txt");
+        hostCount = hostActors.size();
+        clientCount = clientActors.size();
+        shared = alike = 0;
+        for (const auto& [id, position] : hostActors) {
+            const auto other = clientActors.find(id);
+            if (other == clientActors.end()) continue;
+            ++shared;
+            float distance = 0;
+            for (int axis = 0; axis < 3; ++axis) {
+                distance += std::fabs(position[axis] - other->second[axis]);
+            }
+            alike += distance < 0.5f ? 1 : 0;
+        }
+        if (hostCount > 10 && shared * 100 >= hostCount * 95 && clientCount * 100 >= shared * 95 &&
+            alike * 100 >= shared * 80) {
+            break;
+        }
+    }
+    ASSERT_GT(hostCount, 10u);
+    EXPECT_GE(shared * 100, hostCount * 95) << shared << " of " << hostCount;
+    EXPECT_GE(clientCount * 100, shared * 95) << clientCount;
+    EXPECT_GE(alike * 100, shared * 80) << alike << " of " << shared;
+
+    // A client that stops answering is handed to a bot within about 11 s.
+    ASSERT_EQ(kill(client.pid, SIGSTOP), 0);
+    const auto stopped = Clock::now();
+    ASSERT_TRUE(WaitFor(host, "handed to a bot", std::chrono::seconds(30)))
+        << ReadFile(host.output);
+    EXPECT_LE(Clock::now() - stopped, std::chrono::seconds(13));
+    Stop(client);
+
+    // The freed slot takes the next client; a host that stops answering ends
+    // its game.
+    second = Start("second", "join", "127.0.0.2", "127.0.0.1");
+    ASSERT_TRUE(WaitFor(second, "autoplay: game started")) << ReadFile(second.output);
+    ASSERT_EQ(kill(host.pid, SIGSTOP), 0);
+    EXPECT_TRUE(WaitFor(second, "autoplay: game over", std::chrono::seconds(30)))
+        << ReadFile(second.output);
+}
