@@ -7,6 +7,7 @@
 #include "Audio/AudioMan.h"
 #include "Gfx/gfx_drawscreen.h"
 #include "Gfx/gfx_particleman.h"
+#include "Gfx/gfx_spatial.h"
 #include "INI/IniFile.h"
 #include "app/core/GlobalGameState.h"
 #include "events/ActorEvents.h"
@@ -194,9 +195,11 @@ bool EffectEventHandler::OnCreateEffect(const EventSystem::IEvent& event) {
     if (!request) return true;
     // An unknown name gets an empty entry and plays nothing.
     const EffectEntry& entry = effects[request->name];
-    // The announcers' voice key rides in the x coordinate; for sounds that
-    // are not positional it never becomes a place.
-    const float voiceKey = request->position.x;
+    // Senders without a voice key of their own key one-voice effects by the
+    // place's x coordinate.
+    const float voiceKey = request->voiceKey != EventTypes::EventCreateEffectData::kNoVoiceKey
+                               ? static_cast<float>(request->voiceKey)
+                               : request->position.x;
     if (!entry.sounds.empty()) {
         if (entry.oneVoice) {
             auto voice = voices.find(voiceKey);
@@ -317,9 +320,11 @@ void EffectEventHandler::RememberExplosion(const Geometry::Vector3& position) {
         Utility::IniFile::ReadUInt(kConfigPath, "VIEW", "CollisionEffectIgnoreTime", 1000);
     static const float ignoreRadius =
         Utility::IniFile::ReadFloat(kConfigPath, "VIEW", "CollisionEffectIgnoreRadius", 20.0f);
+    // Without processes nothing would ever forget it, and blocks there would
+    // stay silent for good.
+    if (!processes) return;
     const uint32_t id = explosionCounter++;
     explosions.push_back(Explosion{id, position, ignoreRadius * ignoreRadius});
-    if (!processes) return;
     auto wait = std::make_shared<ProcessSystem::WaitProcess>(static_cast<int>(ignoreTime));
     std::shared_ptr<EffectEventHandler*> owner = self;
     wait->SetNext(ProcessSystem::MakeFunctorProcess([owner, id] {
@@ -364,10 +369,11 @@ void EffectEventHandler::StartParticleEffect(int32_t templateId, const Geometry:
                                              const Geometry::Vector3& direction, uint8_t noCull,
                                              const Geometry::Quaternion& orientation) {
     Gfx::DrawScreen* screen = Gfx::DrawScreen::Instance();
-    Gfx::Spatial* scene = screen ? screen->GetSpatial() : nullptr;
-    if (!scene) return;
-    scene->GetParticleMan()->AddParticleEffect(templateId, position, direction, noCull != 0,
-                                               orientation);
+    Gfx::ParticleMan* particles =
+        screen && screen->GetSpatial() ? screen->GetSpatial()->GetParticleMan() : nullptr;
+    if (particles) {
+        particles->AddParticleEffect(templateId, position, direction, noCull != 0, orientation);
+    }
 }
 
 }  // namespace GameLogicView

@@ -195,6 +195,21 @@ TEST_F(EffectEventHandlerTest, OneVoiceStopsTheLastSoundOfItsKeyAndPlaysAtTheLis
     ASSERT_TRUE(handler.emitters[0] && handler.emitters[1]);
     EXPECT_EQ(handler.emitters[0]->GetState(), AL_PLAYING);
 
+    // A voice key of its own travels apart from the place: announcements
+    // about one flag cut each other off wherever they were asked for.
+    Clear();
+    const auto keyed = [](const char* name, float x, uint32_t key) {
+        return Trigger(
+            EventTypes::EventCreateEffect(name, Vector3{x, 0, 0}, Vector3{0, 1, 0}, 0, key));
+    };
+    keyed("AngelFlagTaken", 0.0f, 42);
+    keyed("AngelFlagTaken", 42.0f, 7);
+    ASSERT_TRUE(handler.emitters[0] && handler.emitters[1]);
+    EXPECT_EQ(handler.emitters[0]->GetState(), AL_PLAYING);
+    keyed("AngelFlagTaken", 5.0f, 42);
+    EXPECT_NE(handler.emitters[0]->GetState(), AL_PLAYING);
+    EXPECT_EQ(handler.emitters[1]->GetState(), AL_PLAYING);
+
     // A voice whose source was taken back is never stopped through source 0.
     Clear();
     Effect("DemonScore", Vector3{3, 0, 0});
@@ -337,6 +352,21 @@ TEST_F(EffectEventHandlerTest, QuietNearARecentExplosion) {
     processes.UpdateProcesses(1);  // and its follow-up forgets the explosion
     EXPECT_EQ(handler.RecentExplosionCount(), 0u);
     Trigger(Collision(ActorTypes::Box(), ActorTypes::Plane(), 50.0f, Vector3{19, 0, 0}));
+    EXPECT_EQ(handler.sounds, std::vector<std::string>{"CollisionMed"});
+}
+
+}  // namespace
+
+namespace {
+
+// A handler without processes could never forget an explosion, so it does
+// not remember one: blocks there do not fall silent for good.
+TEST_F(EffectEventHandlerTest, WithoutProcessesExplosionsAreNotRemembered) {
+    handler.Reset();
+    handler.Setup(&audio, nullptr, 0);
+    Trigger(EventTypes::EventUpdateExplosion(3, 0, 40, Vector3{0, 0, 0}));
+    Clear();
+    Trigger(Collision(ActorTypes::Box(), ActorTypes::Plane(), 50.0f, Vector3{1, 0, 0}));
     EXPECT_EQ(handler.sounds, std::vector<std::string>{"CollisionMed"});
 }
 
