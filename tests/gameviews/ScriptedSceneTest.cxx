@@ -8,6 +8,7 @@
 
 #include "Gfx/gfx_camera.h"
 #include "Gfx/gfx_drawobjactoranimated.h"
+#include "Gfx/gfx_gfxengine.h"
 #include "Gfx/gfx_particleeffect.h"
 #include "Gfx/gfx_particleman.h"
 #include "Gfx/gfx_particlesystem.h"
@@ -16,13 +17,16 @@
 #include "events/ActorEvents.h"
 #include "events/CommandEvents.h"
 #include "events/EventManager.h"
+#include "events/ViewEvents.h"
 #include "gamelogic/ActorTypes.h"
+#include "gamelogic/PlayerManager.h"
 #include "gameviews/CameraPoints.h"
 #include "gameviews/CueManager.h"
 #include "gameviews/SceneViews.h"
 #include "gameviews/SpeechBubbleMan.h"
 #include "gameviews/ViewActor.h"
 #include "gameviews/ViewActorMan.h"
+#include "gameviews/ViewBlock.h"
 #include "gameviews/ViewBlockMan.h"
 #include "gameviews/ViewPlayer.h"
 #include "gameviews/ViewPlayerMan.h"
@@ -160,34 +164,24 @@ TEST_F(ScriptedSceneTest, TheFrameShowsTheLocalPlayerAndItsParticles) {
     EXPECT_GT(changed, 40) << "the player is not seen where it stands (" << cx << ", " << cy << ")";
 }
 
-TEST_F(ScriptedSceneTest, AThrownBlockTrailsParticles) {
-    auto local = play.LocalActor();
-    ASSERT_NE(local, nullptr);
+TEST_F(ScriptedSceneTest, TheHandBlockIsCarriedOverTheHeadAndThrownAlongTheCameraWithATrail) {
     const auto player = View().GetPlayers().FindPlayer(play.View().GetLocalPlayerId());
     ASSERT_NE(player, nullptr);
-    if (!player->GetHandBlock()) {
-        // A block on the ground right ahead of the player, then E.
-        const Vector3 facing = GameScreen::Facing(*play.Camera());
-        Vector3 ahead{facing.x, 0.0f, facing.z};
-        ASSERT_TRUE(Geometry::TryNormalize(ahead));
-        const Vector3 position = local->GetPosition();
-        EventSystem::SafeQueueEvent(new EventTypes::EventCommandCreateBlock(
-            Vector3{position.x + ahead.x * 2.0f, position.y, position.z + ahead.z * 2.0f}));
-        play.Frames(20);
-        ASSERT_TRUE(play.FramesUntil(
-            [&] {
-                play.Tap(SDL_SCANCODE_E);
-                return player->GetHandBlock() != nullptr;
-            },
-            15))
-            << "the block ahead was not picked up";
-    }
+    // A player spawns with blocks: one in the hand.
+    ASSERT_TRUE(play.FramesUntil([&] { return player->GetHandBlock() != nullptr; }, 60));
     const auto block = player->GetHandBlock();
+    const uint16_t blockId = block->GetId();
+    const Vector3 body = player->GetActor()->GetDrawObj()->GetPosition();
+    const Vector3 held = block->GetActor()->GetDrawObj()->GetPosition();
+    EXPECT_NEAR(held.x, body.x, 0.05f);
+    EXPECT_NEAR(held.z, body.z, 0.05f);
+    EXPECT_GT(held.y, body.y + 1.0f) << "the block is not shown above the head";
 
-    // The trail stops when the block lands: look while it flies.
+    const Vector3 facing = GameScreen::Facing(*play.Camera());
     play.MouseButton(SDL_BUTTON_LEFT, true);
     play.Frame();
     play.MouseButton(SDL_BUTTON_LEFT, false);
+    // The trail stops when the block lands: look while it flies.
     EXPECT_TRUE(play.FramesUntil(
         [&] {
             const auto& effects = block->GetActor()->GetEffects();
@@ -195,6 +189,84 @@ TEST_F(ScriptedSceneTest, AThrownBlockTrailsParticles) {
         },
         10))
         << "the thrown block trails no particles";
+    Vector3 flight = play.Logic()->GetActor(blockId)->GetVelocity();
+    flight.y = 0.0f;
+    Vector3 along{facing.x, 0.0f, facing.z};
+    ASSERT_TRUE(Geometry::TryNormalize(flight));
+    ASSERT_TRUE(Geometry::TryNormalize(along));
+    EXPECT_GT(Geometry::Dot(flight, along), 0.9f) << "the block did not fly along the camera";
+}
+
+// A loose level block that nothing touches: no other block within 2 units.
+std::shared_ptr<ViewBlock> LooseLevelBlock(ScriptedPlay& play, SceneViews& scene) {
+    const auto& actors = play.Logic()->GetActors();
+    for (const auto& [id, actor] : actors) {
+        if (!actor->IsOfType(ActorTypes::Box())) continue;
+        const auto block = scene.GetBlocks().Find(id);
+        const Vector3 at = actor->GetPosition();
+        if (!block || block->held || block->thrown || at.y > 1.5f) continue;
+        bool alone = true;
+        for (const auto& [otherId, other] : actors) {
+            if (otherId == id || other->IsOfType(ActorTypes::Plane())) continue;
+            if (Geometry::Length(Geometry::Subtract(other->GetPosition(), at)) < 2.0f) {
+                alone = false;
+                break;
+            }
+        }
+        if (alone) return block;
+    }
+    return nullptr;
+}
+
+TEST_F(ScriptedSceneTest, ABlockInReachIsHighlighted) {
+    const auto player = View().GetPlayers().FindPlayer(play.View().GetLocalPlayerId());
+    ASSERT_NE(player, nullptr);
+    const auto block = LooseLevelBlock(play, View());
+    ASSERT_NE(block, nullptr) << "the level has no loose block";
+    const uint16_t blockId = block->GetId();
+
+    // The player steps up to the block, which lies ahead in the camera's look.
+    const Vector3 facing = GameScreen::Facing(*play.Camera());
+    Vector3 ahead{facing.x, 0.0f, facing.z};
+    ASSERT_TRUE(Geometry::TryNormalize(ahead));
+    const Vector3 target = play.Logic()->GetActor(blockId)->GetPosition();
+    auto local = play.LocalActor();
+    local->SetPosition(
+        Vector3{target.x - ahead.x * 1.6f, local->GetPosition().y, target.z - ahead.z * 1.6f});
+    local->UpdateInWorld();
+    ASSERT_TRUE(play.FramesUntil([&] { return block->selected != 0; }, 30))
+        << "the block in reach is not highlighted";
+    Gfx::GfxState look;
+    ASSERT_TRUE(Gfx::GfxEngine::Instance()->RequestState(
+        player->IsPouchFull() ? ViewBlock::kPouchFullState : ViewBlock::kPickableState, look));
+    EXPECT_EQ(block->GetActor()->GetDrawObj()->TopState().material, look.material);
+}
+
+TEST_F(ScriptedSceneTest, AKilledPlayersBodyFadesAndTheRespawnCountdownRuns) {
+    const uint16_t id = play.View().GetLocalPlayerId();
+    const auto player = View().GetPlayers().FindPlayer(id);
+    ASSERT_NE(player, nullptr);
+    int countdownTicks = 0;
+    EventSystem::EventRegistry listening;
+    EventSystem::EventManager::Get().AddListener(
+        EventTypes::EventCreateEffect::StaticType(), &listening,
+        [&](const EventSystem::IEvent& event) {
+            const auto* effect = event.GetDataAs<EventTypes::EventCreateEffectData>();
+            if (effect && effect->name == "SpawnCountdown") ++countdownTicks;
+            return false;
+        });
+
+    PlayerManager& players = play.Logic()->GetPlayerManager();
+    players.GetPlayer(id)->Kill(Vector3{1, 0, 0}, play.LocalActor()->GetPosition(), players, 0xFFFF,
+                                0.0f);
+    ASSERT_TRUE(play.FramesUntil([&] { return player->IsDead(); }, 10));
+    const auto& body = player->GetActor()->GetDrawObj();
+    EXPECT_TRUE(play.FramesUntil([&] { return body->TopState().alpha < 0.5f; }, 60))
+        << "the body does not fade";
+    // One tick a second after the first number.
+    EXPECT_TRUE(play.FramesUntil([&] { return countdownTicks >= 1; }, 90))
+        << "no respawn countdown";
+    EventSystem::EventManager::Get().RemoveRegistry(&listening);
 }
 
 TEST_F(ScriptedSceneTest, AChatLineBecomesASpeechBubbleOverTheSpeaker) {
