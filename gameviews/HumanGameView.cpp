@@ -14,6 +14,7 @@
 #include "INI/IniFile.h"
 #include "Screens/DummyScreen.h"
 #include "Screens/GameScreen.h"
+#include "Screens/HudScreen.h"
 #include "Screens/InGameMenu.h"
 #include "Screens/LoadingScreen.h"
 #include "Screens/MainMenuScreen.h"
@@ -29,6 +30,7 @@
 #include "gamelogic/ActorTypes.h"
 #include "gameviews/TextMan.h"
 #include "gameviews/ViewAssets.h"
+#include "gameviews/ViewParticles.h"
 #include "input/Input.h"
 #include "input/MouseCursor.h"
 #include "processes/FunctorProcess.h"
@@ -48,6 +50,12 @@ constexpr const char* kLoadingStates = "Config/Graphics/gfxObjStatesLoading.ini"
 constexpr const char* kGameAssets = "Config/Graphics/gfxGameAssets.ini";
 constexpr const char* kGameStates = "Config/Graphics/gfxObjStates.ini";
 constexpr const char* kHudPath = "Config/hud.ini";
+
+// The sparks over a capture point of team 0 and team 1, three of them.
+constexpr int kAngelCapPtEffect = 8;
+constexpr int kDemonCapPtEffect = 7;
+const Geometry::Vector3 kCapPtDirections[] = {
+    {0.0f, 1.0f, 0.0f}, {0.5f, 1.0f, 0.3f}, {-0.5f, 1.0f, -0.3f}};
 
 // The cameras of a game (following the local player) and of the menus.
 constexpr int kGameCamera = 0;
@@ -428,9 +436,15 @@ bool HumanGameView::OnInitializeGameView(const IEvent& event) {
         static const bool hudEnabled =
             Utility::IniFile::ReadOneValue<bool>(options.configPath, "VIEW", "HudEnable")
                 .value_or(false);
-        // With the HUD on, the HudScreen (Config/hud.ini) stands here.
-        (void)kHudPath;
-        if (!hudEnabled || !hud) PushScreen(std::make_shared<DummyScreen>());
+        if (hudEnabled) {
+            static const HudScreen::Options hudOptions =
+                HudScreen::Options::Read(options.configPath);
+            hud = std::make_shared<HudScreen>(kHudPath, hudOptions);
+            SetBatteryInfo(hud->GetBattery()->GetInfo());
+            PushScreen(hud);
+        } else {
+            PushScreen(std::make_shared<DummyScreen>());
+        }
     } else if (firstInit) {
         PushScreen(std::make_shared<MainMenuScreen>());
     }
@@ -443,6 +457,7 @@ bool HumanGameView::OnInitializeGameView(const IEvent& event) {
     joined = false;
     SetLocalPlayer(kNoPlayer, kNoTeam);
     CreateGameManagers();
+    if (hud) hud->StartProcesses(processManager);
     if (music) music->ChangeTrack(menuMode ? 0 : 1);
     gameViewReady = true;
     return false;
@@ -462,6 +477,7 @@ void HumanGameView::ClearGame(bool quit) {
     if (music) music->StopFadeOuts();
     processManager.DetachAll();
     hud.reset();
+    battery.reset();
     if (Gfx::DrawScreen* screen = Screen()) {
         if (screen->GetSpatial()) screen->GetSpatial()->Clear();
     }
@@ -469,6 +485,7 @@ void HumanGameView::ClearGame(bool quit) {
     // The effect handler is reset here for menu mode.
     joined = false;
     SetLocalPlayer(kNoPlayer, kNoTeam);
+    for (const int32_t id : viewParticleEffects) ViewParticles::Remove(id);
     viewParticleEffects.clear();
     gameRunning = false;
     menuMode = false;
@@ -512,7 +529,8 @@ bool HumanGameView::OnTeamVictory(const IEvent&) {
 bool HumanGameView::OnKeepPlaying(const IEvent&) {
     inGameMenuOpen = false;
     GlobalGameState::Instance()->SetFlag(FLAG_PAUSED, 0);
-    // The HUD's battery text, the speech bubbles and the cues show again here.
+    if (hud && hud->GetBattery()) hud->GetBattery()->GetText()->SetColourAlpha(1.0f);
+    // The speech bubbles and the cues show again here.
     PopScreen();
     return true;
 }
@@ -583,7 +601,8 @@ bool HumanGameView::OnJoinConfirmed(const IEvent& event) {
     GlobalGameState::Instance()->SetFlag(FLAG_TEAM, ids->team);
     // ViewPlayerMan learns the local player and ViewFlagMan the local team here.
     if (Gfx::DrawScreen* screen = Screen()) screen->AttachCamera(localPlayerId);
-    // The HUD learns the local team here.
+    // Only the goal markers of the local side stay.
+    if (hud) hud->SetLocalTeam(ids->team == 0 ? 1 : 0);
     return false;
 }
 
@@ -591,10 +610,22 @@ bool HumanGameView::OnFlagEvent(const IEvent& event) {
     return hud ? hud->OnEvent(event) : false;
 }
 
-bool HumanGameView::OnCapPtCreated(const IEvent&) {
-    // The capture point's particle effect (its id kept in
-    // viewParticleEffects), the HUD's goal marker and the point handed to
-    // CameraPoints come with those parts.
+bool HumanGameView::OnCapPtCreated(const IEvent& event) {
+    const auto* point = DataOf<EventTypes::EventUpdateCapPtCreatedData>(event);
+    if (point == nullptr) return false;
+    // Sparks in the team's colour rise from the point in three directions.
+    if (!GlobalGameState::IsReducedDetail()) {
+        const int sparks = point->team == 1 ? kDemonCapPtEffect : kAngelCapPtEffect;
+        for (const Geometry::Vector3& direction : kCapPtDirections) {
+            const int32_t id = ViewParticles::Add(sparks, point->position, direction, false,
+                                                  Geometry::IdentityQuaternion);
+            if (id != -1) viewParticleEffects.push_back(id);
+        }
+    }
+    if (hud && (point->team == localTeam || localTeam == kNoTeam)) {
+        hud->LoadGoalMarkers(point->position, point->team);
+    }
+    // The point handed to CameraPoints comes with that part.
     return false;
 }
 

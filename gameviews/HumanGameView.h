@@ -36,6 +36,7 @@ class MouseCursor;
 namespace GameLogicView {
 
 class GameScreen;
+class HudScreen;
 class ScreenFlow;
 
 // What the view is built with besides its window.
@@ -118,6 +119,8 @@ public:
     bool IsMenuMode() const { return menuMode; }
     bool IsGameViewReady() const { return gameViewReady; }
     bool IsInGameMenuOpen() const { return inGameMenuOpen; }
+    // The HUD of the game being played; null without one.
+    HudScreen* GetHud() const { return hud.get(); }
     void SetInGameMenuOpen(bool open) { inGameMenuOpen = open; }
 
     // The battery display's reading, which power changes refresh.
@@ -149,7 +152,7 @@ private:
     int screenHeight = 0;
     bool wasWindowed = false;
     std::vector<IScreenPtr> screens;
-    IScreenPtr hud;  // the HUD screen; empty without a HUD
+    std::shared_ptr<HudScreen> hud;  // empty without a HUD (and behind the menu)
     std::shared_ptr<GameScreen> gameScreen;
 
     // The menu flow: spawn requests and game over.

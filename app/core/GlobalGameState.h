@@ -53,6 +53,10 @@ public:
     // has changed the settings.
     void ApplyOptionFlags();
 
+    // Low detail chosen (flag 13) or forced by the battery (flag 14): optional
+    // particle effects are skipped. False without an instance.
+    static bool IsReducedDetail();
+
     UserSettings& GetUserSettings() { return userSettings; }
     const UserSettings& GetUserSettings() const { return userSettings; }
 

@@ -14,8 +14,10 @@ namespace {
 
 using Testing::PlayerScene;
 
-// [LOGIC] defaults, which the shipped Config.ini keeps.
-constexpr size_t kSpawnInPouch = 10;
+// The shipped Config.ini's [LOGIC] SpawnInPouch (10) capped at its PouchSize
+// (5) plus the block that goes into the hand: a spawn fills the pouch and no
+// more.
+constexpr size_t kSpawnInPouch = 6;
 constexpr int kInvincibleMs = 2000;
 
 TEST(PlayerSpawnTest, NewPlayerIsDeadUntilTheProcessesRunThenSpawnsArmed) {
