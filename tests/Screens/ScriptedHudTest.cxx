@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "Screens/HudScreen.h"
 #include "app/core/GlobalGameState.h"
@@ -87,12 +88,12 @@ TEST_F(ScriptedHudTest, TheHudStandsAboveTheGameAndDrawsTheScore) {
     EXPECT_EQ(Count(pixels, width, height, {0.5f, 0.05f, 0.02f, 0.027f}, Red), 0);
 }
 
-TEST_F(ScriptedHudTest, ACaptureByTheLocalSidePutsAStarOnItsSlot) {
+TEST_F(ScriptedHudTest, ACaptureByTheLocalSideChangesItsSlot) {
     const uint8_t team = play.View().GetLocalTeam();
     ASSERT_LE(team, 1);
-    const std::string slot = team == 0 ? "AngelMarker1" : "DemonMarker1";
+    const Box box = Slot(team == 0 ? "AngelMarker1Flag" : "DemonMarker1Flag");
     int width = 0, height = 0;
-    const int before = Count(play.ReadFrame(width, height), width, height, Slot(slot), Gold);
+    const std::vector<uint8_t> before = play.ReadFrame(width, height);
 
     // The other team's flag, taken and brought home by the local player.
     const uint8_t flagTeam = team == 0 ? 1 : 0;
@@ -105,8 +106,26 @@ TEST_F(ScriptedHudTest, ACaptureByTheLocalSidePutsAStarOnItsSlot) {
     const auto& marker = play.View().GetHud()->GetScore().GetMarkers()[team == 0 ? 0 : 3];
     EXPECT_EQ(marker.state, GameLogicView::HUD_FLAG_CAPTURED);
     EXPECT_EQ(marker.player, me);
-    const int after = Count(play.ReadFrame(width, height), width, height, Slot(slot), Gold);
-    EXPECT_GT(after, before + 10) << "no gold star on the slot";
+    EXPECT_EQ(marker.icon->GetUpImage(), GameLogicView::HudScoreMan::kOwnCaptureImage);
+    const std::vector<uint8_t> after = play.ReadFrame(width, height);
+    if (const char* out = std::getenv("VUMBA_HUD_PICTURE")) play.SaveFrame(out);
+    ASSERT_EQ(after.size(), before.size());
+    // The slot's flag fades and the gold star shows over it.
+    int changed = 0;
+    const int x0 = static_cast<int>((box.x - box.halfWidth) * width);
+    const int x1 = static_cast<int>((box.x + box.halfWidth) * width);
+    const int y0 = static_cast<int>((box.y - box.halfHeight) * height);
+    const int y1 = static_cast<int>((box.y + box.halfHeight) * height);
+    for (int y = std::max(0, y0); y <= std::min(height - 1, y1); ++y) {
+        for (int x = std::max(0, x0); x <= std::min(width - 1, x1); ++x) {
+            const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+            int difference = 0;
+            for (int c = 0; c < 3; ++c) difference += std::abs(after[i + c] - before[i + c]);
+            if (difference > 60) ++changed;
+        }
+    }
+    EXPECT_GT(changed, 10) << "the slot looks as before";
+    EXPECT_GT(Count(after, width, height, box, Gold), Count(before, width, height, box, Gold));
 }
 
 }  // namespace
