@@ -119,7 +119,7 @@ void HudPouch::AddBlockToPouch(const std::shared_ptr<ViewActor>& actor) {
     }
     blocks.push_back(std::move(block));
     Layout();
-    if (!GlobalGameState::IsReducedDetail()) StartPickUpEffect(look);
+    if (!GlobalGameState::Instance()->IsReducedDetail()) StartPickUpEffect(look);
     ScreenActions::QueueUiEffect("AddBlockToPouch");
 }
 

@@ -614,7 +614,7 @@ bool HumanGameView::OnCapPtCreated(const IEvent& event) {
     const auto* point = DataOf<EventTypes::EventUpdateCapPtCreatedData>(event);
     if (point == nullptr) return false;
     // Sparks in the team's colour rise from the point in three directions.
-    if (!GlobalGameState::IsReducedDetail()) {
+    if (!GlobalGameState::Instance()->IsReducedDetail()) {
         const int sparks = point->team == 1 ? kDemonCapPtEffect : kAngelCapPtEffect;
         for (const Geometry::Vector3& direction : kCapPtDirections) {
             const int32_t id = ViewParticles::Add(sparks, point->position, direction, false,

@@ -1,6 +1,7 @@
 #pragma once
-// What the view's managers tell the HUD: the local player's position and
-// team, the flag, goal and teammate markers, the score slots and the pouch.
+// What the view's actor, player and flag managers tell the HUD: the local
+// player's position and team, the flag, goal and teammate markers, the score
+// slots and the pouch.
 // The HUD screen implements it; every call does nothing by default.
 #include <cstdint>
 #include <memory>

@@ -41,10 +41,4 @@ void GlobalGameState::ApplyOptionFlags() {
     flags.at(FLAG_LOW_DETAIL) = userSettings.lowdetail ? 1 : 0;
 }
 
-bool GlobalGameState::IsReducedDetail() {
-    const GlobalGameState* state = Instance();
-    return state != nullptr &&
-           (state->GetFlag(FLAG_LOW_DETAIL) || state->GetFlag(FLAG_LOW_DETAIL_BATTERY));
-}
-
 }  // namespace GameLogicView

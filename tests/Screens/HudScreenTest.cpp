@@ -400,7 +400,7 @@ TEST_F(HudTest, TheBatteryShowsItsLevelAndForcesLowDetailWhenItRunsDown) {
         }
         EXPECT_EQ(GlobalGameState::Instance()->GetFlag(FLAG_LOW_DETAIL_BATTERY), c.lowDetail)
             << c.what;
-        EXPECT_EQ(GlobalGameState::IsReducedDetail(), c.lowDetail) << c.what;
+        EXPECT_EQ(GlobalGameState::Instance()->IsReducedDetail(), c.lowDetail) << c.what;
     }
 }
 

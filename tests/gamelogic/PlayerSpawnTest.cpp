@@ -133,7 +133,7 @@ TEST(PlayerJoinTest, PersonJoiningABotTeamTakesOverTheFirstBotInPlace) {
     EXPECT_EQ(scene.Players().Count(), 1u);
     EXPECT_TRUE(scene.GetPlayer(id).GetActor()->IsOfType(ActorTypes::Character()));
     EXPECT_FALSE(scene.GetPlayer(id).IsDead());
-    EXPECT_EQ(scene.GetPlayer(id).GetPouch().size(), 9u);   // refilled
+    EXPECT_EQ(scene.GetPlayer(id).GetPouch().size(), kSpawnInPouch - 1);   // refilled
     EXPECT_EQ(scene.Logic().GetViews().size(), views - 1);  // the bot no longer steers
     EXPECT_EQ(scene.View().Count("LtVUpdateActorDeath"), 0u);
     EXPECT_EQ(scene.View().Count("LtVUpdateActorSpawn"), 1u);
@@ -157,7 +157,7 @@ TEST(PlayerJoinTest, TakingOverADeadBotSpawnsItOnce) {
 
     scene.Wait(5000 + 64);  // past the dead bot's respawn time
     EXPECT_EQ(scene.View().Count("LtVUpdateActorSpawn"), 0u);
-    EXPECT_EQ(scene.GetPlayer(id).GetPouch().size(), 9u);
+    EXPECT_EQ(scene.GetPlayer(id).GetPouch().size(), kSpawnInPouch - 1);
 }
 
 }  // namespace
