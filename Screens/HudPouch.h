@@ -29,8 +29,8 @@ struct PouchBlock {
     PouchCurve::Point screen;
     float distance = 0.0f;
     float target = 0.0f;
-    float speed = 0.0f;  // arc length per second
-    std::shared_ptr<ViewActor> actor;
+    float speed = 0.0f;              // arc length per second
+    std::weak_ptr<ViewActor> actor;  // the game's view owns it
     int32_t objectId = -1;
     std::shared_ptr<Gfx::IDrawObj> object;  // null without a draw screen
     float scale = 1.0f;

@@ -86,21 +86,23 @@ void HudScreen::Update(uint32_t, bool) {
     if (battery) UpdateBatteryIcon();
     buttons.Update();
     const MarkerView view = MarkerView::FromActiveCamera();
-    for (auto& [id, marker] : flagIcons) {
-        const auto tracked = trackedFlags.find(id);
-        if (tracked == trackedFlags.end() || !tracked->second) continue;
-        marker.position = tracked->second->GetPosition();
-        marker.halfExtents = tracked->second->GetHalfExtents();
-    }
+    Follow(flagIcons, trackedFlags);
     Project(flagIcons, kFlagIconSize, view);
     Project(goalMarkers, kGoalMarkerSize, view);
-    for (auto& [id, marker] : followMarkers) {
-        const auto tracked = trackedPlayers.find(id);
-        if (tracked == trackedPlayers.end() || !tracked->second) continue;
-        marker.position = tracked->second->GetPosition();
-        marker.halfExtents = tracked->second->GetHalfExtents();
-    }
+    Follow(followMarkers, trackedPlayers);
     Project(followMarkers, kFollowMarkerSize, view);
+}
+
+void HudScreen::Follow(std::map<uint16_t, WorldMarker>& markers,
+                       const std::map<uint16_t, std::weak_ptr<ViewActor>>& tracked) {
+    for (auto& [id, marker] : markers) {
+        const auto found = tracked.find(id);
+        const std::shared_ptr<ViewActor> actor =
+            found != tracked.end() ? found->second.lock() : nullptr;
+        if (!actor) continue;
+        marker.position = actor->GetPosition();
+        marker.halfExtents = actor->GetHalfExtents();
+    }
 }
 
 void HudScreen::UpdateBatteryIcon() {

@@ -97,6 +97,9 @@ public:
 
 private:
     std::shared_ptr<Button> MakeMarkerButton(const std::string& section);
+    // Markers take their objects' places and sizes.
+    static void Follow(std::map<uint16_t, WorldMarker>& markers,
+                       const std::map<uint16_t, std::weak_ptr<ViewActor>>& tracked);
     void Project(std::map<uint16_t, WorldMarker>& markers, float sizeFactor,
                  const MarkerView& view);
     void Project(std::map<int, WorldMarker>& markers, float sizeFactor, const MarkerView& view);
@@ -105,8 +108,9 @@ private:
     Options options;
     Utility::IniFile ini;
     ButtonMan buttons;
-    std::map<uint16_t, std::shared_ptr<ViewActor>> trackedFlags;
-    std::map<uint16_t, std::shared_ptr<ViewActor>> trackedPlayers;
+    // The game's view owns the actors the markers follow.
+    std::map<uint16_t, std::weak_ptr<ViewActor>> trackedFlags;
+    std::map<uint16_t, std::weak_ptr<ViewActor>> trackedPlayers;
     std::map<uint16_t, WorldMarker> flagIcons;
     std::map<int, WorldMarker> goalMarkers;
     int nextGoalMarker = 0;
