@@ -64,8 +64,10 @@ public:
     // hand and invincibility for [LOGIC] Invincible ms. pouchIds (may be
     // null) receives the first and last id of the pouch blocks made.
     void Spawn(VumbaGameLogic& logic, PlayerManager& manager, uint16_t* pouchIds);
-    // Makes [LOGIC] SpawnInPouch blocks of the team's colour into the pouch.
-    static void CreatePouchBlocks(Pouch& pouch, VumbaGameLogic& logic, uint8_t team,
+    // Makes [LOGIC] SpawnInPouch blocks of the team's colour into the pouch,
+    // but never more than the pouch holds (`limit`) besides the one the
+    // spawn puts into the hand.
+    static void CreatePouchBlocks(Pouch& pouch, VumbaGameLogic& logic, uint8_t team, uint32_t limit,
                                   uint16_t* pouchIds);
 
     // --- movement and jumps (PlayerMovement.cpp)

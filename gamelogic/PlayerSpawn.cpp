@@ -1,6 +1,7 @@
 // Player: the spawn cycle. A new player is dead until the next run of the
 // processes, when its RespawnProcess places it at a spawn point; after each
 // death the same process runs again [LOGIC] RespawnDelay later.
+#include <algorithm>
 #include <memory>
 
 #include "events/ActorEvents.h"
@@ -60,7 +61,7 @@ void Player::Spawn(VumbaGameLogic& logic, PlayerManager& manager, uint16_t* pouc
     dead = false;
     carriesFlag = false;
     ResetJump();
-    CreatePouchBlocks(pouch, logic, team, pouchIds);
+    CreatePouchBlocks(pouch, logic, team, pouchLimit, pouchIds);
     if (!pouch.empty()) TakeNextFromPouch();
 
     invincible = true;
@@ -70,9 +71,11 @@ void Player::Spawn(VumbaGameLogic& logic, PlayerManager& manager, uint16_t* pouc
     }
 }
 
-void Player::CreatePouchBlocks(Pouch& pouch, VumbaGameLogic& logic, uint8_t team,
+void Player::CreatePouchBlocks(Pouch& pouch, VumbaGameLogic& logic, uint8_t team, uint32_t limit,
                                uint16_t* pouchIds) {
-    const int count = SpawnInPouch();
+    // One of them goes into the hand at once, so the pouch ends up full.
+    const int count =
+        std::min(SpawnInPouch(), static_cast<int>(std::min<uint32_t>(limit, 0xFFFE)) + 1);
     ActorCreateParams request;
     request.params = ActorParams(team, PouchBlockState(team), ActorTypes::Box());
     request.position = kPouchBlockStore;

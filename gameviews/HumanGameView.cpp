@@ -16,6 +16,7 @@
 #include "INI/IniFile.h"
 #include "Screens/DummyScreen.h"
 #include "Screens/GameScreen.h"
+#include "Screens/HudScreen.h"
 #include "Screens/InGameMenu.h"
 #include "Screens/LoadingScreen.h"
 #include "Screens/MainMenuScreen.h"
@@ -39,6 +40,7 @@
 #include "gameviews/ViewBlockMan.h"
 #include "gameviews/ViewFlagMan.h"
 #include "gameviews/ViewHud.h"
+#include "gameviews/ViewParticles.h"
 #include "gameviews/ViewPlayer.h"
 #include "gameviews/ViewPlayerMan.h"
 #include "input/Input.h"
@@ -60,6 +62,12 @@ constexpr const char* kLoadingStates = "Config/Graphics/gfxObjStatesLoading.ini"
 constexpr const char* kGameAssets = "Config/Graphics/gfxGameAssets.ini";
 constexpr const char* kGameStates = "Config/Graphics/gfxObjStates.ini";
 constexpr const char* kHudPath = "Config/hud.ini";
+
+// The sparks over a capture point of team 0 and team 1, three of them.
+constexpr int kAngelCapPtEffect = 8;
+constexpr int kDemonCapPtEffect = 7;
+const Geometry::Vector3 kCapPtDirections[] = {
+    {0.0f, 1.0f, 0.0f}, {0.5f, 1.0f, 0.3f}, {-0.5f, 1.0f, -0.3f}};
 
 // The cameras of a game (following the local player) and of the menus.
 constexpr int kGameCamera = 0;
@@ -388,7 +396,7 @@ void HumanGameView::CreateSkyBox() {
 }
 
 IViewHud* HumanGameView::GetViewHud() const {
-    return dynamic_cast<IViewHud*>(hud.get());
+    return hud.get();
 }
 
 void HumanGameView::CreateGameManagers() {
@@ -421,7 +429,7 @@ void HumanGameView::CreateGameManagers() {
         }
         SetActiveCamera(kGameCamera);
     }
-    // The HUD starts its processes on the process manager here.
+    if (hud) hud->StartProcesses(processManager);
 }
 
 void HumanGameView::DeleteGameManagers() {
@@ -454,9 +462,15 @@ bool HumanGameView::OnInitializeGameView(const IEvent& event) {
         static const bool hudEnabled =
             Utility::IniFile::ReadOneValue<bool>(options.configPath, "VIEW", "HudEnable")
                 .value_or(false);
-        // With the HUD on, the HudScreen (Config/hud.ini) stands here.
-        (void)kHudPath;
-        if (!hudEnabled || !hud) PushScreen(std::make_shared<DummyScreen>());
+        if (hudEnabled) {
+            static const HudScreen::Options hudOptions =
+                HudScreen::Options::Read(options.configPath);
+            hud = std::make_shared<HudScreen>(kHudPath, hudOptions);
+            SetBatteryInfo(hud->GetBattery()->GetInfo());
+            PushScreen(hud);
+        } else {
+            PushScreen(std::make_shared<DummyScreen>());
+        }
     } else if (firstInit) {
         PushScreen(std::make_shared<MainMenuScreen>());
     }
@@ -488,6 +502,7 @@ void HumanGameView::ClearGame(bool quit) {
     if (music) music->StopFadeOuts();
     processManager.DetachAll();
     hud.reset();
+    battery.reset();
     // The view's own effects first, so that only effects already gone are
     // reported.
     if (Gfx::ParticleMan* particles = Particles()) {
@@ -558,7 +573,7 @@ bool HumanGameView::OnTeamVictory(const IEvent&) {
 bool HumanGameView::OnKeepPlaying(const IEvent&) {
     inGameMenuOpen = false;
     GlobalGameState::Instance()->SetFlag(FLAG_PAUSED, 0);
-    // The HUD's battery text shows again here.
+    if (hud && hud->GetBattery()) hud->GetBattery()->GetText()->SetColourAlpha(1.0f);
     ShowGameTexts();
     PopScreen();
     return true;
@@ -633,7 +648,8 @@ bool HumanGameView::OnJoinConfirmed(const IEvent& event) {
     }
     if (scene) scene->SetLocalPlayer(ids->playerId, ids->team);
     if (Gfx::DrawScreen* screen = Screen()) screen->AttachCamera(localPlayerId);
-    // The HUD learns the local team here.
+    // Only the goal markers of the local side stay.
+    if (hud) hud->SetLocalTeam(ids->team == 0 ? 1 : 0);
     return false;
 }
 
@@ -642,10 +658,21 @@ bool HumanGameView::OnFlagEvent(const IEvent& event) {
 }
 
 bool HumanGameView::OnCapPtCreated(const IEvent& event) {
-    // The capture point's particle effect (its id kept in
-    // viewParticleEffects) and the HUD's goal marker come with the HUD.
     const auto* point = DataOf<EventTypes::EventUpdateCapPtCreatedData>(event);
-    if (point != nullptr && scene) scene->AddCapturePoint(point->position);
+    if (point == nullptr) return false;
+    // Sparks in the team's colour rise from the point in three directions.
+    if (!GlobalGameState::Instance()->IsReducedDetail()) {
+        const int sparks = point->team == 1 ? kDemonCapPtEffect : kAngelCapPtEffect;
+        for (const Geometry::Vector3& direction : kCapPtDirections) {
+            const int32_t id = ViewParticles::Add(sparks, point->position, direction, false,
+                                                  Geometry::IdentityQuaternion);
+            if (id != -1) viewParticleEffects.push_back(id);
+        }
+    }
+    if (hud && (point->team == localTeam || localTeam == kNoTeam)) {
+        hud->LoadGoalMarkers(point->position, point->team);
+    }
+    if (scene) scene->AddCapturePoint(point->position);
     return false;
 }
 

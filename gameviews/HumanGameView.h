@@ -38,6 +38,7 @@ namespace GameLogicView {
 
 class CueManager;
 class GameScreen;
+class HudScreen;
 class IViewHud;
 class SceneViews;
 class ScreenFlow;
@@ -124,6 +125,8 @@ public:
     bool IsMenuMode() const { return menuMode; }
     bool IsGameViewReady() const { return gameViewReady; }
     bool IsInGameMenuOpen() const { return inGameMenuOpen; }
+    // The HUD of the game being played; null without one.
+    HudScreen* GetHud() const { return hud.get(); }
     void SetInGameMenuOpen(bool open) { inGameMenuOpen = open; }
 
     // The managers of the current game; null (or empty) outside a game and
@@ -169,7 +172,7 @@ private:
     int screenHeight = 0;
     bool wasWindowed = false;
     std::vector<IScreenPtr> screens;
-    IScreenPtr hud;  // the HUD screen; empty without a HUD
+    std::shared_ptr<HudScreen> hud;  // empty without a HUD (and behind the menu)
     std::shared_ptr<GameScreen> gameScreen;
 
     // The menu flow: spawn requests and game over.

@@ -204,17 +204,22 @@ bool ViewFlagMan::OnFlagStatus(const EventSystem::IEvent& event) {
     switch (status->status) {
         case kFlagStatusAtRest:
             break;
+        // The score slots belong to the side that takes the flag.
         case kFlagStatusCapturedByTeam0:
-            if (hud) hud->SetFlagState(1, kNoActor, kCapturedState);
+            if (hud) hud->SetFlagState(0, kNoActor, kCapturedState, kNoActor);
             ++capturesTeam0;
             break;
         case kFlagStatusCapturedByTeam1:
-            if (hud) hud->SetFlagState(0, kNoActor, kCapturedState);
+            if (hud) hud->SetFlagState(1, kNoActor, kCapturedState, kNoActor);
             ++capturesTeam1;
             break;
         default:
             if (auto flag = FindFlag(status->flagId)) {
-                if (hud) hud->SetFlagState(flag->GetTeam(), status->flagId, status->status);
+                const uint8_t side = flag->GetTeam() == 0 ? 1 : 0;
+                if (hud) {
+                    hud->SetFlagState(side, kNoActor, static_cast<int32_t>(status->status),
+                                      status->flagId);
+                }
             }
             break;
     }

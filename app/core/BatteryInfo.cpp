@@ -30,6 +30,18 @@ void BatteryInfo::WaitForQuery() {
     if (thread != nullptr) thread->Stop();
 }
 
+BatteryInfo::Status BatteryInfo::GetStatus() const {
+    return {hasBattery.load(), onBattery.load(), fraction.load(), charging.load(), level.load()};
+}
+
+void BatteryInfo::SetStatus(const Status& status) {
+    hasBattery = status.hasBattery;
+    onBattery = status.onBattery;
+    fraction = status.fraction;
+    charging = status.charging;
+    level = status.level;
+}
+
 void BatteryInfo::Update() {
     Platform::PowerStatus status;
     if (disabled || !source || !source(status)) return;

@@ -50,6 +50,19 @@ public:
     // Refreshes the fields from one reading; a failed reading changes nothing.
     void Update();
 
+    // All five readings at once (each read whole; see above).
+    struct Status {
+        bool hasBattery = false;
+        bool onBattery = false;
+        float fraction = 1.0f;
+        bool charging = true;
+        int32_t level = LEVEL_HIGH;
+    };
+    Status GetStatus() const;
+    // Puts readings in place of the machine's (the developer console's
+    // battery commands; they disable the query first).
+    void SetStatus(const Status& status);
+
     bool HasBattery() const { return hasBattery.load(); }
     bool IsOnBattery() const { return onBattery.load(); }
     float GetFraction() const { return fraction.load(); }

@@ -14,8 +14,10 @@ namespace {
 
 using Testing::PlayerScene;
 
-// [LOGIC] defaults, which the shipped Config.ini keeps.
-constexpr size_t kSpawnInPouch = 10;
+// The shipped Config.ini's [LOGIC] SpawnInPouch (10) capped at its PouchSize
+// (5) plus the block that goes into the hand: a spawn fills the pouch and no
+// more.
+constexpr size_t kSpawnInPouch = 6;
 constexpr int kInvincibleMs = 2000;
 
 TEST(PlayerSpawnTest, NewPlayerIsDeadUntilTheProcessesRunThenSpawnsArmed) {
@@ -131,7 +133,7 @@ TEST(PlayerJoinTest, PersonJoiningABotTeamTakesOverTheFirstBotInPlace) {
     EXPECT_EQ(scene.Players().Count(), 1u);
     EXPECT_TRUE(scene.GetPlayer(id).GetActor()->IsOfType(ActorTypes::Character()));
     EXPECT_FALSE(scene.GetPlayer(id).IsDead());
-    EXPECT_EQ(scene.GetPlayer(id).GetPouch().size(), 9u);   // refilled
+    EXPECT_EQ(scene.GetPlayer(id).GetPouch().size(), kSpawnInPouch - 1);   // refilled
     EXPECT_EQ(scene.Logic().GetViews().size(), views - 1);  // the bot no longer steers
     EXPECT_EQ(scene.View().Count("LtVUpdateActorDeath"), 0u);
     EXPECT_EQ(scene.View().Count("LtVUpdateActorSpawn"), 1u);
@@ -155,7 +157,7 @@ TEST(PlayerJoinTest, TakingOverADeadBotSpawnsItOnce) {
 
     scene.Wait(5000 + 64);  // past the dead bot's respawn time
     EXPECT_EQ(scene.View().Count("LtVUpdateActorSpawn"), 0u);
-    EXPECT_EQ(scene.GetPlayer(id).GetPouch().size(), 9u);
+    EXPECT_EQ(scene.GetPlayer(id).GetPouch().size(), kSpawnInPouch - 1);
 }
 
 }  // namespace

@@ -33,14 +33,14 @@ constexpr uint16_t kDemonFlags[] = {30, 31, 32};
 struct RecordingHud : IViewHud {
     std::vector<uint16_t> icons;
     std::vector<uint16_t> removed;
-    std::vector<std::tuple<int, int, int>> states;  // team, player, state
+    std::vector<std::tuple<int, int, int, int>> states;  // side, player, state, flag
 
     void AddFlagIcon(const std::shared_ptr<ViewActor>& flag) override {
         icons.push_back(flag->GetId());
     }
     void RemoveFlagIcon(uint16_t id) override { removed.push_back(id); }
-    void SetFlagState(uint8_t team, uint16_t player, uint32_t state) override {
-        states.emplace_back(team, player, static_cast<int>(state));
+    void SetFlagState(uint8_t side, uint16_t player, int32_t state, uint16_t flag) override {
+        states.emplace_back(side, player, state, flag);
     }
 };
 
@@ -308,14 +308,14 @@ TEST_F(ViewFlags, FlagStatusCatchesAJoiningClientUpQuietly) {
     const struct {
         uint16_t flag;
         uint32_t status;
-        std::vector<std::tuple<int, int, int>> states;
+        std::vector<std::tuple<int, int, int, int>> states;  // the side that takes the flag
         uint32_t team0, team1;
     } cases[] = {
         {kAngelFlag, 0, {}, 0, 0},
-        {kNone, 3, {{1, kNone, 3}}, 1, 0},
-        {kNone, 4, {{0, kNone, 3}}, 1, 1},
-        {kDemonFlags[1], 2, {{1, kDemonFlags[1], 2}}, 1, 1},
-        {kAngelFlag, 1, {{0, kAngelFlag, 1}}, 1, 1},
+        {kNone, 3, {{0, kNone, 3, kNone}}, 1, 0},
+        {kNone, 4, {{1, kNone, 3, kNone}}, 1, 1},
+        {kDemonFlags[1], 2, {{0, kNone, 2, kDemonFlags[1]}}, 1, 1},
+        {kAngelFlag, 1, {{1, kNone, 1, kAngelFlag}}, 1, 1},
         {99, 1, {}, 1, 1},
     };
     for (const auto& c : cases) {

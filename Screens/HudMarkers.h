@@ -1,0 +1,52 @@
+#pragma once
+// Markers that follow things of the 3D scene on the HUD: a flag icon over each
+// flag, a goal marker over each capture point of the local side, a marker
+// over a teammate that follows the local player. A marker in view floats
+// above its object, larger the nearer the object is to the local player; one
+// out of view sits on a circle around the screen centre, on the side towards
+// the object.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "util/GeometryVector.h"
+
+namespace GameLogicView {
+
+class Button;
+
+struct WorldMarker {
+    std::shared_ptr<Button> button;
+    Geometry::Vector3 position;
+    Geometry::Vector3 halfExtents;
+    uint8_t team = 0;
+};
+
+// What placing a marker needs of the active camera.
+struct MarkerView {
+    // Whether the sphere passes the camera's frustum test.
+    std::function<bool(const Geometry::Vector3& centre, float radius)> inView;
+    // A world point in screen fractions.
+    std::function<Geometry::Vector2(const Geometry::Vector3& point)> project;
+    // The camera's viewing axis (only x and z are used).
+    Geometry::Vector3 heading{0.0f, 0.0f, 1.0f};
+
+    // The draw screen's active camera; nothing is in view without one.
+    static MarkerView FromActiveCamera();
+};
+
+struct MarkerPlacement {
+    Geometry::Vector2 point;
+    float width = 0.0f;
+    float height = 0.0f;
+    bool inView = false;
+};
+
+// The radius of the circle out-of-view markers sit on.
+inline constexpr float kOffScreenRadius = 0.484f;
+
+MarkerPlacement PlaceMarker(const Geometry::Vector3& position, const Geometry::Vector3& halfExtents,
+                            const Geometry::Vector3& localPlayer, float sizeFactor,
+                            const MarkerView& view);
+
+}  // namespace GameLogicView
