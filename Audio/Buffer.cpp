@@ -41,7 +41,9 @@ bool Buffer::IsCompleteWav(const std::vector<char>& bytes) {
             haveFormat = true;
         }
         if (isData) return haveFormat;
-        at += length;
+        // A chunk of odd length is followed by a pad byte, which ALUT skips
+        // too: without it the next chunk header would reach past the bytes.
+        at += length + (length & 1);
     }
     return false;
 }

@@ -20,8 +20,9 @@ public:
     bool Attach(Emitter* emitter) override;
     bool Detach(Emitter* emitter) override;
 
-    // True for a RIFF WAVE file whose chunks up to the sample data are all
-    // there; other file images and truncated files are refused.
+    // True for a RIFF WAVE file whose chunks (each padded to an even length)
+    // up to the sample data are all there; other file images and truncated
+    // files are refused.
     static bool IsCompleteWav(const std::vector<char>& bytes);
 
     // Sample rates a WAV file may give (Hz).

@@ -44,6 +44,19 @@ TEST(WavCheck, DataBeforeFormatAndForeignFilesAreRefused) {
     EXPECT_FALSE(Audio::Buffer::IsCompleteWav(text));
 }
 
+TEST(WavCheck, AnOddChunkIsPaddedBeforeTheNext) {
+    // A 35-byte format chunk, then a data chunk that starts right after it
+    // instead of after the pad byte: read padded, the data header is cut
+    // (the fuzz target found ALUT reading past such a file).
+    std::vector<char> bytes;
+    ASSERT_TRUE(Audio::ReadFileBytes("tests/data/fuzz/sound/wav_odd_chunk_unpadded", bytes));
+    bytes.erase(bytes.begin());  // the fuzz target's loader byte
+    EXPECT_FALSE(Audio::Buffer::IsCompleteWav(bytes));
+    // With the pad byte in place the same file passes.
+    bytes.insert(bytes.begin() + 55, '\0');
+    EXPECT_TRUE(Audio::Buffer::IsCompleteWav(bytes));
+}
+
 TEST_F(AudioSetup, ResourcesLoadOnceAndUnloadableOnesGiveNothing) {
     ASSERT_NO_FATAL_FAILURE(Start());
     std::vector<char> cut = HitWav();

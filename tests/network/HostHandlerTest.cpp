@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "events/ActorEvents.h"
@@ -38,6 +40,13 @@ protected:
         return peer;
     }
 };
+
+// A datagram the fuzz targets found, saved under tests/data/fuzz/datagram/.
+std::vector<uint8_t> SavedFinding(const std::string& name) {
+    std::ifstream in("tests/data/fuzz/datagram/" + name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
+}
 
 std::size_t CountName(const EventList& events, const std::string& name) {
     const auto names = NamesOf(events);
@@ -212,8 +221,16 @@ TEST_F(HostHandlerTest, HostileDatagramsChangeNothing) {
         {"truncated", truncated, &peer},
         {"stranger's command", forged(EventTypes::EventCommandActorJump(own), 0, false), &stranger},
         {"stranger's reliable keep-alive", alive, &stranger},
+        // A block update this far out once spun the bots' grid for ever, and
+        // an unreliable game over emptied the host's world.
+        {"block update far away", SavedFinding("place_block_far_away"), &peer},
+        {"stranger's block update far away", SavedFinding("place_block_far_away"), &stranger},
+        {"unreliable game over", SavedFinding("unreliable_game_over"), &peer},
+        {"stranger's unreliable game over", SavedFinding("unreliable_game_over"), &stranger},
     };
+    const int32_t state = game->Logic().GetState();
     for (const Case& c : cases) {
+        ASSERT_FALSE(c.bytes.empty()) << c.what;
         connection->silence = 5000;
         const uint16_t released = connection->lastReliableReleased;
         const std::size_t unacked = connection->unacked.size();
@@ -228,6 +245,10 @@ TEST_F(HostHandlerTest, HostileDatagramsChangeNothing) {
         EXPECT_EQ(manager->GetClientCount(), 1) << c.what;
         manager->GetIncoming()->clear();
     }
+    // The game and its bots go on as before.
+    Frames(30);
+    EXPECT_EQ(game->Logic().GetState(), state);
+    EXPECT_FALSE(game->Logic().GetActors().empty());
     // The peer's own command still goes through.
     peer.Send({std::make_shared<EventTypes::EventCommandActorJump>(own)}, 0, Now());
     manager->Process(0);
