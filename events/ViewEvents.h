@@ -38,21 +38,29 @@ struct EventScreenOpenData : EventSystem::IEventData {
 };
 
 struct EventCreateEffectData : EventSystem::IEventData {
+    // No voice key of its own: a one-voice effect is keyed by its position's x.
+    static constexpr uint32_t kNoVoiceKey = 0xFFFFFFFFu;
+
     EventCreateEffectData() = default;
     EventCreateEffectData(const std::string& name, const Geometry::Vector3& position,
                           const Geometry::Vector3& direction,
-                          const Geometry::Quaternion& orientation, uint8_t noCull)
+                          const Geometry::Quaternion& orientation, uint8_t noCull,
+                          uint32_t voiceKey = kNoVoiceKey)
         : name(name),
           position(position),
           direction(direction),
           orientation(orientation),
-          noCull(noCull) {}
+          noCull(noCull),
+          voiceKey(voiceKey) {}
 
     std::string name;  // an entry of the effect table
     Geometry::Vector3 position;
     Geometry::Vector3 direction;
     Geometry::Quaternion orientation;
     uint8_t noCull = 0;
+    // Which earlier sound of a one-voice effect the new one stops (the
+    // announcers use the flag's actor id); it is never a place.
+    uint32_t voiceKey = kNoVoiceKey;
 
     template <class Record, class Codec>
     static void Fields(Record& r, Codec& c) {
@@ -61,6 +69,7 @@ struct EventCreateEffectData : EventSystem::IEventData {
         c(r.direction);
         c(r.orientation);
         c(r.noCull);
+        c(r.voiceKey);
     }
 };
 
@@ -172,9 +181,10 @@ public:
     static constexpr char kName[] = "VtVCreateEffect";
     EventCreateEffect() = default;
     EventCreateEffect(const std::string& name, const Geometry::Vector3& position,
-                      const Geometry::Vector3& direction, uint8_t noCull)
-        : CatalogueEvent(std::make_shared<DataType>(name, position, direction,
-                                                    Geometry::IdentityQuaternion, noCull)) {}
+                      const Geometry::Vector3& direction, uint8_t noCull,
+                      uint32_t voiceKey = DataType::kNoVoiceKey)
+        : CatalogueEvent(std::make_shared<DataType>(
+              name, position, direction, Geometry::IdentityQuaternion, noCull, voiceKey)) {}
 };
 
 class EventCreateCue : public CatalogueEvent<EventCreateCue, EventCreateCueData, false> {

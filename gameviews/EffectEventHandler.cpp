@@ -194,9 +194,11 @@ bool EffectEventHandler::OnCreateEffect(const EventSystem::IEvent& event) {
     if (!request) return true;
     // An unknown name gets an empty entry and plays nothing.
     const EffectEntry& entry = effects[request->name];
-    // The announcers' voice key rides in the x coordinate; for sounds that
-    // are not positional it never becomes a place.
-    const float voiceKey = request->position.x;
+    // Senders without a voice key of their own key one-voice effects by the
+    // place's x coordinate.
+    const float voiceKey = request->voiceKey != EventTypes::EventCreateEffectData::kNoVoiceKey
+                               ? static_cast<float>(request->voiceKey)
+                               : request->position.x;
     if (!entry.sounds.empty()) {
         if (entry.oneVoice) {
             auto voice = voices.find(voiceKey);

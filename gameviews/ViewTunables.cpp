@@ -1,5 +1,6 @@
 #include "gameviews/ViewTunables.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "INI/IniFile.h"
@@ -30,6 +31,11 @@ ViewTunables ViewTunables::Read(const std::string& configPath) {
     file.GetValue("BlockPicker", "Distance", t.pickDistance);
     file.GetValue("BlockPicker", "SphereIncrease", t.pickSphereIncrease);
     file.GetValue("BlockPicker", "zOffset", t.pickZOffset);
+    file.GetValue("FLAGMAN", "RespawnTime", t.flagRespawnTimeMs);
+    file.GetValue("FLAGMAN", "RespawnDispTime", t.flagRespawnDispTimeMs);
+    file.GetValue("FLAGMAN", "NumFlags", t.numFlags);
+    // The logic plays to at least one capture.
+    t.numFlags = std::max(1, t.numFlags);
     return t;
 }
 

@@ -20,6 +20,12 @@ struct ViewTunables {
     float pickDistance = 3.0f;
     float pickSphereIncrease = 0.5f;
     float pickZOffset = 3.0f;
+    // [FLAGMAN]
+    unsigned flagRespawnTimeMs = 0;
+    // The last ms of a dropped flag's wait that count down over it; 0 shows none.
+    unsigned flagRespawnDispTimeMs = 0;
+    // Captures that win; the last one gets the victory cue, not a score cue.
+    int numFlags = 3;
 
     static ViewTunables Read(const std::string& configPath);
     // The values of Config/Config.ini, read on the first call.

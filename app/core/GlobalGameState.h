@@ -47,6 +47,11 @@ public:
     void SetFlag(std::size_t index, std::uint8_t value);
     bool GetFlag(std::size_t index) const;
     std::uint8_t GetFlagValue(std::size_t index) const;  // for the counters 6, 7 and 8
+    // Optional particle effects are skipped while the user chose low detail
+    // or a low battery forces it.
+    bool IsReducedDetail() const {
+        return GetFlag(FLAG_LOW_DETAIL) || GetFlag(FLAG_LOW_DETAIL_BATTERY);
+    }
 
     // Copies the user's preferences into their flags: inverty to 11,
     // lowdetail to 13, skiptutorial to 15. Run again after the options menu

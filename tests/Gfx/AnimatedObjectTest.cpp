@@ -12,6 +12,7 @@
 #include "Gfx/gfx_modelbuilder.h"
 #include "Gfx/gfx_stateman.h"
 #include "tests/Gfx/LogCapture.h"
+#include "tests/Gfx/MatrixExpect.h"
 #include "tests/Gfx/NullCore.h"
 
 using Geometry::Vector3;
@@ -20,18 +21,6 @@ using namespace TestSupport;
 namespace {
 
 constexpr int kStrip = 30;
-
-void ExpectMatrix(const Platform::Matrix4& actual, const Platform::Matrix4& expected) {
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-5f) << "entry " << i;
-}
-
-Platform::Matrix4 Translation(float x, float y, float z) {
-    Platform::Matrix4 m = Platform::IdentityMatrix();
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
-}
 
 class AnimatedObjects : public ::testing::Test {
 protected:

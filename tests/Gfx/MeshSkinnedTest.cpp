@@ -7,6 +7,7 @@
 #include "Gfx/gfx_modelbuilder.h"
 #include "Gfx/gfx_stateman.h"
 #include "tests/Gfx/LogCapture.h"
+#include "tests/Gfx/MatrixExpect.h"
 #include "tests/Gfx/NullCore.h"
 #include "util/HtmlLog.h"
 
@@ -15,18 +16,6 @@ using namespace TestSupport;
 namespace {
 
 const char* kStrip = "Config/Graphics/Models/skinstrip.x";
-
-void ExpectMatrix(const Platform::Matrix4& actual, const Platform::Matrix4& expected) {
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-5f) << "entry " << i;
-}
-
-Platform::Matrix4 Translation(float x, float y, float z) {
-    Platform::Matrix4 m = Platform::IdentityMatrix();
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
-}
 
 class SkinnedMeshes : public ::testing::Test {
 protected:

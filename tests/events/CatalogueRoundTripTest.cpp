@@ -386,11 +386,13 @@ std::vector<CatalogueCase> ViewAndInputCases() {
         PayloadlessCase<EventUpdateKeepPlaying>(
             "VtVPlayerDoesntWantToStopPlayingEvenThoughTheyPaused"),
         {"VtVCreateEffect", false,
-         [effect, pos] { return std::make_shared<EventCreateEffect>(effect, pos, V(1, 0, 0), 1); },
-         Payload().Text(effect).V3(pos).V3(V(1, 0, 0)).Quat(Q(1, 0, 0, 0)).U8(1),
-         43 + static_cast<int>(effect.size()),
+         [effect, pos] {
+             return std::make_shared<EventCreateEffect>(effect, pos, V(1, 0, 0), 1, 42u);
+         },
+         Payload().Text(effect).V3(pos).V3(V(1, 0, 0)).Quat(Q(1, 0, 0, 0)).U8(1).U32(42),
+         47 + static_cast<int>(effect.size()),
          COMPARE(EventCreateEffect, SAME(name); SAME(position); SAME(direction); SAME(orientation);
-                 SAME(noCull);)},
+                 SAME(noCull); SAME(voiceKey);)},
         {"VtVCreateCue", false, [cue] { return std::make_shared<EventCreateCue>(cue, 0xFFFF, 1); },
          Payload().Text(cue).U32(0xFFFF).U8(1), kNoGoldenSize,
          COMPARE(EventCreateCue, SAME(name); SAME(subjectId); SAME(team);)},

@@ -195,6 +195,21 @@ TEST_F(EffectEventHandlerTest, OneVoiceStopsTheLastSoundOfItsKeyAndPlaysAtTheLis
     ASSERT_TRUE(handler.emitters[0] && handler.emitters[1]);
     EXPECT_EQ(handler.emitters[0]->GetState(), AL_PLAYING);
 
+    // A voice key of its own travels apart from the place: announcements
+    // about one flag cut each other off wherever they were asked for.
+    Clear();
+    const auto keyed = [](const char* name, float x, uint32_t key) {
+        return Trigger(
+            EventTypes::EventCreateEffect(name, Vector3{x, 0, 0}, Vector3{0, 1, 0}, 0, key));
+    };
+    keyed("AngelFlagTaken", 0.0f, 42);
+    keyed("AngelFlagTaken", 42.0f, 7);
+    ASSERT_TRUE(handler.emitters[0] && handler.emitters[1]);
+    EXPECT_EQ(handler.emitters[0]->GetState(), AL_PLAYING);
+    keyed("AngelFlagTaken", 5.0f, 42);
+    EXPECT_NE(handler.emitters[0]->GetState(), AL_PLAYING);
+    EXPECT_EQ(handler.emitters[1]->GetState(), AL_PLAYING);
+
     // A voice whose source was taken back is never stopped through source 0.
     Clear();
     Effect("DemonScore", Vector3{3, 0, 0});
