@@ -130,6 +130,11 @@ bool Spatial::SetUIObjectTransform(int32_t id, const Geometry::Vector3& position
     return true;
 }
 
+std::shared_ptr<IDrawObj> Spatial::FindObject(int32_t id) const {
+    const auto found = objects.find(id);
+    return found == objects.end() ? nullptr : found->second;
+}
+
 bool Spatial::GetObject(int32_t id, std::shared_ptr<IDrawObj>& out) const {
     const auto found = objects.find(id);
     if (found == objects.end()) {

@@ -69,6 +69,8 @@ public:
     static uint32_t NextObjectId();
 
     bool GetObject(int32_t id, std::shared_ptr<IDrawObj>& out) const;
+    // The same without a warning: null when there is none of that id.
+    std::shared_ptr<IDrawObj> FindObject(int32_t id) const;
     bool GetUIObject(int32_t id, std::shared_ptr<IDrawObj>& out) const;
     bool DestroyObject(int32_t id);
     bool DestroyUIObject(int32_t id);

@@ -12,6 +12,7 @@
 #include "app/DataFolder.h"
 #include "app/GameRunner.h"
 #include "app/core/GlobalGameState.h"
+#include "gamelogic/PhysicsMaterials.h"
 #include "platform/SingleInstance.h"
 #include "util/Console.h"
 #include "util/HtmlLog.h"
@@ -33,6 +34,12 @@ void ShutDown() {
     GameLogicView::GlobalGameState::Destroy();
 }
 
+// Shown on the console and in a message box when the game cannot start.
+void ReportStartFailure(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Vumba", message.c_str(), nullptr);
+}
+
 // The game reads and writes everything relative to its data folder. False,
 // with a message, when there is none.
 bool EnterDataFolder(int argc, char** argv) {
@@ -48,12 +55,21 @@ bool EnterDataFolder(int argc, char** argv) {
     const std::string executable = std::filesystem::read_symlink("/proc/self/exe", error).string();
     const std::string folder = GameLogicView::FindDataFolder(named, start, executable);
     if (folder.empty() || chdir(folder.c_str()) != 0) {
-        const std::string message = GameLogicView::MissingDataMessage(named, start);
-        std::fprintf(stderr, "%s\n", message.c_str());
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Vumba", message.c_str(), nullptr);
+        ReportStartFailure(GameLogicView::MissingDataMessage(named, start));
         return false;
     }
     return true;
+}
+
+// Every body takes its material from the data folder; a game whose materials cannot be read
+// would play on frictionless blocks, so it does not start.
+bool LoadMaterials() {
+    std::error_code error;
+    const std::string folder = std::filesystem::current_path(error).string();
+    std::string message;
+    if (GameLogicView::LoadPhysicsMaterials(folder, message)) return true;
+    ReportStartFailure(message);
+    return false;
 }
 
 }  // namespace
@@ -69,6 +85,7 @@ int main(int argc, char** argv) {
     // The logs open now and close after everything else at exit.
     Utility::GfxLog();
     Utility::NetworkLog();
+    if (!LoadMaterials()) return 1;
 
     // Held for the whole run: while it exists, later copies defer to this one.
     Platform::SingleInstance instance("vumba");

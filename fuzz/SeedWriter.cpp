@@ -1,7 +1,8 @@
 // Writes the seed corpora that the game's own writers make: one datagram per
 // wire event (the event's default record), the same records bare for the logic
-// target, whole-level inputs from the shipped levels and the shipped sounds
-// behind their loader byte. Run from the repository root:
+// target and behind a role byte for the network target, whole-level inputs
+// from the shipped levels and the shipped sounds behind their loader byte.
+// Run from the repository root:
 //     build/.../fuzz/fuzz_seed_writer fuzz/seeds
 #include <cstdio>
 #include <filesystem>
@@ -41,6 +42,9 @@ void WriteEventSeeds(const fs::path& root) {
         std::snprintf(name, sizeof name, "wire_%03zu", id);
         Write(root / "datagram" / name, datagram);
         Write(root / "logic_events" / name, datagram.substr(Networking::Packet::kHeaderSize));
+        // The network target's first byte picks host or client and a known or
+        // unknown source: each seed gets one of the four.
+        Write(root / "network" / name, std::string(1, static_cast<char>(id % 4)) + datagram);
     }
 }
 

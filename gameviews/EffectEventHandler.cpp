@@ -7,6 +7,7 @@
 #include "Audio/AudioMan.h"
 #include "Gfx/gfx_drawscreen.h"
 #include "Gfx/gfx_particleman.h"
+#include "Gfx/gfx_spatial.h"
 #include "INI/IniFile.h"
 #include "app/core/GlobalGameState.h"
 #include "events/ActorEvents.h"
@@ -319,9 +320,11 @@ void EffectEventHandler::RememberExplosion(const Geometry::Vector3& position) {
         Utility::IniFile::ReadUInt(kConfigPath, "VIEW", "CollisionEffectIgnoreTime", 1000);
     static const float ignoreRadius =
         Utility::IniFile::ReadFloat(kConfigPath, "VIEW", "CollisionEffectIgnoreRadius", 20.0f);
+    // Without processes nothing would ever forget it, and blocks there would
+    // stay silent for good.
+    if (!processes) return;
     const uint32_t id = explosionCounter++;
     explosions.push_back(Explosion{id, position, ignoreRadius * ignoreRadius});
-    if (!processes) return;
     auto wait = std::make_shared<ProcessSystem::WaitProcess>(static_cast<int>(ignoreTime));
     std::shared_ptr<EffectEventHandler*> owner = self;
     wait->SetNext(ProcessSystem::MakeFunctorProcess([owner, id] {
@@ -366,10 +369,11 @@ void EffectEventHandler::StartParticleEffect(int32_t templateId, const Geometry:
                                              const Geometry::Vector3& direction, uint8_t noCull,
                                              const Geometry::Quaternion& orientation) {
     Gfx::DrawScreen* screen = Gfx::DrawScreen::Instance();
-    Gfx::Spatial* scene = screen ? screen->GetSpatial() : nullptr;
-    if (!scene) return;
-    scene->GetParticleMan()->AddParticleEffect(templateId, position, direction, noCull != 0,
-                                               orientation);
+    Gfx::ParticleMan* particles =
+        screen && screen->GetSpatial() ? screen->GetSpatial()->GetParticleMan() : nullptr;
+    if (particles) {
+        particles->AddParticleEffect(templateId, position, direction, noCull != 0, orientation);
+    }
 }
 
 }  // namespace GameLogicView

@@ -7,9 +7,11 @@
 
 #include "Audio/AudioMan.h"
 #include "Audio/MusicMan.h"
+#include "Gfx/gfx_camera.h"
 #include "Gfx/gfx_drawobjactor.h"
 #include "Gfx/gfx_drawscreen.h"
 #include "Gfx/gfx_gfxengine.h"
+#include "Gfx/gfx_particleman.h"
 #include "Gfx/gfx_stateman.h"
 #include "INI/IniFile.h"
 #include "Screens/DummyScreen.h"
@@ -27,8 +29,17 @@
 #include "events/InputEvents.h"
 #include "events/ViewEvents.h"
 #include "gamelogic/ActorTypes.h"
+#include "gameviews/CueManager.h"
+#include "gameviews/SceneViews.h"
+#include "gameviews/SpeechBubbleMan.h"
 #include "gameviews/TextMan.h"
+#include "gameviews/ViewActor.h"
+#include "gameviews/ViewActorMan.h"
 #include "gameviews/ViewAssets.h"
+#include "gameviews/ViewBlockMan.h"
+#include "gameviews/ViewHud.h"
+#include "gameviews/ViewPlayer.h"
+#include "gameviews/ViewPlayerMan.h"
 #include "input/Input.h"
 #include "input/MouseCursor.h"
 #include "processes/FunctorProcess.h"
@@ -70,24 +81,11 @@ Gfx::DrawScreen* Screen() {
     return Gfx::DrawScreen::Instance();
 }
 
-// The draw object of a new actor, from the state tags the logic sent.
-void MakeActorDrawObject(const EventTypes::EventUpdateCreateActorData& actor) {
+Gfx::ParticleMan* Particles() {
     Gfx::DrawScreen* screen = Screen();
-    if (screen == nullptr || screen->GetSpatial() == nullptr) return;
-    Gfx::GfxState state;
-    const ObjectStateTags& tags = actor.tags;
-    if (tags.modelTag != ObjectStateTags::kUnsetTag) state.RequestModel(tags.modelTag);
-    if (tags.materialTag != ObjectStateTags::kUnsetTag) state.RequestMaterial(tags.materialTag);
-    if (tags.effectTag != ObjectStateTags::kUnsetTag) state.RequestEffect(tags.effectTag);
-    if (tags.textureTag != ObjectStateTags::kUnsetTag) state.RequestTexture(tags.textureTag);
-    if (tags.alpha != ObjectStateTags::kUnsetAlpha) state.alpha = tags.alpha;
-    if (tags.techniqueTag != ObjectStateTags::kUnsetTag) state.RequestTechnique(tags.techniqueTag);
-    state.flags = static_cast<int32_t>(tags.flags);
-    const bool plane = actor.typeId == ActorTypes::Plane().id;
-    const Geometry::Vector3 position = plane ? Geometry::Vector3{} : actor.position;
-    std::shared_ptr<Gfx::IDrawObj> object;
-    Gfx::Spatial::CreateObjectOriented(*screen, object, actor.actorId, position, actor.orientation,
-                                       actor.scale, state);
+    return screen != nullptr && screen->GetSpatial() != nullptr
+               ? screen->GetSpatial()->GetParticleMan()
+               : nullptr;
 }
 
 }  // namespace
@@ -111,8 +109,10 @@ HumanGameView::HumanGameView(Platform::Window* mainWindow, HumanViewOptions view
 
     LoadGraphicsAssets(kGameAssets);
     LoadObjectStates(kGameStates);
-    // The particle data (Config/Graphics/ParticleSystems.ini and
-    // ParticleEffects.ini) loads here once the particle manager exists.
+    // The interface layer shares these templates.
+    if (Gfx::ParticleMan* particles = Particles()) {
+        particles->LoadParticleData(Gfx::ParticleMan::kSystemsFile, Gfx::ParticleMan::kEffectsFile);
+    }
 
     StartAudio();
     audio->LoadResources([](float) {});
@@ -183,6 +183,8 @@ void HumanGameView::StartGraphics() {
 
 HumanGameView::~HumanGameView() {
     ClearGame(true);
+    // The handler's sounds and emitters go before the audio they play on.
+    effects.Reset();
     screens.clear();
     gameScreen.reset();
     if (music) music->Stop();
@@ -259,22 +261,6 @@ void HumanGameView::RegisterActorListeners() {
                 &HumanGameView::OnFlagEvent);
     BindHandler(gameListeners, EventUpdateCapPtCreated::StaticType(), *this,
                 &HumanGameView::OnCapPtCreated);
-    // Until the view actor manager takes actor moves, the view moves the
-    // draw objects itself.
-    EventSystem::EventManager::Get().AddListener(
-        EventUpdateActorMove::StaticType(), &gameListeners, [](const IEvent& event) {
-            const auto* move = DataOf<EventUpdateActorMoveData>(event);
-            Gfx::DrawScreen* screen = Screen();
-            if (move == nullptr || screen == nullptr || screen->GetSpatial() == nullptr) {
-                return false;
-            }
-            std::shared_ptr<Gfx::IDrawObj> object;
-            if (screen->GetSpatial()->GetObject(move->actorId, object)) {
-                object->SetPosition(move->position);
-                object->SetOrientation(move->orientation);
-            }
-            return false;
-        });
 }
 
 // ---- the frame ---------------------------------------------------------------
@@ -293,7 +279,11 @@ void HumanGameView::VOnUpdate(int ms) {
     CaptureMouseOnFullScreen();
     if (GlobalGameState::Instance()->GetFlag(FLAG_PAUSED)) return;
     processManager.UpdateProcesses(ms);
-    // The speech bubbles follow the active camera here once they exist.
+    if (bubbles) {
+        Gfx::DrawScreen* screen = Screen();
+        const std::shared_ptr<Gfx::Camera> camera = screen ? screen->GetActiveCamera() : nullptr;
+        if (camera) bubbles->Update(camera->GetEye(), GameScreen::Facing(*camera));
+    }
 }
 
 // After a switch to full screen the mouse is held again.
@@ -396,32 +386,65 @@ void HumanGameView::CreateSkyBox() {
     Gfx::Spatial::CreateSkyBox(*screen, sky, state, kSkyTextures);
 }
 
+IViewHud* HumanGameView::GetViewHud() const {
+    return dynamic_cast<IViewHud*>(hud.get());
+}
+
 void HumanGameView::CreateGameManagers() {
-    // In this order: ViewActorMan, ViewPlayerMan, ViewBlockMan, ViewFlagMan.
+    IViewHud* viewHud = GetViewHud();
+    // The backdrop camera starts on the active camera, so the menu's camera
+    // is made active first.
+    if (menuMode) SetActiveCamera(kMenuCamera);
+    // The actor, player and block managers, in that order, wired to the
+    // block manager, the HUD and the process manager; behind the main menu
+    // also the backdrop camera (CameraPoints).
+    scene = std::make_unique<SceneViews>(menuMode, &processManager, viewHud);
+    // The flag manager (ViewFlagMan) is made here, wired to the block
+    // manager, the HUD, the process manager and the actor manager.
     if (!menuMode) {
-        // The CueManager; the SpeechBubbleMan unless [MISC]
-        // disableSpeechBubbles.
+        cues = std::make_unique<CueManager>();
+        static const bool noBubbles = SpeechBubbleMan::AreDisabled(options.configPath);
+        if (!noBubbles) {
+            bubbles = std::make_unique<SpeechBubbleMan>();
+            bubbles->Init(
+                &processManager,
+                [this](uint16_t speaker, Geometry::Vector3& position) {
+                    const auto player = scene ? scene->GetPlayers().FindPlayer(speaker) : nullptr;
+                    if (!player || !player->GetActor()) return false;
+                    position = player->GetActor()->GetPosition();
+                    return true;
+                },
+                [] { return LocalTeam(); });
+        }
         SetActiveCamera(kGameCamera);
-    } else {
-        SetActiveCamera(kMenuCamera);
-        // CameraPoints, started with the active camera.
     }
-    // Wiring: ViewBlockMan gets the process manager; ViewActorMan the HUD;
-    // ViewPlayerMan ViewBlockMan, the HUD and the process manager;
-    // ViewFlagMan ViewBlockMan, the HUD, the process manager and
-    // ViewActorMan; SpeechBubbleMan ViewPlayerMan. The HUD starts its
-    // processes on the process manager.
+    // The HUD starts its processes on the process manager here.
 }
 
 void HumanGameView::DeleteGameManagers() {
-    // In this order: ViewPlayerMan, ViewFlagMan, ViewBlockMan, ViewActorMan,
-    // SpeechBubbleMan, CueManager, CameraPoints.
+    // The bubbles look their speakers up in the player manager, and the flag
+    // manager uses the block and actor managers: both go first.
+    bubbles.reset();
+    flagMan.reset();
+    scene.reset();
+    cues.reset();
+}
+
+void HumanGameView::HideGameTexts() {
+    if (cues) cues->Hide();
+    if (bubbles) bubbles->HideAll();
+}
+
+void HumanGameView::ShowGameTexts() {
+    if (cues) cues->Show();
+    if (bubbles) bubbles->Resume();
 }
 
 bool HumanGameView::OnInitializeGameView(const IEvent& event) {
     const auto* data = DataOf<EventTypes::EventUpdateInitializeGameViewData>(event);
     menuMode = data != nullptr && data->noLocalPlayer == 1;
-    // The effect handler is reset here for the game's mode.
+    effects.Reset();
+    effects.Setup(audio.get(), &processManager, menuMode ? 1 : 0);
 
     if (!menuMode) {
         PopScreen();  // the loading screen
@@ -462,14 +485,33 @@ void HumanGameView::ClearGame(bool quit) {
     if (music) music->StopFadeOuts();
     processManager.DetachAll();
     hud.reset();
-    if (Gfx::DrawScreen* screen = Screen()) {
-        if (screen->GetSpatial()) screen->GetSpatial()->Clear();
+    // The view's own effects first, so that only effects already gone are
+    // reported.
+    if (Gfx::ParticleMan* particles = Particles()) {
+        for (const int32_t id : viewParticleEffects) {
+            if (!particles->RemoveParticleEffect(id)) {
+                Utility::GfxLog().Write(Utility::LOG_WARNING,
+                                        "ParticleMan::RemoveParticleEffect: Could not find "
+                                        "particle effect with id %i",
+                                        id);
+            }
+        }
     }
+    viewParticleEffects.clear();
+    // The view actors take their own draw objects and effects with them;
+    // the spatial database then drops whatever else the game made.
     DeleteGameManagers();
-    // The effect handler is reset here for menu mode.
+    if (Gfx::DrawScreen* screen = Screen()) {
+        if (Gfx::Spatial* spatial = screen->GetSpatial()) {
+            spatial->Clear();
+            spatial->GetParticleMan()->RemoveAllParticleEffects();
+            spatial->GetInterfaceParticleMan()->RemoveAllParticleEffects();
+        }
+    }
+    effects.Reset();
+    effects.Setup(audio.get(), &processManager, 1);
     joined = false;
     SetLocalPlayer(kNoPlayer, kNoTeam);
-    viewParticleEffects.clear();
     gameRunning = false;
     menuMode = false;
     inGameMenuOpen = false;
@@ -497,6 +539,7 @@ bool HumanGameView::OnSpawnInGameMenu(const IEvent&) {
     inGameMenuOpen = true;
     GlobalGameState* state = GlobalGameState::Instance();
     if (!state->GetFlag(FLAG_MULTIPLAYER)) state->SetFlag(FLAG_PAUSED, 1);
+    HideGameTexts();
     PushScreen(std::make_shared<InGameMenu>());
     return false;
 }
@@ -512,7 +555,8 @@ bool HumanGameView::OnTeamVictory(const IEvent&) {
 bool HumanGameView::OnKeepPlaying(const IEvent&) {
     inGameMenuOpen = false;
     GlobalGameState::Instance()->SetFlag(FLAG_PAUSED, 0);
-    // The HUD's battery text, the speech bubbles and the cues show again here.
+    // The HUD's battery text shows again here.
+    ShowGameTexts();
     PopScreen();
     return true;
 }
@@ -554,24 +598,24 @@ bool HumanGameView::OnPowerUpdate(const IEvent&) {
 
 bool HumanGameView::OnCreateActor(const IEvent& event) {
     const auto* actor = DataOf<EventTypes::EventUpdateCreateActorData>(event);
-    if (actor == nullptr) return false;
-    // The actor's ViewActor, handed to ViewActorMan and by type to
-    // ViewBlockMan, ViewPlayerMan or ViewFlagMan (and a flag's point to
-    // CameraPoints), stands here; until then the view draws the actor as the
-    // logic made it.
-    MakeActorDrawObject(*actor);
-    if (actor->actorId == localPlayerId && localPlayerId != kNoPlayer) {
-        if (Gfx::DrawScreen* screen = Screen()) screen->AttachCamera(localPlayerId);
-    }
+    if (actor == nullptr || !scene) return false;
+    // The scene hands the new view actor to the managers of its type, the
+    // backdrop camera takes flags, and the camera follows the local player.
+    const std::shared_ptr<ViewActor> viewActor = scene->AddActor(*actor);
+    // Flags go to the flag manager (ViewFlagMan::AddFlag) here.
+    (void)viewActor;
     return false;
 }
 
 bool HumanGameView::OnDeleteActor(const IEvent& event) {
     const auto* actor = DataOf<EventTypes::EventUpdateDeleteActorData>(event);
+    if (actor == nullptr) return false;
     Gfx::DrawScreen* screen = Screen();
-    if (actor != nullptr && screen != nullptr && screen->GetSpatial() != nullptr) {
+    if (screen != nullptr && screen->GetSpatial() != nullptr) {
         screen->GetSpatial()->DestroyObject(actor->actorId);
     }
+    // A gone block is no longer pickable, and a later actor may take its id.
+    if (scene) scene->RemoveActor(actor->actorId);
     return false;
 }
 
@@ -581,7 +625,8 @@ bool HumanGameView::OnJoinConfirmed(const IEvent& event) {
     joined = true;
     SetLocalPlayer(ids->playerId, ids->team);
     GlobalGameState::Instance()->SetFlag(FLAG_TEAM, ids->team);
-    // ViewPlayerMan learns the local player and ViewFlagMan the local team here.
+    // ViewFlagMan learns the local team here.
+    if (scene) scene->SetLocalPlayer(ids->playerId, ids->team);
     if (Gfx::DrawScreen* screen = Screen()) screen->AttachCamera(localPlayerId);
     // The HUD learns the local team here.
     return false;
@@ -591,10 +636,11 @@ bool HumanGameView::OnFlagEvent(const IEvent& event) {
     return hud ? hud->OnEvent(event) : false;
 }
 
-bool HumanGameView::OnCapPtCreated(const IEvent&) {
+bool HumanGameView::OnCapPtCreated(const IEvent& event) {
     // The capture point's particle effect (its id kept in
-    // viewParticleEffects), the HUD's goal marker and the point handed to
-    // CameraPoints come with those parts.
+    // viewParticleEffects) and the HUD's goal marker come with the HUD.
+    const auto* point = DataOf<EventTypes::EventUpdateCapPtCreatedData>(event);
+    if (point != nullptr && scene) scene->AddCapturePoint(point->position);
     return false;
 }
 

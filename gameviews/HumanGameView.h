@@ -20,6 +20,7 @@
 #include "app/core/BatteryInfo.h"
 #include "events/EventRegistry.h"
 #include "gamelogic/IGameView.h"
+#include "gameviews/EffectEventHandler.h"
 #include "platform/Window.h"
 #include "processes/ProcessManager.h"
 
@@ -35,8 +36,13 @@ class MouseCursor;
 
 namespace GameLogicView {
 
+class CueManager;
 class GameScreen;
+class IViewHud;
+class SceneViews;
 class ScreenFlow;
+class SpeechBubbleMan;
+class ViewFlagMan;
 
 // What the view is built with besides its window.
 struct HumanViewOptions {
@@ -122,6 +128,19 @@ public:
     bool IsInGameMenuOpen() const { return inGameMenuOpen; }
     void SetInGameMenuOpen(bool open) { inGameMenuOpen = open; }
 
+    // The managers of the current game; null (or empty) outside a game and
+    // where the game has none (no cues or bubbles behind the main menu).
+    SceneViews* GetScene() const { return scene.get(); }
+    CueManager* GetCues() const { return cues.get(); }
+    SpeechBubbleMan* GetSpeechBubbles() const { return bubbles.get(); }
+    EffectEventHandler& GetEffects() { return effects; }
+    // The HUD screen's side that the scene talks to; null without a HUD.
+    IViewHud* GetViewHud() const;
+    // Hides the cues and the speech bubbles (the in-game menu opens) or shows
+    // them again.
+    void HideGameTexts();
+    void ShowGameTexts();
+
     // The battery display's reading, which power changes refresh.
     void SetBatteryInfo(std::shared_ptr<Utility::BatteryInfo> info) { battery = std::move(info); }
 
@@ -163,12 +182,16 @@ private:
     bool firstInit = true;
 
     // Per-game managers, each null outside a game (made in CreateGameManagers,
-    // deleted in DeleteGameManagers): ViewActorMan, ViewBlockMan,
-    // ViewPlayerMan, ViewFlagMan, SpeechBubbleMan, CueManager, CameraPoints.
+    // deleted in DeleteGameManagers). The scene holds the actor, player and
+    // block managers and, behind the main menu, the backdrop camera.
+    std::unique_ptr<SceneViews> scene;
+    std::shared_ptr<ViewFlagMan> flagMan;
+    std::unique_ptr<SpeechBubbleMan> bubbles;
+    std::unique_ptr<CueManager> cues;
 
     std::shared_ptr<Audio::AudioMan> audio;
     std::shared_ptr<Audio::MusicMan> music;
-    // The effect handler (EffectEventHandler) stands here, held by value.
+    EffectEventHandler effects;
 
     uint16_t localPlayerId = kNoPlayer;
     uint8_t localTeam = kNoTeam;

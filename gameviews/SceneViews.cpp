@@ -53,6 +53,11 @@ std::shared_ptr<ViewActor> SceneViews::AddActor(
     return actor;
 }
 
+void SceneViews::RemoveActor(uint16_t id) {
+    blocks->Erase(id);
+    actors->Remove(id);
+}
+
 void SceneViews::SetLocalPlayer(uint16_t id, uint8_t team) {
     localPlayerId = id;
     actors->SetLocalPlayerId(id);

@@ -37,6 +37,8 @@ public:
     // A view actor for a new actor of the logic, handed to the managers of
     // its type; the camera follows it when it is the local player.
     std::shared_ptr<ViewActor> AddActor(const EventTypes::EventUpdateCreateActorData& data);
+    // The logic deleted the actor: the actor and block managers forget it.
+    void RemoveActor(uint16_t id);
     void SetLocalPlayer(uint16_t id, uint8_t team);
     void AddCapturePoint(const Geometry::Vector3& position);
 

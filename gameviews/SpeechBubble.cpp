@@ -44,7 +44,7 @@ SpeechBubble::~SpeechBubble() {
         text->SetFontId(-1);
         text->Build();  // takes the line off the screen
     }
-    if (fade) fade->ForgetBubble();
+    if (const auto running = fade.lock()) running->ForgetBubble();
 }
 
 void SpeechBubble::SetAlpha(float alpha) {
@@ -91,7 +91,7 @@ void SpeechBubbleFadeProc::OnUpdate(int ms) {
     const float fraction = GetFraction();
     if (fraction >= 1.0f) {
         bubble->SetMaxAlpha(0.0f);
-        bubble->SetFadeProcess(nullptr);
+        bubble->SetFadeProcess({});
         bubble = nullptr;
     } else {
         bubble->SetMaxAlpha((1.0f - fraction) * startAlpha);

@@ -50,7 +50,7 @@ public:
     const std::shared_ptr<Gfx::IDrawObj>& GetPanel() const { return panel; }
     const std::shared_ptr<Gfx::IDrawObj>& GetTail() const { return tail; }
     const std::shared_ptr<Gfx::IDrawObj>& GetIcon() const { return icon; }
-    void SetFadeProcess(SpeechBubbleFadeProc* process) { fade = process; }
+    void SetFadeProcess(std::weak_ptr<SpeechBubbleFadeProc> process) { fade = std::move(process); }
 
 private:
     uint16_t speaker;
@@ -61,7 +61,8 @@ private:
     float maxAlpha = kStartMaxAlpha;
     float savedAlpha = 0.0f;
     uint8_t hidden = 0;
-    SpeechBubbleFadeProc* fade = nullptr;
+    // Not owned: the process manager may drop the fade first.
+    std::weak_ptr<SpeechBubbleFadeProc> fade;
     TextObjPtr text;
     uint8_t tutorial;
 };

@@ -132,7 +132,7 @@ void SpeechBubbleMan::CreateBubble(const EventTypes::EventCommandCreateSpeechBub
                                                  text, request.tutorial);
 
     auto fade = std::make_shared<SpeechBubbleFadeProc>(bubble.get());
-    bubble->SetFadeProcess(fade.get());
+    bubble->SetFadeProcess(fade);
     if (processes) {
         auto wait = std::make_shared<ProcessSystem::WaitProcess>(
             static_cast<int>(std::min<uint32_t>(request.displayTimeMs, 0x7FFFFFFF)));

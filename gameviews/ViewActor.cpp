@@ -48,9 +48,8 @@ ViewActor::ViewActor(const ViewActorDesc& description) : desc(description) {
 ViewActor::~ViewActor() {
     Gfx::DrawScreen* screen = Gfx::DrawScreen::Instance();
     // Only the object this actor made: a later actor may have taken the id.
-    std::shared_ptr<Gfx::IDrawObj> filed;
     if (screen && screen->GetSpatial() && drawObj &&
-        screen->GetSpatial()->GetObject(desc.id, filed) && filed == drawObj) {
+        screen->GetSpatial()->FindObject(desc.id) == drawObj) {
         screen->GetSpatial()->DestroyObject(desc.id);
     }
     RemoveEffects();

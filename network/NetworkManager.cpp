@@ -324,9 +324,14 @@ void NetworkManager::ReceivePackets() {
             LogError("RecieveData() - Error returned from recvfrom: %i", socket.GetLastError());
             continue;
         }
-        peerAddress = source;
-        HandleDatagram(buffer, static_cast<std::size_t>(received));
+        ReceiveDatagram(buffer, static_cast<std::size_t>(received), source);
     }
+}
+
+void NetworkManager::ReceiveDatagram(const uint8_t* bytes, std::size_t length,
+                                     const sockaddr_in& from) {
+    peerAddress = from;
+    HandleDatagram(bytes, length);
 }
 
 void NetworkManager::HandleDatagram(const uint8_t* bytes, std::size_t length) {

@@ -60,6 +60,9 @@ public:
     // The per-frame step.
     void Process(uint32_t ms);
     void QueueOutgoing(const EventSystem::IEventPtr& event);
+    // Handles one datagram as if it had just arrived from `from`: the source
+    // and direction checks, the reliable stream and the role handler.
+    void ReceiveDatagram(const uint8_t* bytes, std::size_t length, const sockaddr_in& from);
     // The events waiting for the next packing, in the order queued.
     const std::vector<EventSystem::IEventPtr>& GetOutgoing() const { return outgoing; }
 

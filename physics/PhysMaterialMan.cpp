@@ -35,6 +35,23 @@ PhysMaterialMan& PhysMaterialMan::Get() {
     return *instance;
 }
 
+void PhysMaterialMan::SetRoot(const std::string& folder) {
+    root = folder;
+    if (!root.empty() && root.back() != '/') root += '/';
+    materials.clear();
+    materials["TEST"] = TestMaterial();
+    materials["TEST_STATIC"] = TestMaterial();
+}
+
+std::vector<std::string> PhysMaterialMan::Preload(const std::vector<std::string>& names) {
+    std::vector<std::string> failed;
+    for (const std::string& name : names) {
+        PhysMaterial record;
+        if (!LoadMaterial(name, record)) failed.push_back(name);
+    }
+    return failed;
+}
+
 std::string PhysMaterialMan::MaterialPath(const std::string& name) const {
     return root + name + "/Physics.ini";
 }
@@ -53,27 +70,29 @@ namespace {
 const char* const kSection = "PhysMaterial";
 
 // One float key: the file's value when present, a finite number and not below minimum, else the
-// test value.
-void ReadKey(const Utility::IniFile& file, const char* key, float fallback, float& target,
+// test value. False when the key was missing or unusable.
+bool ReadKey(const Utility::IniFile& file, const char* key, float fallback, float& target,
              float minimum = -INFINITY) {
     std::string text;
     float value = 0.0f;
     if (!file.GetValue(kSection, key, text)) {
-        Utility::GfxLog().Write(Utility::LOG_WARNING,
+        Utility::GfxLog().Write(Utility::LOG_ERROR,
                                 "PhysMaterialMan::LoadMaterial: %s has no key %s, using %g",
                                 file.GetPath().c_str(), key, fallback);
         target = fallback;
-    } else if (!Utility::IniFile::ConvertValue(text, value) || !std::isfinite(value) ||
-               value < minimum) {
+        return false;
+    }
+    if (!Utility::IniFile::ConvertValue(text, value) || !std::isfinite(value) || value < minimum) {
         Utility::GfxLog().Write(
-            Utility::LOG_WARNING,
+            Utility::LOG_ERROR,
             "PhysMaterialMan::LoadMaterial: %s key %s has no usable value (%s), "
             "using %g",
             file.GetPath().c_str(), key, text.c_str(), fallback);
         target = fallback;
-    } else {
-        target = value;
+        return false;
     }
+    target = value;
+    return true;
 }
 
 }  // namespace
@@ -82,33 +101,33 @@ bool PhysMaterialMan::LoadMaterial(const std::string& name, PhysMaterial& record
     const Utility::IniFile file(MaterialPath(name));
     const PhysMaterial test = TestMaterial();
     if (!file.IsLoaded()) {
-        Utility::GfxLog().Write(Utility::LOG_WARNING,
-                                "PhysMaterialMan::LoadMaterial: cannot read %s, using the test "
-                                "material",
-                                file.GetPath().c_str());
+        Utility::GfxLog().Write(Utility::LOG_ERROR,
+                                "PhysMaterialMan::LoadMaterial: cannot read %s; bodies of "
+                                "material \"%s\" get the built-in test material (no friction)",
+                                file.GetPath().c_str(), name.c_str());
         record = test;
         materials[name] = record;
         return false;
     }
-    ReadKey(file, "density", test.density, record.density, 0.0f);
-    ReadKey(file, "staticFriction", test.staticFriction, record.staticFriction);
-    ReadKey(file, "kineticFriction", test.kineticFriction, record.kineticFriction);
-    ReadKey(file, "coRestitution", test.coRestitution, record.coRestitution);
-    ReadKey(file, "angDrag", test.angDrag, record.angDrag);
-    ReadKey(file, "linDrag", test.linDrag, record.linDrag);
-    ReadKey(file, "slowCoeff", test.slowCoeff, record.slowCoeff);
-    ReadKey(file, "switchCoeff", test.switchCoeff, record.switchCoeff);
+    bool complete = ReadKey(file, "density", test.density, record.density, 0.0f);
+    complete &= ReadKey(file, "staticFriction", test.staticFriction, record.staticFriction);
+    complete &= ReadKey(file, "kineticFriction", test.kineticFriction, record.kineticFriction);
+    complete &= ReadKey(file, "coRestitution", test.coRestitution, record.coRestitution);
+    complete &= ReadKey(file, "angDrag", test.angDrag, record.angDrag);
+    complete &= ReadKey(file, "linDrag", test.linDrag, record.linDrag);
+    complete &= ReadKey(file, "slowCoeff", test.slowCoeff, record.slowCoeff);
+    complete &= ReadKey(file, "switchCoeff", test.switchCoeff, record.switchCoeff);
     // The drive divides by moveTime.
-    ReadKey(file, "moveTime", test.moveTime, record.moveTime, 1e-3f);
-    ReadKey(file, "airAccel", test.airAccel, record.airAccel);
-    ReadKey(file, "minAirAccelSpeed", test.minAirAccelSpeed, record.minAirAccelSpeed);
-    ReadKey(file, "maxAirAccelSpeed", test.maxAirAccelSpeed, record.maxAirAccelSpeed);
+    complete &= ReadKey(file, "moveTime", test.moveTime, record.moveTime, 1e-3f);
+    complete &= ReadKey(file, "airAccel", test.airAccel, record.airAccel);
+    complete &= ReadKey(file, "minAirAccelSpeed", test.minAirAccelSpeed, record.minAirAccelSpeed);
+    complete &= ReadKey(file, "maxAirAccelSpeed", test.maxAirAccelSpeed, record.maxAirAccelSpeed);
     record.angDrag = -record.angDrag;
     record.linDrag = -record.linDrag;
     record.allowAngMoCorrection = true;
     file.GetValue(kSection, "allowAngMoCorrection", record.allowAngMoCorrection);
     materials[name] = record;
-    return true;
+    return complete;
 }
 
 }  // namespace Physics

@@ -180,7 +180,49 @@ void PhysWorld::UpdateSleep(float dt) {
             body->restTimer = 0.0f;
         } else {
             body->restTimer += dt;
-            if (body->restTimer >= kSleepTime) body->Sleep();
+        }
+    }
+    SleepRestingIslands();
+}
+
+int PhysWorld::IslandRoot(int index) {
+    while (islandParent[index] != index) {
+        islandParent[index] = islandParent[islandParent[index]];
+        index = islandParent[index];
+    }
+    return index;
+}
+
+// Bodies that rest on each other sleep together, once every one of them has rested long enough:
+// a body that went to sleep alone under bodies still settling would take their weight without
+// moving and be woken by it again and again, so a pile would never come to rest.
+void PhysWorld::SleepRestingIslands() {
+    const int count = static_cast<int>(active.size());
+    islandParent.resize(active.size());
+    islandReady.assign(active.size(), 1);
+    for (int i = 0; i < count; ++i) islandParent[i] = i;
+    auto joins = [](const PhysBody& body) {
+        return !body.inSleepingList && !body.IsStatic() && !body.driven && !body.asleep;
+    };
+    for (const PhysContact* contact : contacts) {
+        const PhysBody& a = *contact->bodyA;
+        const PhysBody& b = *contact->bodyB;
+        // A body still on the move does not hold up the rest: it may be sliding past or
+        // rocking on an edge for a long while.
+        if (!joins(a) || !joins(b) || a.restTimer == 0.0f || b.restTimer == 0.0f) continue;
+        const int rootA = IslandRoot(a.activeIndex);
+        const int rootB = IslandRoot(b.activeIndex);
+        if (rootA != rootB) islandParent[rootA] = rootB;
+    }
+    for (int i = 0; i < count; ++i) {
+        const PhysBody& body = *active[i];
+        if (joins(body) && body.restTimer < kSleepTime) islandReady[IslandRoot(i)] = 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        PhysBody& body = *active[i];
+        if (!joins(body) || body.restTimer < kSleepTime) continue;
+        if (islandReady[IslandRoot(i)] || body.restTimer >= kLoneSleepTime) {
+            body.Sleep();
         }
     }
 }

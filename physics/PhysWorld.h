@@ -29,10 +29,15 @@ public:
     static constexpr float kMaxTimeStep = 0.04f;
     static constexpr float kMinTimeStep = 0.0001f;
     static constexpr float kSleepTime = 1.4f;
+    // A body at rest in a group that keeps moving sleeps on its own after this long.
+    static constexpr float kLoneSleepTime = 2.0f * kSleepTime;
     static constexpr float kGridCellSize = 6.0f;
     static constexpr float kStepTolerance = 0.02f;
     static constexpr float kUpdateTolerance = 0.1f;
     static constexpr float kSlowTouchSpeed = 0.5f;
+    // A body rests on another when their contact normal points this much upwards (at most 60
+    // degrees from the vertical).
+    static constexpr float kRestingNormalY = 0.5f;
 
     // seed drives the shuffle of the contact list, so equal seeds give equal runs.
     explicit PhysWorld(uint32_t seed = 1);
@@ -111,6 +116,8 @@ private:
                           const Vector3& j);
 
     void UpdateSleep(float dt);
+    void SleepRestingIslands();
+    int IslandRoot(int index);
     void RemoveFromList(PhysBody& body);
 
     std::vector<std::shared_ptr<PhysBody>> active;
@@ -138,6 +145,8 @@ private:
         std::size_t end;
     };
     std::vector<WakeFrame> wakeStack;
+    std::vector<int> islandParent;
+    std::vector<char> islandReady;
 };
 
 }  // namespace Physics

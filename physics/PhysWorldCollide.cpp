@@ -165,7 +165,9 @@ void PhysWorld::UpdateBodyInner(PhysBody& root, bool force) {
         }
         const PhysContact& contact = *contacts[frame.next++];
         PhysBody& above = *contact.bodyB;
-        if (!above.asleep || above.IsStatic() || contact.normal.y >= 0.0f) continue;
+        // Only a body lying on this one, not a neighbour beside it whose contact normal happens
+        // to dip a hair below the horizontal: that would wake a whole packed pile sideways.
+        if (!above.asleep || above.IsStatic() || contact.normal.y > -kRestingNormalY) continue;
         if (CollideForWake(above, false, first)) wakeStack.push_back({first, contacts.size()});
     }
 }

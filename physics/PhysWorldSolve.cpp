@@ -12,7 +12,10 @@ constexpr float kMinDenominator = 1e-6f;
 constexpr float kMinImpulseChange = 0.01f;
 constexpr float kMaxTargetSpeed = 3.0f;
 constexpr int kCollisionSweeps = 3;
-constexpr int kContactSweeps = 7;
+// Enough sweeps for a stack a dozen boxes high to carry its weight down to the ground.
+constexpr int kContactSweeps = 10;
+constexpr float kPenetrationSlop = 0.005f;
+constexpr float kPenetrationRecovery = 0.2f;
 
 // The response of one body to a unit impulse along d at lever r; 0 for a static body.
 float Response(const PhysBody& body, const Vector3& r, const Vector3& d) {
@@ -73,7 +76,11 @@ void PhysWorld::PreparePoints(PhysContact& c, float dt) {
         p.normalLeverB = Cross3(p.rB, c.normal);
         if (p.k < kMinDenominator) p.k = kMinDenominator;
         p.worldPoint = Plus(a.shape.positionCopy, p.rA);
-        const float target = p.depth > 0.0f ? p.depth / (2.0f * dt) : p.depth / std::max(dt, 1e-6f);
+        // A penetration is taken back a fifth per step beyond a small slop: asking for all of
+        // it at once fed the correction into the velocities, and stacks buzzed for ever.
+        const float target =
+            p.depth > 0.0f ? std::max(0.0f, p.depth - kPenetrationSlop) * kPenetrationRecovery / dt
+                           : p.depth / std::max(dt, 1e-6f);
         p.targetSpeed = std::min(target, kMaxTargetSpeed);
     }
 }

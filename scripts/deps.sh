@@ -13,7 +13,7 @@ VUMBA_TEST_PACKAGES=(
 )
 
 # The fuzz targets build with clang and its libFuzzer runtime.
-VUMBA_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+VUMBA_FUZZ_PACKAGES=(clang libclang-rt-dev)
 
 # Installs whichever of the named packages are missing.
 vumba_install_packages() {

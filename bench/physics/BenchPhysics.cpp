@@ -1,8 +1,10 @@
-// Our physics against Bullet: box rain, a pile on one footprint and an idle level with many
-// sleeping blocks, each at 16 ms per step. Prints ms per step for both engines and the ratio
-// ours / Bullet per scene.
+// Our physics against Bullet: box rain, a pile on one footprint and an idle level with many wall
+// blocks (static, as the game's are, and as sleeping dynamic boxes), each at 16 ms per step, with
+// the same materials in both engines. Prints per scene the median ms per step of each engine, the
+// ratio ours / Bullet and how many bodies are still awake at the end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -11,47 +13,58 @@
 #include <vector>
 
 #include "bench/physics/BenchScenes.h"
+#include "physics/PhysMaterialMan.h"
 
 namespace {
 
 using PhysBench::Runner;
 using PhysBench::SceneSpec;
 
-struct Timing {
-    double ours = 0.0;    // ms per step
-    double bullet = 0.0;  // ms per step
+constexpr int kRuns = 5;
+
+struct EngineResult {
+    std::vector<double> msPerStep;  // one entry per run
+    int awake = -1;                 // at the end of the last run
 };
 
-// Scene name -> timings, in the order the scenes first ran.
-std::vector<std::pair<std::string, Timing>>& ResultList() {
-    static std::vector<std::pair<std::string, Timing>> results;
+struct SceneResult {
+    std::string name;
+    EngineResult ours;
+    EngineResult bullet;
+};
+
+// In the order the scenes first ran.
+std::vector<SceneResult>& Results() {
+    static std::vector<SceneResult> results;
     return results;
 }
 
-struct ResultsView {
-    Timing& operator[](const std::string& name) {
-        for (auto& entry : ResultList()) {
-            if (entry.first == name) return entry.second;
-        }
-        ResultList().emplace_back(name, Timing{});
-        return ResultList().back().second;
+SceneResult& ResultOf(const std::string& name) {
+    for (SceneResult& result : Results()) {
+        if (result.name == name) return result;
     }
-};
-
-ResultsView Results() {
-    return {};
+    Results().push_back(SceneResult{name, {}, {}});
+    return Results().back();
 }
 
-// Runs the scene once per iteration; only the steps are timed.
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : 0.5 * (values[mid - 1] + values[mid]);
+}
+
+std::unique_ptr<Runner> MakeRunner(bool bullet) {
+    return bullet ? PhysBench::MakeBulletRunner() : PhysBench::MakeOurRunner();
+}
+
+// One run of the scene per iteration; only the steps are timed.
 void RunScene(benchmark::State& state, const std::function<SceneSpec(int)>& makeScene,
               bool bullet) {
     const SceneSpec scene = makeScene(static_cast<int>(state.range(0)));
-    double totalSeconds = 0.0;
-    int runs = 0;
-    int awake = 0;
+    EngineResult& result = bullet ? ResultOf(scene.name).bullet : ResultOf(scene.name).ours;
     for (auto _ : state) {
-        std::unique_ptr<Runner> runner =
-            bullet ? PhysBench::MakeBulletRunner() : PhysBench::MakeOurRunner();
+        std::unique_ptr<Runner> runner = MakeRunner(bullet);
         runner->Build(scene);
         const auto start = std::chrono::steady_clock::now();
         for (int step = 0; step < scene.steps; ++step) {
@@ -62,57 +75,65 @@ void RunScene(benchmark::State& state, const std::function<SceneSpec(int)>& make
         }
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(elapsed.count());
-        totalSeconds += elapsed.count();
-        ++runs;
-        awake = runner->AwakeBodies();
+        result.msPerStep.push_back(elapsed.count() * 1000.0 / scene.steps);
+        result.awake = runner->AwakeBodies();
         state.PauseTiming();
         runner.reset();
         state.ResumeTiming();
     }
-    const double msPerStep = totalSeconds * 1000.0 / (runs * scene.steps);
-    state.counters["ms/step"] = msPerStep;
-    state.counters["awake_at_end"] = awake;
-    // With --benchmark_repetitions the fastest run counts: the others were slowed by the machine.
-    Timing& timing = Results()[scene.name];
-    double& kept = bullet ? timing.bullet : timing.ours;
-    if (kept <= 0.0 || msPerStep < kept) kept = msPerStep;
+    state.counters["awake_at_end"] = result.awake;
 }
 
 // Each size of a scene runs in both engines one right after the other, so that both see the
 // same load on the machine.
 void Register(const char* name, std::function<SceneSpec(int)> makeScene,
               std::initializer_list<int> sizes) {
+    const bool haveBullet = MakeRunner(true) != nullptr;
     for (int size : sizes) {
         for (const bool bullet : {false, true}) {
+            if (bullet && !haveBullet) continue;
             auto* bench = benchmark::RegisterBenchmark(
                 (std::string(name) + (bullet ? "/bullet" : "/ours")).c_str(),
                 [makeScene, bullet](benchmark::State& state) {
                     RunScene(state, makeScene, bullet);
                 });
-            bench->Arg(size)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+            bench->Arg(size)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+            bench->Repetitions(kRuns)->ReportAggregatesOnly(true);
         }
     }
 }
 
-void PrintRatios() {
-    std::printf("\n%-14s %12s %12s %10s\n", "scene", "ours ms", "bullet ms", "ours/bullet");
-    for (const auto& [name, timing] : ResultList()) {
-        if (timing.ours <= 0.0 || timing.bullet <= 0.0) continue;
-        std::printf("%-14s %12.4f %12.4f %10.3f\n", name.c_str(), timing.ours, timing.bullet,
-                    timing.ours / timing.bullet);
+void PrintTable() {
+    std::printf("\nmedian ms per step over %d runs; awake: moving bodies awake at the end\n",
+                kRuns);
+    std::printf("%-18s %10s %10s %12s %11s %12s\n", "scene", "ours ms", "bullet ms", "ours/bullet",
+                "ours awake", "bullet awake");
+    for (const SceneResult& result : Results()) {
+        const double ours = Median(result.ours.msPerStep);
+        const double bullet = Median(result.bullet.msPerStep);
+        if (result.bullet.msPerStep.empty()) {
+            std::printf("%-18s %10.4f %10s %12s %11d %12s\n", result.name.c_str(), ours, "-", "-",
+                        result.ours.awake, "-");
+            continue;
+        }
+        std::printf("%-18s %10.4f %10.4f %12.3f %11d %12d\n", result.name.c_str(), ours, bullet,
+                    ours / bullet, result.ours.awake, result.bullet.awake);
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The bench's own materials, wherever it runs from.
+    Physics::PhysMaterialMan::Get().SetRoot(VUMBA_BENCH_MATERIALS);
     Register("rain", PhysBench::BoxRain, {50, 100, 200, 400, 800, 1600});
     Register("pile", PhysBench::Pile, {50, 100, 200, 400, 800, 1600});
-    Register("idle", PhysBench::IdleLevel, {2000, 5000, 10000, 20000});
+    Register("idle-static", PhysBench::IdleStaticWalls, {2000, 5000, 10000, 20000});
+    Register("idle-asleep", PhysBench::IdleSleepingWalls, {2000, 5000, 10000, 20000});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintRatios();
+    PrintTable();
     return 0;
 }

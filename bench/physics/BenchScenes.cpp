@@ -58,9 +58,11 @@ SceneSpec Pile(int n) {
     return scene;
 }
 
-SceneSpec IdleLevel(int s) {
+namespace {
+
+SceneSpec IdleLevel(const std::string& name, int s, bool staticWalls) {
     SceneSpec scene;
-    scene.name = "idle/" + std::to_string(s);
+    scene.name = name + "/" + std::to_string(s);
     constexpr int kWallLength = 50;
     constexpr int kWallHeight = 4;
     constexpr float kWallSpacing = 4.0f;
@@ -74,7 +76,8 @@ SceneSpec IdleLevel(int s) {
                 BoxSetup block;
                 block.halfExtents = kUnitHalf;
                 block.position = {x - kWallLength * 0.5f + 0.5f, 0.5f + y, w * kWallSpacing};
-                block.startAsleep = true;
+                block.isStatic = staticWalls;
+                block.startAsleep = !staticWalls;
                 scene.boxes.push_back(block);
             }
         }
@@ -91,6 +94,16 @@ SceneSpec IdleLevel(int s) {
     scene.kickEvery = 40;
     scene.kickVelocity = {0.0f, 5.0f, 0.0f};
     return scene;
+}
+
+}  // namespace
+
+SceneSpec IdleStaticWalls(int s) {
+    return IdleLevel("idle-static", s, true);
+}
+
+SceneSpec IdleSleepingWalls(int s) {
+    return IdleLevel("idle-asleep", s, false);
 }
 
 }  // namespace PhysBench

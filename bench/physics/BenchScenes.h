@@ -35,8 +35,20 @@ struct SceneSpec {
 SceneSpec BoxRain(int n);
 // n unit boxes stacked in the 36 columns of one 6 x 6 footprint.
 SceneSpec Pile(int n);
-// An idle level: s sleeping blocks in walls and eight boxes kept hopping in the lanes.
-SceneSpec IdleLevel(int s);
+// An idle level: s blocks in walls and eight boxes kept hopping in the lanes. The game's wall
+// blocks are static; the second form makes them sleeping dynamic boxes.
+SceneSpec IdleStaticWalls(int s);
+SceneSpec IdleSleepingWalls(int s);
+
+// The materials of both engines: the game's block and ground without drag (Bullet's bodies have
+// no damping). Friction and restitution combine by the larger of the two bodies' values.
+struct BenchMaterial {
+    const char* name;  // our material file under bench/physics/Materials/
+    float staticFriction;
+    float restitution;
+};
+constexpr BenchMaterial kBoxMaterial{"box", 0.6f, 0.3f};
+constexpr BenchMaterial kGroundMaterial{"ground", 0.6f, 0.1f};
 
 // The two engines behind one face.
 class Runner {
@@ -45,11 +57,12 @@ public:
     virtual void Build(const SceneSpec& scene) = 0;
     virtual void Step(float dt) = 0;
     virtual void SetVelocity(int body, const Vector3& velocity) = 0;
-    // Bodies that are awake now (for the report).
+    // Moving bodies that are awake now (for the report).
     virtual int AwakeBodies() const = 0;
 };
 
 std::unique_ptr<Runner> MakeOurRunner();
+// Null when the benchmark was built without Bullet.
 std::unique_ptr<Runner> MakeBulletRunner();
 
 }  // namespace PhysBench

@@ -1,9 +1,9 @@
-// The scenes in Bullet, set up to match ours: box shapes, gravity 10, combined friction 0.5 and
-// restitution 0.3 (Bullet multiplies the two bodies' values), sleeping below 0.23 and 0.2 for
-// 1.4 s, one solver step per frame.
+// The scenes in Bullet, set up to match ours: box shapes, gravity 10, density 100, no damping, the
+// friction and restitution of our bench materials combined by the larger value as ours are,
+// sleeping below 0.23 and 0.2 for 1.4 s, one solver step per frame.
 #include <btBulletDynamicsCommon.h>
 
-#include <cmath>
+#include <algorithm>
 #include <vector>
 
 #include "bench/physics/BenchScenes.h"
@@ -17,12 +17,16 @@ public:
     BulletRunner()
         : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
         world.setGravity(btVector3(0, -10, 0));
+        gCalculateCombinedFrictionCallback = LargerFriction;
+        gCalculateCombinedRestitutionCallback = LargerRestitution;
         // Sleeping blocks do not move; Bullet need not refresh their bounds every step.
         world.setForceUpdateAllAabbs(false);
         gDeactivationTime = 1.4f;
     }
 
     ~BulletRunner() override {
+        gCalculateCombinedFrictionCallback = previousFriction;
+        gCalculateCombinedRestitutionCallback = previousRestitution;
         for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i) {
             btCollisionObject* object = world.getCollisionObjectArray()[i];
             btRigidBody* body = btRigidBody::upcast(object);
@@ -47,8 +51,10 @@ public:
                 btVector3(setup.position.x, setup.position.y, setup.position.z));
             auto* motion = new btDefaultMotionState(transform);
             btRigidBody::btRigidBodyConstructionInfo info(mass, motion, shape, inertia);
-            info.m_friction = std::sqrt(0.5f);
-            info.m_restitution = std::sqrt(0.3f);
+            const BenchMaterial& material = setup.isStatic ? kGroundMaterial : kBoxMaterial;
+            // Bullet has one friction coefficient, a limit like our static one.
+            info.m_friction = material.staticFriction;
+            info.m_restitution = material.restitution;
             info.m_linearSleepingThreshold = 0.23f;
             info.m_angularSleepingThreshold = 0.2f;
             auto* body = new btRigidBody(info);
@@ -74,6 +80,13 @@ public:
     }
 
 private:
+    static btScalar LargerFriction(const btCollisionObject* a, const btCollisionObject* b) {
+        return std::max(a->getFriction(), b->getFriction());
+    }
+    static btScalar LargerRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+        return std::max(a->getRestitution(), b->getRestitution());
+    }
+
     btCollisionShape* ShapeFor(const btVector3& half) {
         for (auto& shape : shapes) {
             if (shape->getHalfExtentsWithMargin() == half) return shape.get();
@@ -82,6 +95,8 @@ private:
         return shapes.back().get();
     }
 
+    CalculateCombinedCallback previousFriction = gCalculateCombinedFrictionCallback;
+    CalculateCombinedCallback previousRestitution = gCalculateCombinedRestitutionCallback;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;

@@ -17,7 +17,8 @@ public:
             const BoxSetup& setup = scene.boxes[i];
             std::shared_ptr<Physics::PhysBody> body;
             Physics::CreateBody(setup.position, setup.halfExtents, body,
-                                setup.isStatic ? "plane" : "box", setup.orientation);
+                                setup.isStatic ? kGroundMaterial.name : kBoxMaterial.name,
+                                setup.orientation);
             body->SetActorId(static_cast<unsigned short>(i));
             if (setup.startAsleep) body->Sleep();
             world->AddBody(body);
@@ -40,7 +41,7 @@ public:
 
     int AwakeBodies() const override {
         int awake = 0;
-        for (const auto& body : bodies) awake += body->IsAsleep() ? 0 : 1;
+        for (const auto& body : bodies) awake += body->IsAsleep() || body->IsStatic() ? 0 : 1;
         return awake;
     }
 
@@ -58,3 +59,13 @@ std::unique_ptr<Runner> MakeOurRunner() {
 }
 
 }  // namespace PhysBench
+
+#if !VUMBA_HAVE_BULLET
+namespace PhysBench {
+
+std::unique_ptr<Runner> MakeBulletRunner() {
+    return nullptr;
+}
+
+}  // namespace PhysBench
+#endif

@@ -176,6 +176,36 @@ TEST_F(ProgramTest, RunsUntilSigintThenExitsCleanlyWithACompleteLog) {
     EXPECT_LT(created, end);
     EXPECT_NE(log.find("</HTML>", end), std::string::npos);
     EXPECT_NE(ReadFile(root / "first.txt").find("End Init HGV"), std::string::npos);
+    // Every shipped material was read from the data folder.
+    EXPECT_EQ(log.find("PhysMaterialMan"), std::string::npos) << log;
+}
+
+// Replaces the link to the shipped folder `from` (relative to the game folder) with a folder of
+// links to its entries, leaving out `omitted`.
+void MirrorWithout(const fs::path& game, const fs::path& from, const std::string& omitted) {
+    const fs::path place = game / from;
+    const fs::path shipped = fs::read_symlink(place);
+    fs::remove(place);
+    fs::create_directory(place);
+    for (const auto& entry : fs::directory_iterator(shipped)) {
+        if (entry.path().filename() == omitted) continue;
+        fs::create_symlink(entry.path(), place / entry.path().filename());
+    }
+}
+
+TEST_F(ProgramTest, AMissingMaterialStopsTheStartWithItsFileNamed) {
+    MirrorWithout(game, "Config", "Physics");
+    fs::create_symlink(fs::current_path() / "Config" / "Physics", game / "Config" / "Physics");
+    MirrorWithout(game, fs::path("Config") / "Physics", "box");
+
+    const pid_t pid = Start("start.txt");
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitForExit(pid), 1) << ReadFile(root / "start.txt");
+    const std::string expectedFile = (game / "Config" / "Physics" / "box" / "Physics.ini").string();
+    EXPECT_NE(ReadFile(root / "start.txt").find(expectedFile), std::string::npos)
+        << ReadFile(root / "start.txt");
+    const std::string log = ReadFile(game / "Logs" / "GfxLog.html");
+    EXPECT_NE(log.find("cannot read " + expectedFile), std::string::npos) << log;
 }
 
 TEST_F(ProgramTest, ASecondCopyExitsWithMinusOneWhileTheFirstRuns) {

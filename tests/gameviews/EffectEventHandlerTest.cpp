@@ -356,3 +356,18 @@ TEST_F(EffectEventHandlerTest, QuietNearARecentExplosion) {
 }
 
 }  // namespace
+
+namespace {
+
+// A handler without processes could never forget an explosion, so it does
+// not remember one: blocks there do not fall silent for good.
+TEST_F(EffectEventHandlerTest, WithoutProcessesExplosionsAreNotRemembered) {
+    handler.Reset();
+    handler.Setup(&audio, nullptr, 0);
+    Trigger(EventTypes::EventUpdateExplosion(3, 0, 40, Vector3{0, 0, 0}));
+    Clear();
+    Trigger(Collision(ActorTypes::Box(), ActorTypes::Plane(), 50.0f, Vector3{1, 0, 0}));
+    EXPECT_EQ(handler.sounds, std::vector<std::string>{"CollisionMed"});
+}
+
+}  // namespace

@@ -86,6 +86,7 @@ TEST_F(ScriptedPlayTest, WMovesForwardAndAMovesToTheScreensLeft) {
     ASSERT_GT(Geometry::Length(forward), 0.5f);
     EXPECT_GT(Geometry::Dot(Geometry::Normalized(forward), Geometry::Normalized(facing)), 0.8f);
 
+    play.Frames(20);  // the run forward comes to rest first
     const Vector3 left = Ground(Hold(play, SDL_SCANCODE_A, 30));
     ASSERT_GT(Geometry::Length(left), 0.5f);
     EXPECT_LT(ScreenDx(play, left), 0.0f) << "LEFT went to the screen's right";

@@ -158,6 +158,20 @@ TEST_F(SpeechBubbleTest, BubblesStandForTheirTimeThenFadeOut) {
     EXPECT_FALSE(Bubble(1));
 }
 
+TEST_F(SpeechBubbleTest, BubblesOutliveTheirDroppedFades) {
+    // Clearing a game drops the view's processes before its bubbles.
+    // One bubble still waits for its fade, the other is fading.
+    speakers[1] = Vector3{0, 0, 10};
+    speakers[2] = Vector3{5, 0, 10};
+    Say(1, "waiting");
+    Say(2, "fading", 0, 100);
+    processes.UpdateProcesses(150);
+    processes.DetachAll();
+    bubbles.Update(Vector3{}, Vector3{0, 0, 1});
+    EXPECT_TRUE(Bubble(1));
+    EXPECT_TRUE(Bubble(2));
+}
+
 TEST_F(SpeechBubbleTest, ASpeakerWhoseViewHasGoneTakesItsBubbleWithIt) {
     speakers[1] = Vector3{0, 0, 10};
     speakers[2] = Vector3{5, 0, 10};

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "INI/IniFile.h"
 #include "physics/PhysMaterialMan.h"
@@ -118,7 +119,7 @@ TEST_F(MaterialFiles, MissingOrUnusableKeysFallBackOneByOne) {
           "moveTime = 0\nairAccel = 0.2\nminAirAccelSpeed = -8\nmaxAirAccelSpeed = -40\n");
     PhysMaterialMan manager(Root());
     PhysMaterial m;
-    EXPECT_TRUE(manager.LoadMaterial("partial", m));
+    EXPECT_FALSE(manager.LoadMaterial("partial", m));
     EXPECT_EQ(m.density, 800.0f);
     EXPECT_EQ(m.staticFriction, 0.0f);
     EXPECT_EQ(m.kineticFriction, 0.4f);
@@ -129,6 +130,21 @@ TEST_F(MaterialFiles, MissingOrUnusableKeysFallBackOneByOne) {
     Write("sunk", "[PhysMaterial]\ndensity = -5\n");
     manager.GetMaterial("sunk", m);
     EXPECT_EQ(m.density, 800.0f);
+}
+
+// Start-up reads the game's materials from the data folder, wherever the program runs, and names
+// those that cannot be read completely.
+TEST_F(MaterialFiles, PreloadFromARootNamesTheIncompleteMaterials) {
+    Write("good", kFullFile);
+    Write("short", "[PhysMaterial]\ndensity = 5\n");
+    PhysMaterialMan manager("elsewhere/");
+    manager.SetRoot(root.string());  // no trailing '/'
+    EXPECT_EQ(manager.Root(), Root());
+    const std::vector<std::string> failed = manager.Preload({"good", "short", "absent"});
+    EXPECT_EQ(failed, (std::vector<std::string>{"short", "absent"}));
+    PhysMaterial m;
+    manager.GetMaterial("good", m);
+    EXPECT_EQ(m.density, 50.0f);
 }
 
 TEST_F(MaterialFiles, AMaterialIsReadOnce) {

@@ -102,6 +102,73 @@ TEST(PhysScene, DroppedBoxesSettleApartAndSleep) {
     }
 }
 
+// n unit boxes stacked in the 36 columns of a 6 x 6 footprint, each a hair above the one below.
+void StackBoxes(Scene& scene, int n) {
+    scene.world.AddBody(PhysTest::MakeGround());
+    for (int k = 0; k < n; ++k) {
+        const int column = k % 36;
+        const int layer = k / 36;
+        const Vector3 position{0.5f + column % 6, 0.501f + layer * 1.001f, 0.5f + column / 6};
+        auto box = PhysTest::MakeBox(position, {0.5f, 0.5f, 0.5f}, "box");
+        box->SetActorId(static_cast<unsigned short>(k + 1));
+        scene.boxes.push_back(box);
+        scene.world.AddBody(box);
+    }
+}
+
+int StepsUntilAsleep(Scene& scene, int limit) {
+    int steps = 0;
+    while (!AllAsleep(scene) && steps < limit) {
+        scene.world.Step(0.016f);
+        ++steps;
+    }
+    return steps;
+}
+
+// A pile of thrown blocks must come to rest as a whole: bodies settling on each other must not
+// keep each other awake.
+TEST(PhysScene, APileOfTwoHundredBoxesFallsAsleep) {
+    Scene scene(3);
+    StackBoxes(scene, 200);
+    const int limit = 300;  // 4.8 s; resting takes 1.4 s of it
+    EXPECT_LT(StepsUntilAsleep(scene, limit), limit);
+    for (const auto& box : scene.boxes) {
+        EXPECT_GT(box->GetPosition().y, 0.3f);
+        EXPECT_LT(std::fabs(box->GetPosition().x - 3.0f), 3.5f);
+    }
+}
+
+// A block thrown into a resting pile wakes the boxes it hits, the row it pushes and what rests on
+// them; the other rows sleep on, and the whole pile comes to rest again.
+TEST(PhysScene, ABlockThrownIntoARestingPileWakesOnlyWhatItTouches) {
+    Scene scene(5);
+    StackBoxes(scene, 72);
+    ASSERT_LT(StepsUntilAsleep(scene, 300), 300);
+
+    auto thrown = PhysTest::MakeBox({-1.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, "box");
+    thrown->SetActorId(500);
+    thrown->SetVelocity({6.0f, 0.0f, 0.0f});
+    scene.world.AddBody(thrown);
+    std::vector<bool> everAwake(scene.boxes.size(), false);
+    for (int step = 0; step < 120; ++step) {
+        scene.world.Step(0.016f);
+        for (std::size_t k = 0; k < scene.boxes.size(); ++k) {
+            if (!scene.boxes[k]->IsAsleep()) everAwake[k] = true;
+        }
+    }
+    // The thrown block hits the column at x = 0.5 in the row z = 0.5 and the box above it.
+    EXPECT_TRUE(everAwake[0]);
+    EXPECT_TRUE(everAwake[36]);
+    for (std::size_t k = 0; k < scene.boxes.size(); ++k) {
+        const Vector3& p = scene.boxes[k]->GetPosition();
+        if (p.z > 2.0f) {
+            EXPECT_FALSE(everAwake[k]) << "box at " << p.x << " " << p.z;
+        }
+    }
+    scene.boxes.push_back(thrown);
+    EXPECT_LT(StepsUntilAsleep(scene, 400), 400);
+}
+
 }  // namespace
 
 namespace {

@@ -44,11 +44,9 @@ TEST(PhysSolver, TargetSpeedsFromDepth) {
     struct Case {
         float depth, dt, target;
     };
-    const Case cases[] = {{1.0f, 0.04f, 3.0f},
-                          {0.05f, 0.04f, 0.625f},
-                          {-0.02f, 0.04f, -0.5f},
-                          {0.0f, 0.04f, 0.0f},
-                          {-0.01f, 0.0f, -1e4f}};
+    // Beyond a slop of 0.005 a fifth of the penetration per step, at most 3.
+    const Case cases[] = {{1.0f, 0.04f, 3.0f},    {0.05f, 0.04f, 0.225f}, {0.004f, 0.04f, 0.0f},
+                          {-0.02f, 0.04f, -0.5f}, {0.0f, 0.04f, 0.0f},    {-0.01f, 0.0f, -1e4f}};
     for (const Case& c : cases) {
         Resting r;
         r.AddPoint({0, 0, 0}, c.depth);
