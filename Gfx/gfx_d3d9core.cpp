@@ -237,7 +237,7 @@ bool D3D9Core::Validate() {
             return false;
         }
         GfxLog().Write(Utility::LOG_ERROR, "D3D9Core::Validate: Could not reset D3D9 device");
-        if (services.postQuit) services.postQuit();
+        if (services.postQuit) services.postQuit(0);
         return false;
     }
     return true;

@@ -45,7 +45,7 @@ public:
 struct CoreServices {
     std::function<std::shared_ptr<Platform::GraphicsSystem>()> createSystem;
     std::function<void(unsigned milliseconds)> sleep;
-    std::function<void()> postQuit;
+    std::function<void(int exitCode)> postQuit;
 };
 // The OpenGL system, a real sleep and SDL's quit event.
 CoreServices DefaultCoreServices();

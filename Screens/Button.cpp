@@ -189,6 +189,16 @@ void Button::Click() {
     ScreenActions::Dispatch(action);
 }
 
+void Button::SetStatic(bool value) {
+    if (isStatic == value) return;
+    isStatic = value;
+    // Lit or not, it shows its up picture until the cursor comes again.
+    if (hovered) {
+        hovered = false;
+        ShowImage(upImage);
+    }
+}
+
 void Button::ShowImage(int image) {
     if (state == 0) return;
     std::shared_ptr<Gfx::IDrawObj> quad = FindQuad(id);

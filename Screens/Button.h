@@ -59,6 +59,9 @@ public:
     // Makes the button carry a caption in that colour, text button or not.
     void ShowTextAs(const std::string& newCaption, const std::array<float, 4>& textColour);
     void SetAction(const std::string& newAction) { action = newAction; }
+    // A static button neither lights up nor clicks; it keeps its action for
+    // when it is made clickable again.
+    void SetStatic(bool value);
     void SetDragged(bool value) { dragged = value; }
     void ClearHover() { hovered = false; }
 

@@ -40,7 +40,16 @@ DisplaySize CurrentSize() {
 
 std::vector<DisplaySize> OptionsScreen::DeviceModes() {
     std::vector<DisplaySize> list;
-    if (Gfx::D3D9Core* core = Core()) {
+    Gfx::D3D9Core* core = Core();
+    if (core == nullptr) return list;
+    // The device lists a size once per refresh rate; the player picks sizes.
+    for (const Platform::DisplayMode& mode : core->GetDisplayModes()) {
+        if (mode.width <= 0 || mode.height <= 0) continue;
+        const DisplaySize size{static_cast<uint32_t>(mode.width),
+                               static_cast<uint32_t>(mode.height)};
+        if (std::find(list.begin(), list.end(), size) == list.end()) list.push_back(size);
+    }
+    if (list.empty()) {
         const Platform::PresentParameters& params = core->GetParams();
         list.push_back({static_cast<uint32_t>(params.backBufferWidth),
                         static_cast<uint32_t>(params.backBufferHeight)});

@@ -32,8 +32,8 @@ public:
 
     const std::vector<DisplaySize>& GetModes() const { return modes; }
 
-    // The device's display modes in its order; the current window size when it
-    // has no list.
+    // The sizes of the device's display modes in its order, each once; the
+    // back buffer's size when it lists none.
     static std::vector<DisplaySize> DeviceModes();
 
 private:

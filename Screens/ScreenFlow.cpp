@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Screens/EndGameScreen.h"
+#include "Screens/JoinMenuScreen.h"
 #include "Screens/MainMenuScreen.h"
 #include "Screens/OptionsScreen.h"
 #include "Screens/SimpleMenus.h"
@@ -28,6 +29,8 @@ ScreenFlow::ScreenFlow(HumanGameView& view) : view(view) {
     BindHandler(listeners, EventCreateMainMenu::StaticType(), *this, &ScreenFlow::OnSpawnMainMenu);
     BindHandler(listeners, EventCreateStartGameMenu::StaticType(), *this,
                 &ScreenFlow::OnSpawnStartGameMenu);
+    BindHandler(listeners, EventCreateJoinGameMenu::StaticType(), *this,
+                &ScreenFlow::OnSpawnJoinGameMenu);
     BindHandler(listeners, EventCreateOptionsMenu::StaticType(), *this,
                 &ScreenFlow::OnSpawnOptionsMenu);
     BindHandler(listeners, EventUpdateGameOver::StaticType(), *this, &ScreenFlow::OnGameOver);
@@ -56,6 +59,10 @@ bool ScreenFlow::OnSpawnMainMenu(const EventSystem::IEvent& /*event*/) {
 
 bool ScreenFlow::OnSpawnStartGameMenu(const EventSystem::IEvent&) {
     return Replace<StartMenuScreen>();
+}
+
+bool ScreenFlow::OnSpawnJoinGameMenu(const EventSystem::IEvent&) {
+    return Replace<JoinMenuScreen>();
 }
 
 bool ScreenFlow::OnSpawnOptionsMenu(const EventSystem::IEvent&) {

@@ -21,6 +21,7 @@ public:
     // Each pops the top screen and pushes the named menu; all return true.
     bool OnSpawnMainMenu(const EventSystem::IEvent& event);
     bool OnSpawnStartGameMenu(const EventSystem::IEvent& event);
+    bool OnSpawnJoinGameMenu(const EventSystem::IEvent& event);
     bool OnSpawnOptionsMenu(const EventSystem::IEvent& event);
     bool OnSpawnCreditsMenu(const EventSystem::IEvent& event);
     bool OnSpawnWinScreen(const EventSystem::IEvent& event);

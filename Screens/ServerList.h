@@ -28,7 +28,6 @@ public:
     // Games kept at most; later announcements of new hosts are ignored.
     static constexpr std::size_t kMaxEntries = 8;
     // Table geometry in window fractions.
-    static constexpr float kHeaderOffset = 0.067f;
     static constexpr float kRowHeight = 0.1f;
     static constexpr float kBandOffset = 0.04f;
     static constexpr float kColumns[4] = {0.02f, 0.22f, 0.41f, 0.72f};
@@ -52,9 +51,10 @@ public:
     // Top edge of row i's band, and the centre of the band (the highlight).
     float BandTop(std::size_t row) const;
     float BandCentre(std::size_t row) const { return BandTop(row) + kRowHeight * 0.5f; }
-    float HeaderY() const { return top + kHeaderOffset; }
-    // Where row i's texts stand: at the top of its band.
-    float RowTextY(std::size_t row) const { return HeaderY() + (row + 1) * kRowHeight; }
+    // Texts are centred on their line: the header's in the band above row
+    // 0, each row's in its band.
+    float HeaderY() const { return BandTop(0) - kRowHeight * 0.5f; }
+    float RowTextY(std::size_t row) const { return BandCentre(row); }
     float ColumnX(std::size_t column) const { return left + kColumns[column]; }
 
     const std::vector<ServerListEntry>& Entries() const { return entries; }

@@ -5,6 +5,7 @@
 #include "events/EventManager.h"
 #include "events/ViewEvents.h"
 #include "input/Input.h"
+#include "platform/gfx/OpenGLGraphics.h"
 #include "util/HtmlLog.h"
 
 namespace GameLogicView {
@@ -31,7 +32,10 @@ void App::Destroy() {
 }
 
 App::App(const std::string& name, Platform::SingleInstance* guard, Platform::PowerWatch watch)
-    : instance(guard), className(name), powerWatch(std::move(watch)) {}
+    : instance(guard), className(name), powerWatch(std::move(watch)) {
+    // A code left over from an earlier window of this process is not ours.
+    Platform::TakePostedExitCode();
+}
 
 App::~App() = default;
 
@@ -63,6 +67,7 @@ bool App::PumpMessages() {
 }
 
 void App::WindowProc(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) exitCode = Platform::TakePostedExitCode();
     if (Input::Input* input = Input::Input::Current()) input->OnSystemEvent(event);
     // The game draws its own cursor; the system's stays hidden over the window.
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_ENTER) {

@@ -43,6 +43,9 @@ public:
     void OnPowerSignal(Platform::PowerSignal signal);
 
     Platform::Window* GetWindow() const { return window.get(); }
+    // What the program returns: the code posted with the quit message that
+    // ended the main loop (0 for a closed window or a signal).
+    int GetExitCode() const { return exitCode; }
     const std::string& GetClassName() const { return className; }
 
 private:
@@ -56,6 +59,7 @@ private:
     Platform::SingleInstance* instance;
     std::string className;
     Platform::PowerWatch powerWatch;
+    int exitCode = 0;
 };
 
 // True when this process may run; otherwise the running copy has been asked

@@ -7,13 +7,18 @@
 #include <cstring>
 #include <fstream>
 
-#include "app/core/GlobalGameState.h"
+#include "Screens/JoinMenuScreen.h"
+#include "Screens/MainMenuScreen.h"
+#include "Screens/SimpleMenus.h"
 #include "events/ActorEvents.h"
 #include "events/BlockEvents.h"
 #include "events/CommandEvents.h"
 #include "events/EventManager.h"
 #include "events/GameFlowEvents.h"
+#include "events/InputEvents.h"
 #include "events/NetworkEvents.h"
+#include "gameviews/HumanGameView.h"
+#include "input/MouseCursor.h"
 
 namespace GameLogicView {
 
@@ -42,7 +47,6 @@ std::unique_ptr<NetAutoplay> NetAutoplay::FromEnvironment() {
 NetAutoplay::NetAutoplay(Role playRole, std::string path)
     : role(playRole), actorsPath(std::move(path)) {
     using namespace EventTypes;
-    Listen(Networking::EventUpdateServerList::StaticType(), &NetAutoplay::OnServerListed);
     Listen(EventUpdateGameIDs::StaticType(), &NetAutoplay::OnJoinConfirmed);
     Listen(EventUpdateInitializeGameView::StaticType(), &NetAutoplay::OnInitializeGameView);
     Listen(EventUpdateStartGame::StaticType(), &NetAutoplay::OnStartGame);
@@ -60,9 +64,9 @@ void NetAutoplay::Listen(const EventSystem::EventType& type,
     EventSystem::BindHandler(registry, type, *this, handler);
 }
 
-void NetAutoplay::Update(int ms) {
+void NetAutoplay::Update(int ms, HumanGameView* view) {
     clock += static_cast<uint32_t>(ms > 0 ? ms : 0);
-    if (!started) Start();
+    if (view != nullptr && step < 2) UseMenus(*view);
     if (role == Role::Join && playing && !throwCameBack && ownActor != 0xFFFF &&
         clock - lastThrow >= kThrowRetry) {
         lastThrow = clock;
@@ -76,22 +80,60 @@ void NetAutoplay::Update(int ms) {
     }
 }
 
-void NetAutoplay::Start() {
-    started = true;
-    GlobalGameState* state = GlobalGameState::Instance();
-    if (state == nullptr) return;
-    state->SetFlag(FLAG_MULTIPLAYER, 1);
-    if (role == Role::Host) {
-        // As the start menu's start button with multiplayer chosen.
-        state->SetFlag(FLAG_CLIENT, 0);
-        EventSystem::SafeQueueEventPtr(std::make_shared<EventTypes::EventUpdateGameOver>(0xFF, 0));
-        Say("hosting");
-    } else {
-        // As the main menu's join button.
-        state->SetFlag(FLAG_CLIENT, 1);
-        Say("looking for games");
+namespace {
+
+// The left button released with the cursor at (x, y), offered to the screen
+// as the view offers input.
+void ClickAt(IScreen& screen, float x, float y) {
+    Input::MouseCursor* cursor = Input::MouseCursor::Get();
+    if (cursor == nullptr) return;
+    cursor->x = x;
+    cursor->y = y;
+    screen.Update(0, true);  // the buttons see the cursor
+    screen.OnEvent(Input::EventIsReleased("LEFTCLICK"));
+}
+
+bool ClickButton(MenuScreen& screen, const std::string& name) {
+    const std::shared_ptr<Button> button = screen.GetButtonMan().FindButton(name);
+    if (!button) return false;
+    ClickAt(screen, button->GetX(), button->GetY());
+    return true;
+}
+
+}  // namespace
+
+void NetAutoplay::UseMenus(HumanGameView& view) {
+    if (view.GetScreens().empty()) return;
+    // Held, so a click that replaces the screen cannot pull it away mid-click.
+    const IScreenPtr top = view.GetScreens().back();
+    if (step == 0) {
+        auto* menu = dynamic_cast<MainMenuScreen*>(top.get());
+        if (menu == nullptr) return;
+        step = 1;
+        ClickButton(*menu, role == Role::Host ? "TextStart" : "TextJoin");
+        Say(role == Role::Host ? "setting up a game" : "looking for games");
+        return;
     }
-    EventSystem::SafeQueueEventPtr(std::make_shared<EventTypes::EventSetupMultiplayer>());
+    if (role == Role::Host) {
+        auto* menu = dynamic_cast<StartMenuScreen*>(top.get());
+        if (menu == nullptr) return;
+        ButtonGroup* net = menu->GetButtonMan().FindGroup("net");
+        if (net == nullptr || !net->SelectAction("netMulti")) return;
+        net->Select();
+        step = 2;
+        ClickButton(*menu, "TextStartGame");
+        Say("hosting");
+        return;
+    }
+    auto* menu = dynamic_cast<JoinMenuScreen*>(top.get());
+    if (menu == nullptr || menu->GetServerList().Entries().empty()) return;
+    const ServerList& list = menu->GetServerList();
+    ClickAt(*menu, list.ColumnX(1), list.BandCentre(0));
+    step = 2;
+    const ServerListEntry& entry = list.Entries().front();
+    Say("server listed: mode %u level %u players %u", entry.mode, entry.level, entry.players);
+    ClickButton(*menu, "JoinGame");
+    Say("joining port %u", ntohs(entry.address.sin_port));
 }
 
 void NetAutoplay::WriteActors() const {
@@ -104,21 +146,6 @@ void NetAutoplay::WriteActors() const {
         }
     }
     std::rename(scratch.c_str(), actorsPath.c_str());
-}
-
-bool NetAutoplay::OnServerListed(const EventSystem::IEvent& event) {
-    const auto* record = event.GetDataAs<Networking::EventUpdateServerListData>();
-    if (record == nullptr) return false;
-    Say("server listed: mode %u level %u players %u", record->mode, record->level, record->players);
-    if (role != Role::Join || joining) return false;
-    joining = true;
-    // As the join menu's join button on its first row.
-    EventSystem::SafeQueueEventPtr(std::make_shared<EventTypes::EventUpdateGameOver>(0xFF, 0));
-    EventSystem::SafeQueueEventPtr(std::make_shared<EventTypes::EventUpdateInitializeGameView>(0));
-    EventSystem::SafeQueueEventPtr(std::make_shared<Networking::EventConnectToServer>(
-        record->socketHandle, record->hostAddress));
-    Say("joining port %u", ntohs(record->hostAddress.sin_port));
-    return false;
 }
 
 bool NetAutoplay::OnJoinConfirmed(const EventSystem::IEvent& event) {

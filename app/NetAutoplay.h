@@ -1,8 +1,10 @@
 #pragma once
-// Unattended network play for scripted runs of the game: with VUMBA_AUTOPLAY
-// set to "host" the game hosts a network game at once, as the start menu's
-// multiplayer start does; with "join" it joins the first game it hears of,
-// as the join menu's first row would, and throws a block once it plays.
+// Unattended network play for scripted runs of the game, through the menus:
+// with VUMBA_AUTOPLAY set to "host" it clicks Start in the main menu, chooses
+// network play in the start menu and starts; with "join" it clicks Join Game,
+// selects the first game the join menu lists and joins it, and throws a block
+// once it plays. Clicks are the mouse's: the cursor is put on the button and
+// the left button's release goes to the top screen.
 // What happens is printed on standard output ("autoplay: ..." lines), and the
 // actors as this side knows them are written to Logs/actors.txt each second,
 // so a script can compare the two sides.
@@ -17,6 +19,8 @@
 
 namespace GameLogicView {
 
+class HumanGameView;
+
 class NetAutoplay {
 public:
     enum class Role { Host, Join };
@@ -28,17 +32,18 @@ public:
     NetAutoplay(const NetAutoplay&) = delete;
     NetAutoplay& operator=(const NetAutoplay&) = delete;
 
-    // Once per frame, after the logic's update.
-    void Update(int ms);
+    // Once per frame, after the logic's update; `view` is the human view
+    // whose menus it uses (none: it only listens).
+    void Update(int ms, HumanGameView* view);
 
     const std::map<uint16_t, Geometry::Vector3>& GetActors() const { return actors; }
 
 private:
-    void Start();
+    // The next menu step, when the top screen is the one it waits for.
+    void UseMenus(HumanGameView& view);
     void WriteActors() const;
     void Listen(const EventSystem::EventType& type,
                 bool (NetAutoplay::*handler)(const EventSystem::IEvent&));
-    bool OnServerListed(const EventSystem::IEvent& event);
     bool OnJoinConfirmed(const EventSystem::IEvent& event);
     bool OnInitializeGameView(const EventSystem::IEvent& event);
     bool OnStartGame(const EventSystem::IEvent& event);
@@ -52,8 +57,9 @@ private:
 
     Role role;
     std::string actorsPath;
-    bool started = false;
-    bool joining = false;
+    // Menu steps done: host 0 main menu, 1 start menu, 2 started; join 0
+    // main menu, 1 join menu, 2 joined.
+    int step = 0;
     // A real game (not the one behind the menus) is being set up.
     bool realGame = false;
     bool playing = false;

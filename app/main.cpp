@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
 
     GameLogicView::GameRunner::Run(*app);
 
+    const int exitCode = app->GetExitCode();
     ShutDown();
-    return 0;
+    return exitCode;
 }

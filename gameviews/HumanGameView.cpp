@@ -179,7 +179,7 @@ void HumanGameView::StartGraphics() {
         std::fprintf(stderr, "%s: %s\n", kHardwareTitle, kHardwareText);
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kHardwareTitle, kHardwareText,
                                  window != nullptr ? window->GetHandle() : nullptr);
-        if (options.graphics.postQuit) options.graphics.postQuit();
+        if (options.graphics.postQuit) options.graphics.postQuit(0);
     }
     wasWindowed = engine->GetCore() && engine->GetCore()->GetParams().windowed;
 
@@ -542,7 +542,7 @@ void HumanGameView::ClearGame(bool quit) {
         PushScreen(std::make_shared<LoadingScreen>());
     }
     VOnRender(kRenderMs);
-    if (quit && options.graphics.postQuit) options.graphics.postQuit();
+    if (quit && options.graphics.postQuit) options.graphics.postQuit(kQuitExitCode);
 }
 
 bool HumanGameView::OnCloseScreen(const IEvent&) {

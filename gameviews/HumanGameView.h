@@ -59,6 +59,8 @@ public:
     static constexpr uint8_t kNoTeam = 0xFF;
     static constexpr int kRenderMs = 16;
     static constexpr uint32_t kTeamVictoryDelayMs = 10000;
+    // What the program returns after the player left it through the menus.
+    static constexpr int kQuitExitCode = 18;
     // The message of a graphics driver without OpenGL 3.3 core.
     static constexpr const char* kHardwareTitle = "Hardware does not meet requirements";
     static constexpr const char* kHardwareText =

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/gfx/GlDevice.h"
 #include "platform/gfx/OpenGLGraphics.h"
@@ -168,11 +169,20 @@ void DestroyGraphicsWindow(WindowHandle window) {
 
 namespace Platform {
 
-void PostQuitMessage() {
+namespace {
+std::atomic<int> postedExitCode{0};
+}  // namespace
+
+void PostQuitMessage(int exitCode) {
+    postedExitCode = exitCode;
     SDL_Event event;
     SDL_zero(event);
     event.type = SDL_QUIT;
     SDL_PushEvent(&event);
+}
+
+int TakePostedExitCode() {
+    return postedExitCode.exchange(0);
 }
 
 void SetWindowSize(WindowHandle window, int width, int height) {

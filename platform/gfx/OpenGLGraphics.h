@@ -20,8 +20,13 @@ void DestroyGraphicsWindow(WindowHandle window);
 
 namespace Platform {
 
-// Posts SDL's quit event; the main loop ends when it takes it.
-void PostQuitMessage();
+// Posts SDL's quit event with the exit code the program ends with; the main
+// loop ends when it takes it.
+void PostQuitMessage(int exitCode = 0);
+// The exit code of the last quit message posted, reset to 0. The window's
+// message handler takes it with the quit event; a quit that nobody posted (a
+// closed window, SIGINT, SIGTERM) finds 0.
+int TakePostedExitCode();
 
 // Resizes a window's client area; nothing for a null window.
 void SetWindowSize(WindowHandle window, int width, int height);

@@ -38,7 +38,7 @@ struct NullCore {
             return system;
         };
         services.sleep = [this](unsigned) { ++sleeps; };
-        services.postQuit = [this] { ++quits; };
+        services.postQuit = [this](int) { ++quits; };
         return services;
     }
 

@@ -71,6 +71,23 @@ TEST_F(OptionsScreenTest, TheCurrentSizeIsAlwaysOffered) {
     EXPECT_EQ(resolution.GetSelectedIndex(), 1u);
 }
 
+TEST_F(OptionsScreenTest, ListsTheDevicesDisplaySizesOnceEachInItsOrder) {
+    using Platform::DisplayMode;
+    using Platform::Format;
+    null.adapter->modes = {{1024, 768, 60, Format::X8R8G8B8},
+                           {800, 600, 60, Format::X8R8G8B8},
+                           {1024, 768, 75, Format::X8R8G8B8},
+                           {1280, 1024, 60, Format::X8R8G8B8}};
+    StartGraphics();
+    OptionsScreen screen;
+    const std::vector<DisplaySize> expected{{1024, 768}, {800, 600}, {1280, 1024}};
+    EXPECT_EQ(screen.GetModes(), expected);
+    const ButtonGroup& resolution = *screen.GetButtonMan().FindGroup("resolution");
+    ASSERT_EQ(resolution.GetOptions().size(), 3u);
+    EXPECT_EQ(resolution.GetSelectedIndex(), 1u);  // the current 800x600
+    EXPECT_EQ(resolution.GetOptions()[2].caption, "1280x1024");
+}
+
 TEST_F(OptionsScreenTest, LeavingSavesTheChoicesAndSwitchesTheDisplay) {
     StartGraphics();
     {

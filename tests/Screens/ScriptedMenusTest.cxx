@@ -17,6 +17,7 @@
 #include "events/GameFlowEvents.h"
 #include "input/MouseCursor.h"
 #include "tests/TempPath.h"
+#include "tests/support/MenuDriver.h"
 #include "tests/support/ScriptedPlay.h"
 
 extern "C" const char* __asan_default_options() {
@@ -40,49 +41,14 @@ protected:
 
     template <class Screen>
     Screen* Top() const {
-        const auto& screens = play.View().GetScreens();
-        return screens.empty() ? nullptr : dynamic_cast<Screen*>(screens.back().get());
+        return menus.Top<Screen>();
     }
     template <class Screen>
     bool WaitFor(int limit = 300) {
-        return play.FramesUntil([this] { return Top<Screen>() != nullptr; }, limit);
+        return menus.WaitFor<Screen>(limit);
     }
-    MenuScreen& TopMenu() const {
-        return *dynamic_cast<MenuScreen*>(play.View().GetScreens().back().get());
-    }
-
-    // Moves the menu cursor with the mouse until it stands on the point.
-    void MoveCursorTo(float x, float y) {
-        const float width = static_cast<float>(play.View().GetScreenWidth());
-        const float height = static_cast<float>(play.View().GetScreenHeight());
-        for (int i = 0; i < 20; ++i) {
-            const Input::MouseCursor* cursor = Input::MouseCursor::Get();
-            const int dx = static_cast<int>(std::lround((x - cursor->x) * width));
-            const int dy = static_cast<int>(std::lround((y - cursor->y) * height));
-            if (dx == 0 && dy == 0) break;
-            play.MouseMove(dx, dy);
-            play.Frames(2);  // polled in one frame, dispatched in the next
-        }
-        play.Frame();
-    }
-    void Click(const Button& button) {
-        MoveCursorTo(button.GetX(), button.GetY());
-        ASSERT_TRUE(button.IsHovered()) << button.GetName();
-        play.MouseButton(SDL_BUTTON_LEFT, true);
-        play.Frame();
-        play.MouseButton(SDL_BUTTON_LEFT, false);
-        play.Frame();
-    }
-    void Click(const std::string& name) {
-        const std::shared_ptr<Button> button = TopMenu().GetButtonMan().FindButton(name);
-        ASSERT_NE(button, nullptr) << name;
-        Click(*button);
-    }
-    void ClickArrow(const std::string& group, bool right) {
-        ButtonGroup* found = TopMenu().GetButtonMan().FindGroup(group);
-        ASSERT_NE(found, nullptr) << group;
-        Click(*found->GetButtons()[right ? 1 : 0]);
-    }
+    void Click(const std::string& name) { menus.Click(name); }
+    void ClickArrow(const std::string& group, bool right) { menus.ClickArrow(group, right); }
     void Save(const std::string& name) {
         play.Frames(20);  // captions fade in
         play.SaveFrame(::testing::TempDir() + "menus_" + name + ".png");
@@ -107,6 +73,7 @@ protected:
         }
     } userFolder;
     ScriptedPlay play{MenuStart()};
+    TestSupport::MenuDriver menus{play};
     GlobalGameState& state = *GlobalGameState::Instance();
 };
 
@@ -216,8 +183,10 @@ TEST_F(ScriptedMenus, ExitShowsTheClosingScreenAndEndsTheProgram) {
     play.Frames(5);
     Click("TextExit");
     ASSERT_TRUE(WaitFor<ClosingScreen>(5));
-    // The quit message is waiting: the next pass of the main loop ends it.
+    // The quit message is waiting: the next pass of the main loop ends it,
+    // and the program returns the code posted with it.
     EXPECT_FALSE(play.Frame());
+    EXPECT_EQ(App::Get()->GetExitCode(), HumanGameView::kQuitExitCode);
 }
 
 }  // namespace

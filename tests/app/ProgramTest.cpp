@@ -62,9 +62,20 @@ protected:
         fs::remove_all(root, ignored);
     }
 
+    // How a copy is started: from the private game folder unless told
+    // otherwise, with extra arguments and environment.
+    struct Launch {
+        fs::path folder;
+        std::vector<std::string> arguments;
+        std::map<std::string, std::string> environment;
+    };
+
     // Starts the game in the private folder; its output goes to `outputName`.
     // With `ignoringSigint` it starts as a script's background job does.
     pid_t Start(const std::string& outputName, bool ignoringSigint = false) {
+        return Start(outputName, Launch{game, {}, {}}, ignoringSigint);
+    }
+    pid_t Start(const std::string& outputName, const Launch& launch, bool ignoringSigint = false) {
         std::map<std::string, std::string> env;
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text = *entry;
@@ -74,6 +85,8 @@ protected:
         env["XDG_RUNTIME_DIR"] = runtime.string();
         env["SDL_VIDEODRIVER"] = "offscreen";
         env["SDL_AUDIODRIVER"] = "dummy";
+        env.erase("VUMBA_DATA");
+        for (const auto& [key, value] : launch.environment) env[key] = value;
         std::vector<std::string> envText;
         for (const auto& [key, value] : env) envText.push_back(key + "=" + value);
         std::vector<char*> envp;
@@ -87,17 +100,21 @@ protected:
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addchdir_np(&actions, game.c_str());
+        posix_spawn_file_actions_addchdir_np(&actions, launch.folder.c_str());
 
         std::string program = VUMBA_EXECUTABLE;
-        char* argv[] = {program.data(), nullptr};
+        std::vector<std::string> arguments = launch.arguments;
+        std::vector<char*> argv{program.data()};
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
         pid_t pid = -1;
         // An ignored signal stays ignored across the spawn.
         struct sigaction previous {};
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         if (ignoringSigint) sigaction(SIGINT, &ignore, &previous);
-        const int result = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+        const int result =
+            posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
         if (ignoringSigint) sigaction(SIGINT, &previous, nullptr);
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(result, 0) << "could not start " << program;
@@ -203,6 +220,53 @@ TEST_F(ProgramTest, ASecondCopyExitsWithMinusOneWhileTheFirstRuns) {
     // The first copy is unharmed and still ends normally.
     ASSERT_EQ(kill(first, SIGTERM), 0);
     EXPECT_EQ(WaitForExit(first), 0) << ReadFile(root / "first.txt");
+}
+
+// The game finds its data wherever it is started from: above its own
+// program (the repository it was built in), in a folder named with --data
+// or VUMBA_DATA, and it stops with a clear message when the data is missing.
+TEST_F(ProgramTest, FindsItsDataFromAnyStartFolderAndNamesWhatIsMissing) {
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    struct Case {
+        const char* what;
+        Launch launch;
+        bool namedFolder;  // the game's Logs appear in the named folder
+    };
+    const Case cases[] = {
+        {"above the program", {elsewhere, {}, {}}, false},
+        {"--data", {elsewhere, {"--data", game.string()}, {}}, true},
+        {"VUMBA_DATA", {elsewhere, {}, {{"VUMBA_DATA", game.string()}}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ignored;
+        fs::remove_all(game / "Logs", ignored);
+        const pid_t pid = Start("data.txt", c.launch);
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(WaitForWindow(pid)) << ReadFile(root / "data.txt");
+        if (c.namedFolder) {
+            EXPECT_TRUE(fs::exists(game / "Logs" / "GfxLog.html"));
+        }
+        EXPECT_FALSE(fs::exists(elsewhere / "Logs"));
+        ASSERT_EQ(kill(pid, SIGTERM), 0);
+        EXPECT_EQ(WaitForExit(pid), 0) << ReadFile(root / "data.txt");
+    }
+
+    const Case missing[] = {
+        {"--data without data", {elsewhere, {"--data", elsewhere.string()}, {}}, false},
+        {"VUMBA_DATA without data", {game, {}, {{"VUMBA_DATA", elsewhere.string()}}}, false},
+    };
+    for (const Case& c : missing) {
+        SCOPED_TRACE(c.what);
+        const pid_t pid = Start("missing.txt", c.launch);
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(WaitForExit(pid), 1);
+        const std::string output = ReadFile(root / "missing.txt");
+        EXPECT_NE(output.find("Vumba cannot find its game data"), std::string::npos) << output;
+        EXPECT_NE(output.find(elsewhere.string()), std::string::npos) << output;
+        EXPECT_NE(output.find("--data FOLDER"), std::string::npos) << output;
+    }
 }
 
 }  // namespace

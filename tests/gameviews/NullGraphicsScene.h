@@ -18,7 +18,7 @@ public:
         Gfx::CoreServices services;
         services.createSystem = [this] { return Platform::CreateNullGraphicsSystem(adapter); };
         services.sleep = [](unsigned) {};
-        services.postQuit = [] {};
+        services.postQuit = [](int) {};
         Gfx::GfxEngine::Create(services);
         Gfx::GfxEngine::Instance()->Initialize(nullptr, Gfx::DisplaySettings{800, 600, 0, true});
         Gfx::DrawScreen::Create();

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/net/UdpSocket.h"
+#include "tests/support/LoopbackPort.h"
 
 extern char** environ;
 
@@ -48,18 +48,6 @@ std::map<int, std::vector<float>> ReadActors(const fs::path& path) {
     return actors;
 }
 
-// A port free on both loopback addresses the two copies bind.
-uint16_t FreePort() {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        Platform::UdpSocket first;
-        if (!first.Open() || !first.Bind("127.0.0.1", 0)) continue;
-        const uint16_t port = first.GetBoundPort();
-        Platform::UdpSocket second;
-        if (second.Open() && second.Bind("127.0.0.2", port)) return port;
-    }
-    return 0;
-}
-
 class TwoGamesTest : public ::testing::Test {
 protected:
     struct Game {
@@ -72,7 +60,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "vumba-twogames-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
-        port = FreePort();
+        port = TestSupport::FreeLoopbackPort();
         ASSERT_NE(port, 0);
     }
     void TearDown() override {

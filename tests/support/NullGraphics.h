@@ -14,7 +14,7 @@ inline Gfx::CoreServices NullGraphics(
     Gfx::CoreServices services;
     services.createSystem = [adapter] { return Platform::CreateNullGraphicsSystem(adapter); };
     services.sleep = [](unsigned) {};
-    services.postQuit = [] {};
+    services.postQuit = [](int) {};
     return services;
 }
 
