@@ -9,6 +9,7 @@
 #include "AI/AIMan.h"
 #include "AI/BotGameView.h"
 #include "AI/TeamMan.h"
+#include "gamelogic/Player.h"
 #include "tests/AI/BotMatch.h"
 
 namespace AI {
@@ -40,9 +41,11 @@ TEST_P(BotMatchOnEveryLevel, BotsGoAboutTheirGoalsAndThrow) {
     }
     match.RunUntil([] { return false; }, 20 * 1000);
     Report("level " + std::to_string(GetParam()), match);
-    // Every bot has a role and a goal, and they move and throw.
+    // Every living bot has a role (a dead one waits for its respawn without),
+    // and they move and throw.
     for (const auto& team : ai->GetTeams()) {
         for (const auto& bot : team->GetBots()) {
+            if (bot->GetPlayer() == nullptr || bot->GetPlayer()->IsDead()) continue;
             EXPECT_NE(bot->GetRole(), ROLE_NONE) << bot->GetBotName();
         }
     }
