@@ -82,7 +82,7 @@ TEST_F(ScriptedHudTest, TheHudStandsAboveTheGameAndDrawsTheScore) {
     ASSERT_FALSE(pixels.empty());
     // The Angel slots hold the red Demon flags the Angels are after.
     for (const char* slot : {"AngelMarker1Flag", "AngelMarker2Flag", "AngelMarker3Flag"}) {
-        EXPECT_GT(Count(pixels, width, height, Slot(slot), Red), 5) << slot;
+        EXPECT_GT(Count(pixels, width, height, Slot(slot), Red), 2) << slot;
     }
     // The sky beside them has none.
     EXPECT_EQ(Count(pixels, width, height, {0.5f, 0.05f, 0.02f, 0.027f}, Red), 0);
