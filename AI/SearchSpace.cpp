@@ -186,41 +186,30 @@ void SearchSpace::MarkFootprint(const Geometry::Vector3& centre,
         }
     }
 
-    // The samples lo, lo + 1, ... below hi. A box reaching past the grid is
-    // first cut to the grid plus a cell on each side, keeping the samples'
-    // offsets, so a huge or far-off box costs no more than the grid.
-    struct Samples {
-        double first = 0.0;
-        long count = 0;
+    // Every cell the box covers by more than a sliver on each axis, so that
+    // an object whose sides fall inside cells (a flag is 1.8 wide) blocks
+    // all the cells it stands in, while a block that settled a hair off the
+    // grid still marks only its own cells. Cut to the grid, so a huge box
+    // costs no more than the grid.
+    struct Span {
+        int first = 0;
+        int last = -1;
     };
-    auto samples = [](double low, double high, double gridMin, double gridMax) {
-        Samples out;
-        if (!(low < high) || high < gridMin || low > gridMax) return out;
-        if (low < gridMin - 1.0) {
-            // Far below, a float has no fraction left to keep.
-            low = gridMin - low > 1.0e7 ? gridMin - 1.0 : low + std::floor(gridMin - 1.0 - low);
-        }
-        high = std::min(high, gridMax + 1.0);
-        out.first = low;
-        out.count = static_cast<long>(std::ceil(high - low));
+    auto span = [](double low, double high, double gridMin, int size) {
+        Span out;
+        if (!(low < high)) return out;
+        const double first = std::floor(low - gridMin + kFootprintSliver);
+        const double last = std::ceil(high - gridMin - kFootprintSliver) - 1.0;
+        out.first = static_cast<int>(std::max(first, 0.0));
+        out.last = static_cast<int>(std::min(last, static_cast<double>(size) - 1.0));
         return out;
     };
-    const Samples xs = samples(lo.x, hi.x, minX, maxX);
-    const Samples ys = samples(lo.y, hi.y, minY, maxY);
-    const Samples zs = samples(lo.z, hi.z, minZ, maxZ);
-    for (long i = 0; i < xs.count; ++i) {
-        const float x = static_cast<float>(xs.first + double(i));
-        if (x < minX) continue;
-        for (long j = 0; j < ys.count; ++j) {
-            const float y = static_cast<float>(ys.first + double(j));
-            if (y < minY) continue;
-            for (long k = 0; k < zs.count; ++k) {
-                const float z = static_cast<float>(zs.first + double(k));
-                if (z < minZ) continue;
-                SetCellAt({x, y, z}, blocked);
-            }
-        }
-    }
+    const Span xs = span(lo.x, hi.x, minX, width);
+    const Span ys = span(lo.y, hi.y, minY, height);
+    const Span zs = span(lo.z, hi.z, minZ, depth);
+    for (int x = xs.first; x <= xs.last; ++x)
+        for (int y = ys.first; y <= ys.last; ++y)
+            for (int z = zs.first; z <= zs.last; ++z) SetCell(x, y, z, blocked);
 }
 
 void SearchSpace::LogDroppedFootprint(const Geometry::Vector3& centre,

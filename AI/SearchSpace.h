@@ -42,6 +42,8 @@ public:
     // Footprints with a corner beyond this distance are dropped: past 2^24 a
     // float no longer moves by one, so the box cannot be walked cell by cell.
     static constexpr float kMaxFootprintCoordinate = 16000000.0f;
+    // How much of a cell a box must cover on an axis to block it.
+    static constexpr double kFootprintSliver = 0.05;
 
     // Bounds all 0 and no columns until Reset or SetBounds. Listens from the
     // start to "LtVUpdatePlaceBlock", "LtVUpdateDetachBlock",
@@ -99,9 +101,9 @@ public:
     // The cell of a world point.
     void SetCellAt(const Geometry::Vector3& worldPoint, bool blocked);
 
-    // Sets or clears every cell under an axis-aligned box: the points min,
-    // min + 1, ... below max on each axis, each through WorldToCell. A unit
-    // block touches exactly the cell of its lower corner.
+    // Sets or clears every cell an axis-aligned box covers by more than
+    // kFootprintSliver on each axis. A unit block touches exactly the cell of
+    // its lower corner; a box whose sides fall inside cells takes them all.
     void MarkFootprint(const Geometry::Vector3& centre, const Geometry::Vector3& halfExtents,
                        bool blocked);
     static void LogDroppedFootprint(const Geometry::Vector3& centre,

@@ -92,7 +92,17 @@ void StrategyMan::PlanSearches() {
     if (requests.empty() || ai == nullptr || teamMan == nullptr) return;
     const StrategyRequest& request = *requests.front();
     GameLogicView::Flag* flag = ChooseTargetFlag(request.position);
-    if (flag == nullptr) return;  // tried again next frame
+    if (flag == nullptr) {
+        // A flag carried or lying about comes home again, so the request
+        // waits for it. Once every enemy flag has been captured none ever
+        // will: the bot hunts instead of standing there for the rest of the
+        // game, and the requests behind it get their turn.
+        if (!EnemyHasFlags()) {
+            ServeWithoutFlags(request);
+            FinishRequest();
+        }
+        return;
+    }
     targetFlagId = flag->GetId();
 
     Geometry::Vector3 goal = flag->GetActor()->GetPosition();
@@ -165,33 +175,61 @@ void StrategyMan::ServeFailedSearch(const StrategyRequest& request) {
                                FollowPathTo(spot->standPoint), ThrowAt(spot->wallPoint)});
         if (planned) bot->SetTargetBlock(bomb->GetActor()->GetId());
     } else {
-        std::vector<GameLogicView::Player*> enemies;
-        if (const TeamMan* other = ai->FindTeam(OtherTeam(teamMan->GetTeam()))) {
-            other->CollectPlayers(enemies);
-        }
-        const GameLogicView::Player* nearest = nullptr;
-        float nearestDistance = 0.0f;
-        const Geometry::Vector3 from =
-            bot->GetPlayer() != nullptr ? bot->GetPlayer()->GetPosition() : request.position;
-        for (const GameLogicView::Player* enemy : enemies) {
-            const float distance =
-                Geometry::LengthSquared(Geometry::Subtract(enemy->GetPosition(), from));
-            if (nearest == nullptr || distance < nearestDistance) {
-                nearest = enemy;
-                nearestDistance = distance;
-            }
-        }
-        if (nearest == nullptr) {
-            Utility::GfxLog().Write(Utility::LOG_WARNING,
-                                    "StrategyMan::Update: no enemy to hunt for bot %u",
-                                    static_cast<unsigned>(bot->GetActorId()));
-            return;
-        }
-        PlanStep hunt{"Hunt", MachineArgs{}};
-        hunt.args.targetId = nearest->GetActorId();
-        planned = StartPlanOf(*bot, {hunt});
+        planned = HuntNearestEnemy(*bot, request.position);
     }
     if (planned && bot->GetRole() != ROLE_OFFENSE) teamMan->SetRole(*bot, ROLE_OFFENSE);
+}
+
+bool StrategyMan::HuntNearestEnemy(BotGameView& bot, const Geometry::Vector3& asked) const {
+    AIMan* ai = AIMan::Get();
+    if (ai == nullptr || teamMan == nullptr) return false;
+    std::vector<GameLogicView::Player*> enemies;
+    if (const TeamMan* other = ai->FindTeam(OtherTeam(teamMan->GetTeam()))) {
+        other->CollectPlayers(enemies);
+    }
+    const GameLogicView::Player* nearest = nullptr;
+    float nearestDistance = 0.0f;
+    const Geometry::Vector3 from =
+        bot.GetPlayer() != nullptr ? bot.GetPlayer()->GetPosition() : asked;
+    for (const GameLogicView::Player* enemy : enemies) {
+        const float distance =
+            Geometry::LengthSquared(Geometry::Subtract(enemy->GetPosition(), from));
+        if (nearest == nullptr || distance < nearestDistance) {
+            nearest = enemy;
+            nearestDistance = distance;
+        }
+    }
+    if (nearest == nullptr) {
+        Utility::GfxLog().Write(Utility::LOG_WARNING,
+                                "StrategyMan::Update: no enemy to hunt for bot %u",
+                                static_cast<unsigned>(bot.GetActorId()));
+        return false;
+    }
+    PlanStep hunt{"Hunt", MachineArgs{}};
+    hunt.args.targetId = nearest->GetActorId();
+    return StartPlanOf(bot, {hunt});
+}
+
+bool StrategyMan::EnemyHasFlags() const {
+    AIMan* ai = AIMan::Get();
+    if (teamMan == nullptr || ai == nullptr || ai->GetLogic() == nullptr) return false;
+    for (const auto& entry : ai->GetLogic()->GetFlagMan().GetFlags()) {
+        const GameLogicView::Flag& flag = entry.second;
+        if (flag.GetTeam() == OtherTeam(teamMan->GetTeam()) &&
+            flag.GetState() != GameLogicView::kFlagCaptured) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void StrategyMan::ServeWithoutFlags(const StrategyRequest& request) {
+    AIMan* ai = AIMan::Get();
+    BotGameView* bot = ai != nullptr ? ai->FindBot(request.bot) : nullptr;
+    if (bot == nullptr || bot->GetGoalName() != kGoalStrategy) return;
+    if (HuntNearestEnemy(*bot, request.position) && bot->GetRole() != ROLE_OFFENSE) {
+        teamMan->SetRole(*bot, ROLE_OFFENSE);
+    }
 }
 
 void StrategyMan::FinishRequest() {

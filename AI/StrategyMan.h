@@ -16,6 +16,7 @@ class Flag;
 
 namespace AI {
 
+class BotGameView;
 class TeamMan;
 
 struct StrategyRequest {
@@ -58,6 +59,11 @@ public:
 private:
     void ServeFoundPath(const StrategyRequest& request);
     void ServeFailedSearch(const StrategyRequest& request);
+    // The other team has no flag left to take: the bot hunts.
+    void ServeWithoutFlags(const StrategyRequest& request);
+    bool HuntNearestEnemy(BotGameView& bot, const Geometry::Vector3& asked) const;
+    // Whether the other team still has a flag that is not captured.
+    bool EnemyHasFlags() const;
 
     bool ready = false;
     FlagSearchOutcome outcome;

@@ -120,6 +120,32 @@ TEST_F(SearchSpaceTest, ABoxMarksEveryCellItCovers) {
     grid.MarkFootprint({std::numeric_limits<float>::quiet_NaN(), 0, 0}, {1, 1, 1}, true);
 }
 
+TEST_F(SearchSpaceTest, ABoxBlocksEveryCellItStandsInButNotTheCellsItBarelyTouches) {
+    struct Case {
+        const char* what;
+        Vector3 centre, half;
+        int firstX, lastX;
+    } cases[] = {
+        // A flag, 1.8 wide on a cell's middle: its sides reach into the
+        // cells on both sides, where a bot walking the grid would bump it.
+        {"flag", {-19.5f, 1.5f, 0.5f}, {0.9f, 1.5f, 0.5f}, 229, 231},
+        {"a hair low", {3.48f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, 253, 253},
+        {"a hair high", {3.52f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, 253, 253},
+        {"a third into the next cell", {3.83f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, 253, 254},
+    };
+    for (const Case& c : cases) {
+        grid.InitGrid();
+        grid.MarkFootprint(c.centre, c.half, true);
+        for (int x = c.firstX - 2; x <= c.lastX + 2; ++x) {
+            EXPECT_EQ(grid.IsBlocked(x, 0, 250), x >= c.firstX && x <= c.lastX)
+                << c.what << " " << x;
+        }
+        // Clearing the same box frees all it took.
+        grid.MarkFootprint(c.centre, c.half, false);
+        for (int x = c.firstX; x <= c.lastX; ++x) EXPECT_FALSE(grid.IsBlocked(x, 0, 250)) << c.what;
+    }
+}
+
 TEST_F(SearchSpaceTest, BoxesBeyondAnyLevelAreDroppedAtOnce) {
     // A peer's block event with a corner this far out used to spin for ever:
     // each float step past 2^24 no longer moves the sample.
@@ -250,9 +276,9 @@ TEST_F(SearchSpaceTest, TheWalkTestAlsoNeedsGroundUnderEveryCell) {
     const GridCell near{105, 3, 100}, far{120, 3, 100};
     EXPECT_TRUE(grid.IsLineClear(near, far));  // sight crosses the gap
     EXPECT_FALSE(grid.IsWalkClear(near, far));
-    EXPECT_TRUE(grid.IsWalkClear(near, GridCell{110, 3, 100}));  // to the ledge's end
+    EXPECT_TRUE(grid.IsWalkClear(near, GridCell{110, 3, 100}));   // to the ledge's end
     EXPECT_FALSE(grid.IsWalkClear(near, GridCell{111, 3, 100}));  // one step into the air
-    for (int x = 111; x <= 114; ++x) Block(x, 2, 100);  // a bridge
+    for (int x = 111; x <= 114; ++x) Block(x, 2, 100);            // a bridge
     EXPECT_TRUE(grid.IsWalkClear(near, far));
     // The floor of the grid is ground.
     EXPECT_TRUE(grid.IsWalkClear(GridCell{200, 0, 200}, GridCell{230, 0, 210}));

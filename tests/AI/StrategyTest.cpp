@@ -120,6 +120,25 @@ TEST_F(StrategyTest, WithNoEnemyFlagAtHomeTheRequestWaits) {
     EXPECT_EQ(Strategy().GetRequests().size(), 1u);
 }
 
+TEST_F(StrategyTest, OnceEveryEnemyFlagIsCapturedTheBotHuntsAndTheQueueMoves) {
+    const uint16_t teammate = scene.AddBot(0, {2, 1, 0});
+    scene.Frame();
+    plans.Clear();
+    scene.Bot(teammate).SetGoalName("STRATEGY");
+    scene.Logic().GetFlagMan().FindFlag(flag->GetId())->MarkCaptured();
+    Team().RequestStrategy(bot, {0, 1, 0});
+    Team().RequestStrategy(teammate, {2, 1, 0});
+    for (int i = 0; i < 2; ++i) {
+        Strategy().PlanSearches();
+        Strategy().Update();
+    }
+    EXPECT_EQ(plans.Machines(), (Strings{"Hunt", "Hunt"}));
+    EXPECT_EQ(plans.made[0].args.targetId, enemy);
+    EXPECT_TRUE(Strategy().GetRequests().empty());
+    EXPECT_TRUE(Strategy().IsReady());
+    EXPECT_EQ(Strategy().GetStatus(), FlagSearchOutcome::IDLE);
+}
+
 TEST_F(StrategyTest, AFoundWayIsFollowedToTheFlag) {
     SearchEnds(FlagSearchOutcome::FOUND);
     ASSERT_EQ(plans.made.size(), 1u);

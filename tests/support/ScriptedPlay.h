@@ -39,6 +39,10 @@ public:
         bool behindMenu = false;
         int width = 320;
         int height = 240;
+        // The start menu's level choice (0 to 4) and the option that spares
+        // a new player the tutorial.
+        std::uint8_t level = 0;
+        bool skipTutorial = false;
         // Extra "key = value" lines for sections of the shipped Config.ini,
         // as {section, line}; they go in front of the section's own keys, so
         // they win.
@@ -53,6 +57,9 @@ public:
         user.width = static_cast<unsigned>(options.width);
         user.height = static_cast<unsigned>(options.height);
         user.antialiasing = 0;
+        user.skiptutorial = options.skipTutorial;
+        GlobalGameState::Instance()->ApplyOptionFlags();
+        GlobalGameState::Instance()->SetFlag(FLAG_LEVEL, options.level);
         configPath = WriteConfig(options);
 
         app = App::Create("vumba-scripted", nullptr);

@@ -1,0 +1,173 @@
+// The bots in the game a player starts (the App window, GameRunner, the
+// game's logic and human view with the shipped Config/): they fill both
+// teams and play, and in a new player's first game one of them comes over
+// and teaches the game lesson by lesson.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AI/AIMan.h"
+#include "AI/BotGameView.h"
+#include "AI/HumanMember.h"
+#include "AI/SML/statemch.h"
+#include "AI/TeamMan.h"
+#include "AI/Tutorial.h"
+#include "events/ActorEvents.h"
+#include "events/BlockEvents.h"
+#include "events/EventManager.h"
+#include "events/EventRegistry.h"
+#include "gamelogic/Player.h"
+#include "gamelogic/PlayerManager.h"
+#include "tests/support/ScriptedPlay.h"
+
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
+namespace {
+
+using TestSupport::ScriptedPlay;
+
+// Counts the events of the given names that the bots' actors (or anyone)
+// cause, by name.
+class EventCounter {
+public:
+    explicit EventCounter(const std::vector<const char*>& names) {
+        for (const char* name : names) {
+            EventSystem::EventManager::Get().AddListener(EventSystem::EventType(name), &registry,
+                                                         [this](const EventSystem::IEvent& event) {
+                                                             ++counts[event.GetName()];
+                                                             if (onEvent) onEvent(event);
+                                                             return false;
+                                                         });
+        }
+    }
+    std::size_t Count(const std::string& name) const {
+        const auto found = counts.find(name);
+        return found != counts.end() ? found->second : 0;
+    }
+    std::function<void(const EventSystem::IEvent&)> onEvent;
+
+private:
+    std::map<std::string, std::size_t> counts;
+    EventSystem::EventRegistry registry;
+};
+
+ScriptedPlay::Options Start(bool skipTutorial) {
+    ScriptedPlay::Options options;
+    options.skipTutorial = skipTutorial;
+    return options;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::shared_ptr<AI::BotGameView>> AllBots() {
+    std::vector<std::shared_ptr<AI::BotGameView>> bots;
+    if (AI::AIMan* ai = AI::AIMan::Get()) {
+        for (const auto& team : ai->GetTeams()) {
+            bots.insert(bots.end(), team->GetBots().begin(), team->GetBots().end());
+        }
+    }
+    return bots;
+}
+
+float Distance(const Geometry::Vector3& a, const Geometry::Vector3& b) {
+    return Geometry::Length(Geometry::Subtract(a, b));
+}
+
+TEST(ScriptedBots, BothTeamsPlayInTheGameAPlayerStarts) {
+    ScriptedPlay play(Start(/*skipTutorial*/ true));
+    ASSERT_TRUE(play.IsUp());
+    ASSERT_TRUE(play.WaitForLocalPlayer());
+    std::map<std::uint16_t, std::size_t> throwsBy;
+    EventCounter events({"LtoVUpdateThrowBlock"});
+    events.onEvent = [&](const EventSystem::IEvent& event) {
+        if (const auto* t = event.GetDataAs<EventTypes::EventUpdateThrowBlockData>()) {
+            ++throwsBy[t->throwerId];
+        }
+    };
+    const auto bots = AllBots();
+    ASSERT_GE(bots.size(), 6u);
+    std::map<std::uint16_t, Geometry::Vector3> start;
+    for (const auto& bot : bots) start[bot->GetActorId()] = bot->GetPlayer()->GetPosition();
+
+    std::set<std::string> goals;
+    for (int frame = 0; frame < 300; ++frame) {
+        play.Frame(33);
+        for (const auto& bot : bots) goals.insert(bot->GetGoalName());
+    }
+    // Every team has its bots; they spread out from their spawn points,
+    // guard and attack, and throw at each other.
+    std::size_t moved = 0, threw = 0;
+    for (const auto& bot : bots) {
+        if (Distance(start[bot->GetActorId()], bot->GetPlayer()->GetPosition()) > 3.0f) ++moved;
+        if (throwsBy[bot->GetActorId()] > 0) ++threw;
+    }
+    EXPECT_GE(moved, bots.size() / 2) << "bots that moved";
+    EXPECT_GE(threw, 2u) << "bots that threw";
+    EXPECT_TRUE(goals.count("GUARD")) << "no bot guarded";
+    EXPECT_TRUE(goals.count("STRATEGY") || goals.count("ATTACK")) << "no bot attacked";
+}
+
+TEST(ScriptedBots, ANewPlayersTutorWalksUpAndTeaches) {
+    ScriptedPlay play(Start(/*skipTutorial*/ false));
+    ASSERT_TRUE(play.IsUp());
+    ASSERT_TRUE(play.WaitForLocalPlayer());
+    const std::uint16_t me = play.View().GetLocalPlayerId();
+    AI::HumanMember* pupil = nullptr;
+    AI::BotGameView* tutor = nullptr;
+    ASSERT_TRUE(play.FramesUntil(
+        [&] {
+            for (const auto& bot : AllBots()) {
+                if (bot->GetGoalName() != "TUTORIAL") continue;
+                tutor = bot.get();
+                pupil = bot->GetTeamMan()->FindHuman(me);
+            }
+            return tutor != nullptr;
+        },
+        300, 33));
+    ASSERT_NE(pupil, nullptr);
+    EXPECT_EQ(pupil->tutor, tutor->GetActorId());
+    std::size_t tutorLines = 0;
+    EventCounter bubbles({"LtVCreateSpeechBubble"});
+    bubbles.onEvent = [&](const EventSystem::IEvent& event) {
+        const auto* line = event.GetDataAs<EventTypes::EventCommandCreateSpeechBubbleData>();
+        if (line != nullptr && line->actorId == tutor->GetActorId() && line->tutorial == 1) {
+            ++tutorLines;
+        }
+    };
+    ASSERT_TRUE(play.FramesUntil(
+        [&] {
+            const AI::StateMachine* top = tutor->GetStateMachine();
+            return top != nullptr && top->GetName() == "Tutorial";
+        },
+        600, 33))
+        << "the tutor did not arrive";
+    // It stops within 4 units (the last frame's step may carry it a little
+    // further in), facing the player, and starts with the intro.
+    play.Frames(30, 33);
+    EXPECT_LE(Distance(tutor->GetPlayer()->GetPosition(), play.LocalActor()->GetPosition()), 4.0f);
+    AI::StateMachine* lesson = tutor->GetStateMachine();
+    ASSERT_EQ(lesson->GetName(), "Tutorial");
+    EXPECT_GE(tutorLines, 1u) << "no intro line";
+
+    // The throw lesson waits for the player's throw (the left button).
+    ASSERT_TRUE(
+        play.FramesUntil([&] { return lesson->GetSubstate() == AI::Tutorial::THROW; }, 150, 33));
+    play.MouseButton(SDL_BUTTON_LEFT, true);
+    play.Frames(2, 33);
+    play.MouseButton(SDL_BUTTON_LEFT, false);
+    ASSERT_TRUE(play.FramesUntil([&] { return pupil->hasThrown; }, 30, 33));
+    EXPECT_TRUE(
+        play.FramesUntil([&] { return lesson->GetSubstate() == AI::Tutorial::PICK_UP; }, 10, 33));
+    EXPECT_FALSE(pupil->tutorialDone);
+}
+
+}  // namespace
