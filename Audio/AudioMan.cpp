@@ -94,6 +94,13 @@ void AudioMan::ReadEffect(const std::string& section) {
     const bool hasPositional = ini.GetValue(section, "positional", effect.positional);
     const bool hasType = ini.GetValue(section, "type", typeName);
     if (hasResource && hasLoop && hasPositional && hasType) effect.type = TypeIndex(typeName);
+    // Each name is read once, so a sound the game asks for but the file lacks
+    // is reported once and then stays silent.
+    if (!hasResource) {
+        Utility::GfxLog().Write(Utility::LOG_WARNING,
+                                "AudioMan::ReadEffect: no sound effect named %s in %s",
+                                section.c_str(), effectsPath.c_str());
+    }
     ini.GetValue(section, "gain", effect.gain);
     ini.GetValue(section, "preload", effect.preload);
     effects[section] = effect;

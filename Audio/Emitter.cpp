@@ -58,10 +58,12 @@ void Emitter::SetGain(float g) {
 }
 
 void Emitter::Play() {
+    stopped = false;
     if (source != 0) alSourcePlay(source);
 }
 
 void Emitter::Stop() {
+    stopped = true;
     if (source != 0) alSourceStop(source);
 }
 

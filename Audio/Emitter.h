@@ -31,7 +31,10 @@ public:
     void SetGain(float g);
     float GetGain() const { return gain; }
     void Play();
+    // A stopped emitter stays stopped until it is played again: a stream
+    // does not take it for one that ran dry.
     void Stop();
+    bool WasStopped() const { return stopped; }
     void SetPosition(const std::array<float, 3>& p);
     const std::array<float, 3>& GetPosition() const { return position; }
     ALint GetState() const;
@@ -54,6 +57,7 @@ private:
     bool loop = false;
     int type = kNoSoundType;
     float gain = 1.0f;
+    bool stopped = false;
 };
 
 // True for the states in which a source still holds its sound.

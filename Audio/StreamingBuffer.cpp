@@ -201,6 +201,9 @@ bool StreamingBuffer::Update() {
     alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
     alGetSourcei(source, AL_SOURCE_STATE, &state);
     if (state == AL_PLAYING || state == AL_INITIAL) return true;
+    // Stopped on purpose (a track faded out or called off): it stays
+    // stopped, and the pool frees it.
+    if (attachedEmitter->WasStopped()) return false;
     if (queued > 0) {
         alSourcePlay(source);
         return true;

@@ -37,7 +37,7 @@ std::array<float, 3> ToArray(const Geometry::Vector3& v) {
 
 bool ReducedDetail() {
     GlobalGameState* state = GlobalGameState::Instance();
-    return state && (state->GetFlag(FLAG_LOW_DETAIL) || state->GetFlag(FLAG_LOW_DETAIL_BATTERY));
+    return state && state->IsReducedDetail();
 }
 
 enum ContactClass { CONTACT_OTHER, CONTACT_PLAYER, CONTACT_BLOCK, CONTACT_GROUND };

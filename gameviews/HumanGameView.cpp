@@ -37,6 +37,7 @@
 #include "gameviews/ViewActorMan.h"
 #include "gameviews/ViewAssets.h"
 #include "gameviews/ViewBlockMan.h"
+#include "gameviews/ViewFlagMan.h"
 #include "gameviews/ViewHud.h"
 #include "gameviews/ViewPlayer.h"
 #include "gameviews/ViewPlayerMan.h"
@@ -399,8 +400,10 @@ void HumanGameView::CreateGameManagers() {
     // block manager, the HUD and the process manager; behind the main menu
     // also the backdrop camera (CameraPoints).
     scene = std::make_unique<SceneViews>(menuMode, &processManager, viewHud);
-    // The flag manager (ViewFlagMan) is made here, wired to the block
-    // manager, the HUD, the process manager and the actor manager.
+    flagMan = std::make_unique<ViewFlagMan>(&scene->GetBlocks(), viewHud, &processManager,
+                                            &scene->GetActors());
+    // No countdowns over the flags behind the main menu.
+    flagMan->SetCountdownsShown(!menuMode);
     if (!menuMode) {
         cues = std::make_unique<CueManager>();
         static const bool noBubbles = SpeechBubbleMan::AreDisabled(options.configPath);
@@ -602,8 +605,7 @@ bool HumanGameView::OnCreateActor(const IEvent& event) {
     // The scene hands the new view actor to the managers of its type, the
     // backdrop camera takes flags, and the camera follows the local player.
     const std::shared_ptr<ViewActor> viewActor = scene->AddActor(*actor);
-    // Flags go to the flag manager (ViewFlagMan::AddFlag) here.
-    (void)viewActor;
+    if (flagMan && viewActor->IsOfType(ActorTypes::Flag())) flagMan->AddFlag(viewActor);
     return false;
 }
 
@@ -625,7 +627,10 @@ bool HumanGameView::OnJoinConfirmed(const IEvent& event) {
     joined = true;
     SetLocalPlayer(ids->playerId, ids->team);
     GlobalGameState::Instance()->SetFlag(FLAG_TEAM, ids->team);
-    // ViewFlagMan learns the local team here.
+    if (flagMan) {
+        flagMan->SetLocalPlayerId(ids->playerId);
+        flagMan->SetLocalTeam(ids->team);
+    }
     if (scene) scene->SetLocalPlayer(ids->playerId, ids->team);
     if (Gfx::DrawScreen* screen = Screen()) screen->AttachCamera(localPlayerId);
     // The HUD learns the local team here.

@@ -132,6 +132,7 @@ public:
     // where the game has none (no cues or bubbles behind the main menu).
     SceneViews* GetScene() const { return scene.get(); }
     CueManager* GetCues() const { return cues.get(); }
+    ViewFlagMan* GetFlagMan() const { return flagMan.get(); }
     SpeechBubbleMan* GetSpeechBubbles() const { return bubbles.get(); }
     EffectEventHandler& GetEffects() { return effects; }
     // The HUD screen's side that the scene talks to; null without a HUD.
@@ -185,7 +186,7 @@ private:
     // deleted in DeleteGameManagers). The scene holds the actor, player and
     // block managers and, behind the main menu, the backdrop camera.
     std::unique_ptr<SceneViews> scene;
-    std::shared_ptr<ViewFlagMan> flagMan;
+    std::unique_ptr<ViewFlagMan> flagMan;
     std::unique_ptr<SpeechBubbleMan> bubbles;
     std::unique_ptr<CueManager> cues;
 

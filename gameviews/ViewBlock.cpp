@@ -12,7 +12,7 @@ namespace {
 
 bool ReducedDetail() {
     const GlobalGameState* state = GlobalGameState::Instance();
-    return state && (state->GetFlag(FLAG_LOW_DETAIL) || state->GetFlag(FLAG_LOW_DETAIL_BATTERY));
+    return state && state->IsReducedDetail();
 }
 
 }  // namespace

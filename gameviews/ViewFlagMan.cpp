@@ -129,6 +129,7 @@ void ViewFlagMan::StopCountdown(uint16_t flagId) {
 
 void ViewFlagMan::StartCountdown(uint16_t flagId) {
     StopCountdown(flagId);
+    if (!countdownsShown) return;
     auto countdown = std::make_shared<FlagRespawnProc>(FindFlag(flagId));
     countdowns[flagId] = countdown;
     if (processes) processes->Attach(countdown);

@@ -53,6 +53,8 @@ public:
     // Markers for every flag of the other team.
     void SetLocalTeam(uint8_t team);
     void SetLocalPlayerId(uint16_t id) { localPlayerId = id; }
+    // Off behind the main menu: dropped flags then count down unseen.
+    void SetCountdownsShown(bool shown) { countdownsShown = shown; }
     std::shared_ptr<ViewFlag> FindFlag(uint16_t id) const;
     // Drops the view of the flag the team has captured.
     void RemoveFlag(uint16_t id, uint8_t capturingTeam);
@@ -90,6 +92,7 @@ private:
     ViewActorMan* actors = nullptr;
     uint32_t capturesTeam0 = 0;
     uint32_t capturesTeam1 = 0;
+    bool countdownsShown = true;
     EventSystem::EventRegistry listeners;
 };
 

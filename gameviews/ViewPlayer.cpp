@@ -22,7 +22,7 @@ const Geometry::Vector3 kAuraOffset{0.0f, -1.0f, 0.0f};
 
 bool ReducedDetail() {
     const GlobalGameState* state = GlobalGameState::Instance();
-    return state && (state->GetFlag(FLAG_LOW_DETAIL) || state->GetFlag(FLAG_LOW_DETAIL_BATTERY));
+    return state && state->IsReducedDetail();
 }
 
 // 0.5 x whole part of (2 |v| + 0.5): the nearest multiple of a half.

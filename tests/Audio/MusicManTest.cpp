@@ -104,6 +104,37 @@ TEST_F(Music, StopBeforeTheFadeBeganKeepsTheTrackSilentAndFreesItsSource) {
     EXPECT_EQ(audio->GetPool().GetFreeCount(), 8u);
 }
 
+TEST_F(Music, AStoppedStreamStaysStoppedThroughTheFramesUpkeep) {
+    // The frame's stream upkeep must not take a track that faded out, or one
+    // called off while it fades in, for a stream that ran dry.
+    music.SetTrackName(0, "LoopOgg");
+    const auto frames = [this](int count, int ms) {
+        for (int frame = 0; frame < count; ++frame) {
+            processes.UpdateProcesses(ms);
+            audio->UpdateStreams();
+            audio->UpdateEmitters();
+        }
+    };
+    music.ChangeTrack(0);
+    frames(1, 1);
+    std::shared_ptr<Audio::Emitter> faded = music.GetSlot(0);
+    ASSERT_NE(faded, nullptr);
+    ASSERT_EQ(faded->GetState(), AL_PLAYING);
+    music.ChangeTrack(1);
+    frames(3, static_cast<int>(MusicMan::FadeOutTime()));
+    EXPECT_FALSE(faded->HasSource()) << "the faded-out stream plays on unheard";
+
+    music.ChangeTrack(0);
+    frames(1, 1);
+    std::shared_ptr<Audio::Emitter> stopped = music.GetSlot(0);
+    ASSERT_NE(stopped, nullptr);
+    ASSERT_EQ(stopped->GetState(), AL_PLAYING);
+    music.Stop();
+    frames(3, static_cast<int>(MusicMan::FadeInTime()));
+    EXPECT_FALSE(stopped->HasSource()) << "the stopped stream plays on";
+    EXPECT_TRUE(audio->GetPool().GetActive().empty());
+}
+
 TEST_F(Music, WithoutSoundNoTrackSoundsAndNoFadeRuns) {
     audio->ReleaseSources();
     music.ChangeTrack(1);

@@ -439,6 +439,11 @@ TEST_F(FlagCountdown, EndsOnGrabRecoveryCaptureOrWithoutADisplayTime) {
     for (int ms = 0; ms < 4000; ms += 100) processes.UpdateProcesses(100);
     EXPECT_TRUE(quiet->GetTexts().empty());
     EXPECT_TRUE(quiet->IsDead());
+    // Behind the main menu no countdown is kept.
+    flags->SetCountdownsShown(false);
+    Send(EventTypes::EventUpdateFlagDropped(kOther, kDemonFlags[2], 1, 1));
+    EXPECT_FALSE(flags->GetCountdown(kDemonFlags[2]));
+    flags->SetCountdownsShown(true);
     // An unknown flag's countdown ends at once.
     Send(EventTypes::EventUpdateFlagDropped(kOther, 99, 1, 1));
     const auto unknown = flags->GetCountdown(99);

@@ -1,0 +1,242 @@
+// Feedback in the game a player starts, seen on the frame and heard in what
+// OpenAL's wave writer records: grabbing the enemy flag shows its cue in the
+// carrier's colour and plays the announcer, a bot's chat line stands in a
+// bubble over its head, and a throw and an explosion are heard.
+//
+// Quiet checks run with the bots idle and the music stopped, so that what is
+// heard after an action comes from it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AI/AIMan.h"
+#include "AI/ChatPool.h"
+#include "Audio/MusicMan.h"
+#include "Gfx/gfx_camera.h"
+#include "Screens/GameScreen.h"
+#include "app/core/GlobalGameState.h"
+#include "events/BlockEvents.h"
+#include "events/CommandEvents.h"
+#include "events/EventManager.h"
+#include "gamelogic/FlagMan.h"
+#include "gameviews/CueManager.h"
+#include "gameviews/SceneViews.h"
+#include "gameviews/SpeechBubble.h"
+#include "gameviews/SpeechBubbleMan.h"
+#include "gameviews/ViewPlayer.h"
+#include "gameviews/ViewPlayerMan.h"
+#include "tests/support/ScriptedPlay.h"
+#include "tests/support/WaveRecording.h"
+
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
+namespace {
+
+using Geometry::Vector3;
+using TestSupport::ScriptedPlay;
+using TestSupport::WaveRecording;
+using namespace GameLogicView;
+
+// Louder than this is heard; below the quiet limit nothing plays.
+constexpr float kHeard = 0.02f;
+constexpr float kQuiet = 0.002f;
+
+ScriptedPlay::Options Window() {
+    ScriptedPlay::Options options;
+    options.width = 480;
+    options.height = 360;
+    return options;
+}
+
+// Pixels of the frame inside the box (fractions of the window) that pass.
+template <class Test>
+int CountPixels(const ScriptedPlay& play, float left, float top, float right, float bottom,
+                Test pass) {
+    int width = 0, height = 0;
+    const std::vector<uint8_t> pixels = play.ReadFrame(width, height);
+    int count = 0;
+    for (int y = static_cast<int>(top * height); y < static_cast<int>(bottom * height); ++y) {
+        for (int x = static_cast<int>(left * width); x < static_cast<int>(right * width); ++x) {
+            const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+            if (pass(p[0], p[1], p[2])) ++count;
+        }
+    }
+    return count;
+}
+
+class ScriptedFeedbackTest : public ::testing::Test {
+protected:
+    // The recorder is set up before the game opens its audio device.
+    struct Recorder {
+        Recorder() { WaveRecording::Start(); }
+    };
+
+    // `idleBots`: the bots stand still, so that only the player makes a sound.
+    void StartGame(bool idleBots) {
+        play = std::make_unique<ScriptedPlay>(Window());
+        ASSERT_TRUE(play->IsUp());
+        ASSERT_TRUE(play->WaitForLocalPlayer()) << "no local player after 200 frames";
+        if (idleBots) AI::AIMan::Get()->GetSettings().disableBots = true;
+        play->Frames(40);  // the player lands
+        ASSERT_NE(play->View().GetScene(), nullptr);
+    }
+    // Stops the music and lets the start's sounds end; then nothing plays.
+    void Hush() {
+        play->View().GetMusic()->Stop();
+        Run(1500);
+        const size_t mark = WaveRecording::Mark();
+        Run(500);
+        EXPECT_LT(WaveRecording::PeakSince(mark), kQuiet) << "the game is not quiet";
+    }
+    void Run(int ms) {
+        WaveRecording::RunFor(ms, [this] { play->Frame(); });
+    }
+    // The loudest sound of the next `ms` after `act`.
+    template <class Act>
+    float Loudness(int ms, Act act) {
+        const size_t mark = WaveRecording::Mark();
+        act();
+        Run(ms);
+        return WaveRecording::PeakSince(mark);
+    }
+    std::shared_ptr<ViewPlayer> LocalPlayer() const {
+        return play->View().GetScene()->GetPlayers().FindPlayer(play->View().GetLocalPlayerId());
+    }
+    Vector3 Ahead(float distance) const {
+        const Vector3 facing = GameScreen::Facing(*play->Camera());
+        Vector3 flat{facing.x, 0.0f, facing.z};
+        Geometry::TryNormalize(flat);
+        const Vector3 at = play->LocalActor()->GetPosition();
+        return Vector3{at.x + flat.x * distance, at.y, at.z + flat.z * distance};
+    }
+
+    Recorder recorder;
+    std::unique_ptr<ScriptedPlay> play;
+};
+
+TEST_F(ScriptedFeedbackTest, GrabbingTheEnemyFlagShowsTheCarriersCueAndPlaysTheAnnouncer) {
+    StartGame(true);
+    Hush();
+    const uint8_t enemy = play->View().GetLocalTeam() == 0 ? 1 : 0;
+    Vector3 flagAt;
+    for (const auto& [id, flag] : play->Logic()->GetFlagMan().GetFlags()) {
+        if (flag.GetTeam() == enemy) flagAt = flag.GetActor()->GetPosition();
+    }
+    CueManager* cues = play->View().GetCues();
+    ASSERT_NE(cues, nullptr);
+    const std::string line = cues->GetCueText("FlagTakenSelf", enemy);
+    const TextColour colour = CueManager::CueColour(enemy, true);
+    // The carrier's colour: blue for a Vadid Ediz carrier, red for a Vize Vodidar one.
+    const auto inCueColour = [colour](uint8_t r, uint8_t g, uint8_t b) {
+        const auto near = [](uint8_t value, float wanted) {
+            return std::abs(static_cast<int>(value) - static_cast<int>(wanted * 255)) < 60;
+        };
+        return near(r, colour.r) && near(g, colour.g) && near(b, colour.b);
+    };
+
+    const float heard = Loudness(800, [&] {
+        play->LocalActor()->SetPosition(Vector3{flagAt.x + 0.5f, flagAt.y + 0.5f, flagAt.z});
+        ASSERT_TRUE(play->FramesUntil(
+            [&] {
+                const TextObjPtr& shown = cues->GetSlot(CUE_NORMAL);
+                return shown && shown->GetText() == line;
+            },
+            60))
+            << "no \"" << line << "\" cue";
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(heard, kHeard) << "the announcer is not heard";
+
+    const TextObjPtr& shown = cues->GetSlot(CUE_NORMAL);
+    EXPECT_EQ(shown->GetColour().r, colour.r);
+    EXPECT_EQ(shown->GetColour().b, colour.b);
+    // Seen: the cue's colour stands where the cue is, and goes when it is hidden.
+    const auto count = [&] { return CountPixels(*play, 0.05f, 0.1f, 0.95f, 0.4f, inCueColour); };
+    const int seen = count();
+    cues->Hide();
+    play->Frame();
+    EXPECT_GT(seen, count() + 30) << "the cue is not seen in the carrier's colour";
+}
+
+TEST_F(ScriptedFeedbackTest, AThrowAndAnExplosionAreHeard) {
+    StartGame(true);
+    const auto player = LocalPlayer();
+    ASSERT_NE(player, nullptr);
+    EventSystem::SafeQueueEvent(new EventTypes::EventCommandCreateBlock(Ahead(2.0f)));
+    play->Frames(20);
+    ASSERT_TRUE(play->FramesUntil(
+        [&] {
+            play->Tap(SDL_SCANCODE_E);
+            return player->GetHandBlock() != nullptr;
+        },
+        15))
+        << "the block ahead was not picked up";
+    Hush();
+
+    EXPECT_GT(Loudness(600,
+                       [&] {
+                           play->MouseButton(SDL_BUTTON_LEFT, true);
+                           play->Frame();
+                           play->MouseButton(SDL_BUTTON_LEFT, false);
+                       }),
+              kHeard)
+        << "the throw is not heard";
+
+    Run(2000);  // the block comes to rest
+    const Vector3 blast = Ahead(6.0f);
+    EXPECT_GT(Loudness(800,
+                       [&] {
+                           EventSystem::SafeQueueEvent(
+                               new EventTypes::EventUpdateExplosion(0xFFFF, 0xFF, 0xFFFF, blast));
+                       }),
+              kHeard)
+        << "the explosion is not heard";
+}
+
+TEST_F(ScriptedFeedbackTest, ABotsChatLineStandsInABubbleOverItsHead) {
+    StartGame(true);
+    SpeechBubbleMan* bubbles = play->View().GetSpeechBubbles();
+    ASSERT_NE(bubbles, nullptr);
+    // What the bots said at the start fades first.
+    ASSERT_TRUE(play->FramesUntil([&] { return bubbles->GetBubbles().empty(); }, 600));
+    // A bot in plain sight, eight units ahead.
+    uint16_t bot = 0xFFFF;
+    for (const auto& entry : play->View().GetScene()->GetPlayers().GetPlayers()) {
+        if (entry.first != play->View().GetLocalPlayerId()) bot = entry.first;
+    }
+    ASSERT_NE(bot, 0xFFFF);
+    auto botActor = play->Logic()->GetActor(bot);
+    botActor->SetPosition(Ahead(8.0f));
+    play->Frames(3);
+    Geometry::Vector2 feet;
+    Gfx::DrawScreen::Instance()->ProjectToScreen(botActor->GetPosition(), feet);
+
+    AI::ChatPool::Say(bot, "Guard", 5000);
+    play->Frames(10);
+    ASSERT_EQ(bubbles->GetBubbles().count(bot), 1u) << "the chat line has no bubble";
+    const SpeechBubble& bubble = *bubbles->GetBubbles().at(bot);
+    EXPECT_FALSE(bubble.GetLine().empty());
+    // Over the head, and drawn there: the panel is light where the sky and
+    // the level were before.
+    const Vector3 panel = bubble.GetPanel()->GetPosition();
+    EXPECT_LT(panel.y, feet.y);
+    EXPECT_NEAR(panel.x, feet.x, 0.05f);
+    EXPECT_GT(bubble.GetText()->GetColourAlpha(), 0.5f);
+    const auto light = [](uint8_t r, uint8_t g, uint8_t b) {
+        return r > 220 && g > 220 && b > 220;
+    };
+    const auto count = [&] {
+        return CountPixels(*play, panel.x - 0.06f, panel.y - 0.04f, panel.x + 0.06f,
+                           panel.y + 0.04f, light);
+    };
+    const int shown = count();
+    bubbles->HideAll();
+    play->Frames(2);
+    const int hidden = count();
+    EXPECT_GT(shown, hidden + 300) << "no bubble is seen over the bot";
+}
+
+}  // namespace
