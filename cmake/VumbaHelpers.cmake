@@ -43,7 +43,7 @@ set(VUMBA_TEST_ENVIRONMENT
 function(vumba_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vumba_test_main GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES
     CROSSCOMPILING_EMULATOR "/usr/bin/env;${VUMBA_TEST_ENVIRONMENT}")
   gtest_discover_tests(${name}
