@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/GameFolder.h"
+
 extern char** environ;
 
 namespace {
@@ -24,15 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Generous: a sanitizer build starts slowly on a busy machine.
-constexpr std::chrono::seconds kPatience{60};
+constexpr std::chrono::seconds kPatience = TestSupport::kProcessPatience;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ReadFile(const fs::path& path) { return TestSupport::ReadWholeFile(path); }
 
 // A private game folder mirroring the repository root (links to its data),
 // so the game's Logs folder and the single-instance lock stay the test's own.
@@ -47,11 +43,7 @@ protected:
         fs::create_directories(game);
         fs::create_directories(runtime);
         fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-        for (const auto& entry : fs::directory_iterator(fs::current_path())) {
-            const std::string name = entry.path().filename().string();
-            if (name == "Logs" || name == "build" || name == ".git") continue;
-            fs::create_symlink(entry.path(), game / name);
-        }
+        TestSupport::MirrorGameData(game);
     }
     void TearDown() override {
         for (pid_t pid : running) {

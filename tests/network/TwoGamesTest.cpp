@@ -22,6 +22,8 @@
 
 #include "tests/support/LoopbackPort.h"
 
+#include "tests/support/GameFolder.h"
+
 extern char** environ;
 
 namespace {
@@ -29,15 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Generous: a sanitizer build starts slowly on a busy machine.
-constexpr std::chrono::seconds kPatience{60};
+constexpr std::chrono::seconds kPatience = TestSupport::kProcessPatience;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ReadFile(const fs::path& path) { return TestSupport::ReadWholeFile(path); }
 
 std::map<int, std::vector<float>> ReadActors(const fs::path& path) {
     std::map<int, std::vector<float>> actors;
@@ -79,11 +75,7 @@ protected:
         fs::create_directories(game.folder);
         fs::create_directories(runtime);
         fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-        for (const auto& entry : fs::directory_iterator(fs::current_path())) {
-            const std::string file = entry.path().filename().string();
-            if (file == "Logs" || file == "build" || file == ".git") continue;
-            fs::create_symlink(entry.path(), game.folder / file);
-        }
+        TestSupport::MirrorGameData(game.folder);
         std::map<std::string, std::string> env;
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text = *entry;
