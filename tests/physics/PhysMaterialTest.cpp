@@ -1,6 +1,7 @@
 // Materials: the built-in test material, reading files, falling back on missing files and keys,
 // caching, and the shipped material files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -48,11 +49,17 @@ void ExpectTestMaterial(const PhysMaterial& m) {
 class MaterialFiles : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Test processes run side by side and may place this fixture at the
+        // same address, so the process id keeps their folders apart.
         root = fs::temp_directory_path() /
-               ("vumba_phys_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+               ("vumba_phys_" + std::to_string(getpid()) + "_" +
+                std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         fs::create_directories(root);
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
 
     void Write(const std::string& name, const std::string& text) {
         fs::create_directories(root / name);
