@@ -130,12 +130,7 @@ TEST_F(ScriptedMenus, StartUpShowsLoadingThenTheMainMenuOverABotGame) {
               nullptr);
     ASSERT_TRUE(WaitFor<MainMenuScreen>());
     EXPECT_TRUE(play.View().IsMenuMode());
-    ASSERT_NE(play.Logic(), nullptr);
-    int bots = 0;
-    for (const auto& [id, actor] : play.Logic()->GetActors()) {
-        if (actor && actor->typeName && std::string(actor->typeName) == "bot") ++bots;
-    }
-    EXPECT_GT(bots, 0);
+    ExpectABotGameBehindTheMenu();
     EXPECT_TRUE(Input::MouseCursor::Get()->IsVisible());
     Save("main");
 }
@@ -207,6 +202,16 @@ TEST_F(ScriptedMenus, ASinglePlayerWinShowsTheEndScreenAndCountsIntoTheNextGame)
         [this] { return play.View().IsGameRunning() && Top<EndGameScreen>() == nullptr; }, 150,
         100));
     EXPECT_FALSE(play.View().IsMenuMode());
+
+    // A second win counts on; the end screen's Main Menu leads back to the
+    // main menu over a new game of bots.
+    ASSERT_TRUE(play.WaitForLocalPlayer(400));
+    EventSystem::SafeQueueEvent(new EventTypes::EventUpdateGameOver(1, 0));
+    ASSERT_TRUE(WaitFor<EndGameScreen>(50));
+    EXPECT_EQ(Top<EndGameScreen>()->GetButtonMan().FindButton("DemonScore")->GetCaption(), "2");
+    Click("TextMenu");
+    ASSERT_TRUE(WaitFor<MainMenuScreen>());
+    ExpectABotGameBehindTheMenu();
 }
 
 TEST_F(ScriptedMenus, OptionsAreSavedWhenLeft) {
