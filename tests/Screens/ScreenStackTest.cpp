@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Screens/DummyScreen.h"
@@ -66,28 +67,28 @@ protected:
         options.graphics.postQuit = [this](int code) { exitCode = code; };
         view = std::make_unique<HumanGameView>(nullptr, options);
     }
+    template <class Screen>
+    static bool Is(const IScreen* screen) {
+        return dynamic_cast<const Screen*>(screen) != nullptr;
+    }
     // The kinds of screens on the stack, bottom first.
     std::vector<std::string> Stack() const {
+        using namespace GameLogicView;
+        static const std::vector<std::pair<std::string, bool (*)(const IScreen*)>> names = {
+            {"game", &Is<GameScreen>},       {"loading", &Is<LoadingScreen>},
+            {"closing", &Is<ClosingScreen>}, {"dummy", &Is<DummyScreen>},
+            {"main", &Is<MainMenuScreen>},   {"end", &Is<EndGameScreen>},
+            {"ingame", &Is<InGameMenu>}};
         std::vector<std::string> kinds;
         for (const auto& screen : view->GetScreens()) {
-            const IScreen* s = screen.get();
-            if (dynamic_cast<const GameLogicView::GameScreen*>(s)) {
-                kinds.push_back("game");
-            } else if (dynamic_cast<const GameLogicView::LoadingScreen*>(s)) {
-                kinds.push_back("loading");
-            } else if (dynamic_cast<const GameLogicView::ClosingScreen*>(s)) {
-                kinds.push_back("closing");
-            } else if (dynamic_cast<const GameLogicView::DummyScreen*>(s)) {
-                kinds.push_back("dummy");
-            } else if (dynamic_cast<const GameLogicView::MainMenuScreen*>(s)) {
-                kinds.push_back("main");
-            } else if (dynamic_cast<const GameLogicView::EndGameScreen*>(s)) {
-                kinds.push_back("end");
-            } else if (dynamic_cast<const GameLogicView::InGameMenu*>(s)) {
-                kinds.push_back("ingame");
-            } else {
-                kinds.push_back("other");
+            std::string kind = "other";
+            for (const auto& [name, is] : names) {
+                if (is(screen.get())) {
+                    kind = name;
+                    break;
+                }
             }
+            kinds.push_back(kind);
         }
         return kinds;
     }
