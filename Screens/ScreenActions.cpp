@@ -5,11 +5,13 @@
 #include <memory>
 #include <utility>
 
+#include "Gfx/gfx_drawscreen.h"
 #include "app/core/GlobalGameState.h"
 #include "events/CommandEvents.h"
 #include "events/EventManager.h"
 #include "events/GameFlowEvents.h"
 #include "events/ViewEvents.h"
+#include "gameviews/HumanGameView.h"
 
 namespace GameLogicView {
 namespace ScreenActions {
@@ -60,8 +62,11 @@ void SetInvertY(bool invert) {
     State().ApplyOptionFlags();
 }
 
+// The camera follows the local player again, when there is one.
 void CloseScreen() {
-    // The camera follows the local player again once the view knows who that is.
+    const uint16_t player = HumanGameView::LocalPlayerId();
+    Gfx::DrawScreen* screen = Gfx::DrawScreen::Instance();
+    if (screen != nullptr && player != HumanGameView::kNoPlayer) screen->AttachCamera(player);
     Queue<EventScreenClose>();
 }
 

@@ -169,9 +169,15 @@ void GameRunner::ApplySetupMultiPlayer() {
 }
 
 void GameRunner::ApplyShutDownNetLogic() {
+    // A game of bots behind the menus stood still since its logic went (the
+    // join menu covered it); the local logic starts a new one.
+    auto* human = dynamic_cast<HumanGameView*>(view.get());
+    const bool backdrop = human != nullptr && human->IsMenuMode();
+    if (backdrop) human->ClearGameView();
     logic.reset();
     logic = MakeLocalLogic();
     if (view) logic->AddView(view);
+    if (backdrop) EventSystem::SafeQueueEvent(new EventTypes::EventUpdateInitializeGameLogic(1));
 }
 
 }  // namespace GameLogicView

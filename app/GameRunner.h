@@ -8,7 +8,9 @@
 // logic's place). "VtLSetupMultiPlayer" and "VtLShutDownNetLogic" switch on
 // the frame after they are dispatched, between the logic's update and the
 // render, never inside a dispatch; "VtLShutDownNetView" drops the server view
-// at once.
+// at once. Back to local play with the menus' game of bots still shown (the
+// player left the join menu), the view drops that game and the local logic
+// starts a new one.
 #include <functional>
 #include <memory>
 #include <string>

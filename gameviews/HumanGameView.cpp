@@ -496,6 +496,18 @@ bool HumanGameView::OnStartGame(const IEvent&) {
 }
 
 void HumanGameView::ClearGame(bool quit) {
+    ClearGameView();
+    PopScreen();
+    if (quit) {
+        PushScreen(std::make_shared<ClosingScreen>());
+    } else {
+        PushScreen(std::make_shared<LoadingScreen>());
+    }
+    VOnRender(kRenderMs);
+    if (quit && options.graphics.postQuit) options.graphics.postQuit(kQuitExitCode);
+}
+
+void HumanGameView::ClearGameView() {
     EventSystem::EventManager::Get().RemoveRegistry(&gameListeners);
     TextMan::Instance().Clear();
     // A track still fading out would lose its fade and loop on for good.
@@ -534,15 +546,6 @@ void HumanGameView::ClearGame(bool quit) {
     menuMode = false;
     inGameMenuOpen = false;
     gameViewReady = false;
-
-    PopScreen();
-    if (quit) {
-        PushScreen(std::make_shared<ClosingScreen>());
-    } else {
-        PushScreen(std::make_shared<LoadingScreen>());
-    }
-    VOnRender(kRenderMs);
-    if (quit && options.graphics.postQuit) options.graphics.postQuit(kQuitExitCode);
 }
 
 bool HumanGameView::OnCloseScreen(const IEvent&) {

@@ -81,6 +81,9 @@ public:
     // Tears the current game's view down; `quit` shows the closing screen and
     // ends the program, otherwise a loading screen waits for the next game.
     void ClearGame(bool quit);
+    // The same without touching the screens: the menus stay while the game
+    // behind them goes.
+    void ClearGameView();
     bool StartAudio();
 
     // The screen stack, bottom first.

@@ -157,6 +157,21 @@ TEST_F(MenuScreensTest, SplashAsksForTheMainMenuOnceAfterItsTimeOrARelease) {
     EXPECT_EQ(recorder.Flush(), std::vector<std::string>{"VtVSpawnMainMenu"});
 }
 
+TEST_F(MenuScreensTest, CommandScreenIsItsButtons) {
+    CommandScreen screen(MainMenuScreen::kIniPath);
+    FlowRecorder recorder;
+    const auto exit = screen.GetButtonMan().FindButton("TextExit");
+    ASSERT_NE(exit, nullptr);
+    EXPECT_TRUE(screen.OnEvent(*Released("LEFTCLICK")));  // nothing under the cursor
+    EXPECT_TRUE(recorder.Flush().empty());
+    screen.GetButtonMan().Update(exit->GetX(), exit->GetY());
+    EXPECT_TRUE(exit->IsHovered());
+    EXPECT_TRUE(screen.OnEvent(*Released("LEFTCLICK")));
+    const std::vector<std::string> sent = recorder.Flush();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), "LtVGameOver 255 1");
+}
+
 TEST_F(MenuScreensTest, HoldScreenClosesOnTheReleaseOfItsKey) {
     HoldScreen screen(CreditsScreen::kIniPath, "HELP");
     FlowRecorder recorder;

@@ -1,21 +1,26 @@
 // The human view's screen stack on the null graphics backend: input offered
 // from the top down, the stack through a game's set-up, start and clearing,
-// and the cursor moved by the mouse.
+// what a game over leads to, and the cursor moved by the mouse.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Screens/DummyScreen.h"
+#include "Screens/EndGameScreen.h"
 #include "Screens/GameScreen.h"
+#include "Screens/InGameMenu.h"
 #include "Screens/LoadingScreen.h"
+#include "Screens/MainMenuScreen.h"
 #include "app/core/GlobalGameState.h"
 #include "events/EventManager.h"
 #include "events/GameFlowEvents.h"
 #include "events/InputEvents.h"
 #include "gameviews/HumanGameView.h"
 #include "input/MouseCursor.h"
+#include "tests/Screens/ScreenTestSupport.h"
 #include "tests/support/NullGraphics.h"
 #include "tests/util/ScopedTempDir.h"
 
@@ -59,24 +64,31 @@ protected:
         GameLogicView::HumanViewOptions options;
         options.configPath = dir.File("Config.ini");
         options.graphics = TestSupport::NullGraphics();
+        options.graphics.postQuit = [this](int code) { exitCode = code; };
         view = std::make_unique<HumanGameView>(nullptr, options);
+    }
+    template <class Screen>
+    static bool Is(const IScreen* screen) {
+        return dynamic_cast<const Screen*>(screen) != nullptr;
     }
     // The kinds of screens on the stack, bottom first.
     std::vector<std::string> Stack() const {
+        using namespace GameLogicView;
+        static const std::vector<std::pair<std::string, bool (*)(const IScreen*)>> names = {
+            {"game", &Is<GameScreen>},       {"loading", &Is<LoadingScreen>},
+            {"closing", &Is<ClosingScreen>}, {"dummy", &Is<DummyScreen>},
+            {"main", &Is<MainMenuScreen>},   {"end", &Is<EndGameScreen>},
+            {"ingame", &Is<InGameMenu>}};
         std::vector<std::string> kinds;
         for (const auto& screen : view->GetScreens()) {
-            const IScreen* s = screen.get();
-            if (dynamic_cast<const GameLogicView::GameScreen*>(s)) {
-                kinds.push_back("game");
-            } else if (dynamic_cast<const GameLogicView::LoadingScreen*>(s)) {
-                kinds.push_back("loading");
-            } else if (dynamic_cast<const GameLogicView::ClosingScreen*>(s)) {
-                kinds.push_back("closing");
-            } else if (dynamic_cast<const GameLogicView::DummyScreen*>(s)) {
-                kinds.push_back("dummy");
-            } else {
-                kinds.push_back("other");
+            std::string kind = "other";
+            for (const auto& [name, is] : names) {
+                if (is(screen.get())) {
+                    kind = name;
+                    break;
+                }
             }
+            kinds.push_back(kind);
         }
         return kinds;
     }
@@ -86,6 +98,7 @@ protected:
     // its screens while it closes.
     std::vector<std::string> log;
     std::unique_ptr<HumanGameView> view;
+    int exitCode = -1;  // the code the program was asked to end with
 };
 
 TEST_F(ScreenStackTest, InputGoesDownTheStackUntilAModalScreenHandlesIt) {
@@ -185,8 +198,115 @@ TEST_F(ScreenStackTest, TheStackThroughAGamesSetUpStartAndClearing) {
     events.TriggerEvent(EventUpdateInitializeGameView(1));
     EXPECT_EQ(Stack(), (std::vector<std::string>{"game", "loading", "loading"}));
     events.TriggerEvent(EventUpdateStartGame());
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"game", "loading"}));
     EXPECT_TRUE(view->IsMenuMode());
     EXPECT_FALSE(view->IsGameRunning());
+}
+
+TEST_F(ScreenStackTest, AGameOverLeadsToTheMainMenuTheEndScreenOrTheEnd) {
+    using namespace EventTypes;
+    using GameLogicView::GameFlag;
+    auto& events = EventSystem::EventManager::Get();
+    enum class Game { None, Backdrop, Single, SinglePaused, Client, Host };
+    struct Case {
+        const char* name;
+        Game game;
+        uint8_t winner, quit;
+        std::vector<std::string> events;  // seen while the flow runs its course
+        std::vector<std::string> stack;   // afterwards
+        int exitCode;
+    };
+    const std::string over0 = "LtVGameOver 255 0";
+    const std::string menu = "VtVSpawnMainMenu";
+    const std::string backdrop = "VtLInitializeGameLogic 1";
+    for (const Case& c : std::vector<Case>{
+             {"no game view yet", Game::None, 255, 1, {"LtVGameOver 255 1"}, {"game"}, -1},
+             {"the menu's backdrop", Game::Backdrop, 255, 0, {over0}, {"game", "loading"}, -1},
+             {"exit from the main menu",
+              Game::Backdrop,
+              255,
+              1,
+              {"LtVGameOver 255 1"},
+              {"game", "closing"},
+              HumanGameView::kQuitExitCode},
+             {"single player, no winner",
+              Game::Single,
+              255,
+              0,
+              {over0, menu, backdrop},
+              {"game", "main"},
+              -1},
+             {"single player, a winner",
+              Game::Single,
+              1,
+              0,
+              {"LtVGameOver 1 0", "VtVSpawnWinScreen 1"},
+              {"game", "end"},
+              -1},
+             {"single player quits",
+              Game::Single,
+              0,
+              1,
+              {"LtVGameOver 0 1"},
+              {"game", "closing"},
+              HumanGameView::kQuitExitCode},
+             {"stopped from the in-game menu",
+              Game::SinglePaused,
+              255,
+              0,
+              {over0, menu, backdrop},
+              {"game", "main"},
+              -1},
+             {"a client's game, won",
+              Game::Client,
+              1,
+              0,
+              {"LtVGameOver 1 0", over0, "VtLShutDownNetLogic", menu, backdrop},
+              {"game", "main"},
+              -1},
+             {"a host's game, won",
+              Game::Host,
+              0,
+              0,
+              {"LtVGameOver 0 0", over0, "VtLShutDownNetView", menu, backdrop},
+              {"game", "main"},
+              -1},
+         }) {
+        SCOPED_TRACE(c.name);
+        view.reset();
+        GameLogicView::GlobalGameState::Destroy();
+        GameLogicView::GlobalGameState& state = *GameLogicView::GlobalGameState::Instance();
+        exitCode = -1;
+        Make(c.game == Game::Backdrop || c.game == Game::None ? "[MISC]\nopscreen = 1\n"
+                                                              : "[MISC]\nopscreen = 0\n");
+        ScreenTests::DrainEvents();
+        if (c.game != Game::None) {
+            events.TriggerEvent(EventUpdateInitializeGameView(c.game == Game::Backdrop ? 1 : 0));
+            events.TriggerEvent(EventUpdateStartGame());
+        }
+        state.SetFlag(GameFlag::FLAG_MULTIPLAYER, c.game == Game::Client || c.game == Game::Host);
+        state.SetFlag(GameFlag::FLAG_CLIENT, c.game == Game::Client);
+        if (c.game == Game::SinglePaused) {
+            events.TriggerEvent(EventCreateInGameMenu());
+            ASSERT_EQ(Stack(), (std::vector<std::string>{"game", "dummy", "ingame"}));
+        }
+
+        ScreenTests::FlowRecorder recorder;
+        events.TriggerEvent(EventUpdateGameOver(c.winner, c.quit));
+        // The flow's events; a menu's hover sounds are no part of it.
+        std::vector<std::string> seen;
+        for (int tick = 0; tick < 2; ++tick) {
+            for (const std::string& name : recorder.Flush()) {
+                if (name.rfind("VtVCreateEffect", 0) != 0) seen.push_back(name);
+            }
+        }
+        EXPECT_EQ(seen, c.events);
+        EXPECT_EQ(Stack(), c.stack);
+        EXPECT_EQ(exitCode, c.exitCode);
+        EXPECT_EQ(state.GetFlag(GameFlag::FLAG_MULTIPLAYER), 0);
+        EXPECT_EQ(state.GetFlag(GameFlag::FLAG_PAUSED), 0);
+        EXPECT_FALSE(view->IsInGameMenuOpen());
+    }
 }
 
 TEST_F(ScreenStackTest, TheCursorFollowsTheMouseOnlyWhileShownWithinTheScreen) {

@@ -6,15 +6,20 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "Screens/EndGameScreen.h"
 #include "Screens/InGameMenu.h"
+#include "Screens/JoinMenuScreen.h"
 #include "Screens/LoadingScreen.h"
 #include "Screens/MainMenuScreen.h"
 #include "Screens/OptionsScreen.h"
 #include "Screens/SimpleMenus.h"
 #include "events/GameFlowEvents.h"
+#include "gameviews/SceneViews.h"
+#include "gameviews/ViewActor.h"
+#include "gameviews/ViewActorMan.h"
 #include "input/MouseCursor.h"
 #include "tests/TempPath.h"
 #include "tests/support/MenuDriver.h"
@@ -66,6 +71,47 @@ protected:
         ASSERT_TRUE(play.WaitForLocalPlayer(400));
     }
 
+    // The bots of the logic's game by id, where they stand in the logic and
+    // in the view.
+    struct Bot {
+        Geometry::Vector3 logic, view;
+    };
+    std::map<uint16_t, Bot> Bots() const {
+        std::map<uint16_t, Bot> bots;
+        if (play.Logic() == nullptr || play.View().GetScene() == nullptr) return bots;
+        for (const auto& [id, actor] : play.Logic()->GetActors()) {
+            if (!actor || !actor->typeName || std::string(actor->typeName) != "bot") continue;
+            const auto shown = play.View().GetScene()->GetActors().Find(id);
+            if (shown) bots[id] = {actor->GetPosition(), shown->GetPosition()};
+        }
+        return bots;
+    }
+    // A game of bots runs behind the main menu: its bots move in the logic
+    // and in the view.
+    void ExpectABotGameBehindTheMenu() {
+        ASSERT_TRUE(play.FramesUntil(
+            [this] {
+                return play.View().IsMenuMode() && play.View().IsGameViewReady() &&
+                       !Bots().empty() && Top<MainMenuScreen>() != nullptr;
+            },
+            300));
+        const std::map<uint16_t, Bot> before = Bots();
+        play.Frames(60);
+        int moved = 0, movedInView = 0;
+        for (const auto& [id, now] : Bots()) {
+            const auto earlier = before.find(id);
+            if (earlier == before.end()) continue;
+            if (Distance(earlier->second.logic, now.logic) > 0.1f) ++moved;
+            if (Distance(earlier->second.view, now.view) > 0.1f) ++movedInView;
+        }
+        EXPECT_GT(moved, 0);
+        EXPECT_GT(movedInView, 0);
+    }
+    static float Distance(const Geometry::Vector3& a, const Geometry::Vector3& b) {
+        const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+
     // The options test writes the user's file: each test process keeps its own.
     struct OwnUserFolder {
         OwnUserFolder() {
@@ -84,14 +130,31 @@ TEST_F(ScriptedMenus, StartUpShowsLoadingThenTheMainMenuOverABotGame) {
               nullptr);
     ASSERT_TRUE(WaitFor<MainMenuScreen>());
     EXPECT_TRUE(play.View().IsMenuMode());
-    ASSERT_NE(play.Logic(), nullptr);
-    int bots = 0;
-    for (const auto& [id, actor] : play.Logic()->GetActors()) {
-        if (actor && actor->typeName && std::string(actor->typeName) == "bot") ++bots;
-    }
-    EXPECT_GT(bots, 0);
+    ExpectABotGameBehindTheMenu();
     EXPECT_TRUE(Input::MouseCursor::Get()->IsVisible());
     Save("main");
+}
+
+TEST_F(ScriptedMenus, BackFromTheJoinMenuReturnsToTheMainMenuOverANewBotGame) {
+    ASSERT_TRUE(WaitFor<MainMenuScreen>());
+    play.Frames(5);
+    Click("TextJoin");
+    ASSERT_TRUE(WaitFor<JoinMenuScreen>());
+    EXPECT_TRUE(state.GetFlag(FLAG_CLIENT));
+    Save("join");
+    Click("TextBack");
+    ASSERT_TRUE(WaitFor<MainMenuScreen>());
+    EXPECT_FALSE(state.GetFlag(FLAG_MULTIPLAYER));
+    ExpectABotGameBehindTheMenu();
+    EXPECT_FALSE(play.Runner().HasServerView());
+
+    // Its buttons work as at start-up.
+    play.Frames(5);
+    Click("TextStart");
+    ASSERT_TRUE(WaitFor<StartMenuScreen>());
+    Click("TextStartGame");
+    ASSERT_TRUE(play.WaitForLocalPlayer(400));
+    EXPECT_FALSE(play.View().IsMenuMode());
 }
 
 TEST_F(ScriptedMenus, StartGameStartsTheChosenLevelOnTheChosenSide) {
@@ -139,6 +202,16 @@ TEST_F(ScriptedMenus, ASinglePlayerWinShowsTheEndScreenAndCountsIntoTheNextGame)
         [this] { return play.View().IsGameRunning() && Top<EndGameScreen>() == nullptr; }, 150,
         100));
     EXPECT_FALSE(play.View().IsMenuMode());
+
+    // A second win counts on; the end screen's Main Menu leads back to the
+    // main menu over a new game of bots.
+    ASSERT_TRUE(play.WaitForLocalPlayer(400));
+    EventSystem::SafeQueueEvent(new EventTypes::EventUpdateGameOver(1, 0));
+    ASSERT_TRUE(WaitFor<EndGameScreen>(50));
+    EXPECT_EQ(Top<EndGameScreen>()->GetButtonMan().FindButton("DemonScore")->GetCaption(), "2");
+    Click("TextMenu");
+    ASSERT_TRUE(WaitFor<MainMenuScreen>());
+    ExpectABotGameBehindTheMenu();
 }
 
 TEST_F(ScriptedMenus, OptionsAreSavedWhenLeft) {

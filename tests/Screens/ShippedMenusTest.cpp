@@ -52,6 +52,7 @@ TEST(ShippedMenus, LoadWithTheButtonsAndGroupsTheirScreensUse) {
               {}},
              {"startgamemenu.ini", {"TextStartGame", "TextBack"}, {"side", "level", "mode", "net"}},
              {"creditsmenu.ini", {"TextBack"}, {}},
+             {"joingamemenu.ini", {"ServerBG", "ServerSelect", "JoinGame", "TextBack"}, {}},
              {"ingamemenu.ini", {"TextResume", "OptionInvert", "TextQuit"}, {}},
              {"loadingMenu.ini", {"TextLoading"}, {}},
              {"closingScreen.ini", {}, {}},
