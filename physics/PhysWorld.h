@@ -155,6 +155,7 @@ private:
         std::size_t end;
     };
     std::vector<WakeFrame> wakeStack;
+    std::vector<uint64_t> sortKeys;
     std::vector<int> islandParent;
     std::vector<char> islandReady;
 };
