@@ -9,6 +9,7 @@ namespace {
 constexpr float kSlack = 1e-6f;
 constexpr int kMaxClipped = 8;
 constexpr int kMaxPerRound = 6;
+constexpr float kCornerRounding = 1e-5f;
 
 // The clipped points of one contact, merged when they lie close together.
 struct ClipList {
@@ -102,9 +103,24 @@ void ClipRound(const BoxShape& ref, const BoxShape& other, const Vector3& toward
         ++produced;
     };
 
+    // How far the other box reaches along each of ref's axes: a plane that no corner reaches or
+    // passes can be neither cut nor touched by an edge. The margin covers the rounding of the
+    // corners, which are summed in another order.
+    float low[3];
+    float high[3];
+    for (int i = 0; i < 3; ++i) {
+        const float reach = std::fabs(axis[0][i]) + std::fabs(axis[1][i]) + std::fabs(axis[2][i]);
+        low[i] = centre[i] - reach;
+        high[i] = centre[i] + reach;
+    }
+
     for (int p = 0; p < 6; ++p) {
         const int plane = planes[p] >> 1;
         const float side = planes[p] & 1 ? -1.0f : 1.0f;
+        const float nearest = side > 0.0f ? low[plane] : -high[plane];
+        const float furthest = side > 0.0f ? high[plane] : -low[plane];
+        const float margin = kSlack + kCornerRounding * (std::fabs(centre[plane]) + rh[plane]);
+        if (furthest < rh[plane] - margin || nearest > rh[plane] + margin) continue;
         for (int e = 0; e < edgeCount; ++e) {
             const float* p0 = corner[edges[e][0]];
             const float* p1 = corner[edges[e][1]];

@@ -124,6 +124,7 @@ public:
 
 private:
     friend class PhysWorld;
+    friend struct SolverLever;
     friend bool CreateBody(const Vector3&, const Vector3&, std::shared_ptr<PhysBody>&,
                            const std::string&, const Quaternion&);
 
@@ -144,6 +145,16 @@ private:
         state.velocity = Times(state.momentum, massProps.inverseMass);
         state.angularMomentum = Plus(state.angularMomentum, angular);
         state.angularVelocity = MatVec(state.worldInverseInertia, state.angularMomentum);
+        moved = true;
+        if (inSleepingList) NeedsAttention();
+    }
+    // The same when the caller knows the spin the angular impulse gives (world inverse inertia
+    // times it).
+    void ApplySolverImpulse(const Vector3& linear, const Vector3& angular, const Vector3& spin) {
+        state.momentum = Plus(state.momentum, linear);
+        state.velocity = Times(state.momentum, massProps.inverseMass);
+        state.angularMomentum = Plus(state.angularMomentum, angular);
+        state.angularVelocity = Plus(state.angularVelocity, spin);
         moved = true;
         if (inSleepingList) NeedsAttention();
     }

@@ -13,13 +13,6 @@ struct ContactPoint {
     Vector3 rB;                // point relative to B's centre
     float targetSpeed = 0.0f;  // normal speed the solver aims for
     float k = 0.0f;            // effective-mass denominator along the normal
-    // The denominator along any direction d is d . K d; K is symmetric: xx, xy, xz, yy, yz, zz.
-    float response[6] = {0, 0, 0, 0, 0, 0};
-    bool responseReady = false;  // response is made when friction first needs it
-    // rA x n and rB x n: the normal speed at the point is n . (vA - vB) + wA . leverA - wB .
-    // leverB.
-    Vector3 normalLeverA;
-    Vector3 normalLeverB;
     Vector3 worldPoint;
     float depth = 0.0f;  // penetration; negative for a gap
 };

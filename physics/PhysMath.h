@@ -65,23 +65,4 @@ inline float AngularResponse(const Matrix3x3& inverseInertia, const Vector3& r, 
     return Dot3(d, Cross3(MatVec(inverseInertia, Cross3(r, d)), r));
 }
 
-// Adds [r]x^T W [r]x to the symmetric matrix k (xx, xy, xz, yy, yz, zz), so that d . K d gains
-// AngularResponse(W, r, d) for every direction d.
-inline void AddAngularResponse(const Matrix3x3& w, const Vector3& r, float k[6]) {
-    const Vector3 c[3] = {{0, r.z, -r.y}, {-r.z, 0, r.x}, {r.y, -r.x, 0}};  // r x e_i
-    const Vector3 wc[3] = {MatVec(w, c[0]), MatVec(w, c[1]), MatVec(w, c[2])};
-    k[0] += Dot3(c[0], wc[0]);
-    k[1] += Dot3(c[0], wc[1]);
-    k[2] += Dot3(c[0], wc[2]);
-    k[3] += Dot3(c[1], wc[1]);
-    k[4] += Dot3(c[1], wc[2]);
-    k[5] += Dot3(c[2], wc[2]);
-}
-
-// d . K d for the symmetric matrix k (xx, xy, xz, yy, yz, zz).
-inline float QuadraticForm(const float k[6], const Vector3& d) {
-    return k[0] * d.x * d.x + k[3] * d.y * d.y + k[5] * d.z * d.z +
-           2.0f * (k[1] * d.x * d.y + k[2] * d.x * d.z + k[4] * d.y * d.z);
-}
-
 }  // namespace Physics

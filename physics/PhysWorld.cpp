@@ -267,17 +267,21 @@ void PhysWorld::CollectNewContacts(std::vector<CollisionRecord>& out) {
             r.normal = Times(r.normal, -1.0f);
         }
     }
-    std::stable_sort(records.begin(), records.end(),
-                     [](const CollisionRecord& x, const CollisionRecord& y) {
-                         if (x.idA != y.idA) return x.idA < y.idA;
-                         if (x.idB != y.idB) return x.idB < y.idB;
-                         return x.kind < y.kind;
-                     });
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (i > 0 && records[i].idA == records[i - 1].idA && records[i].idB == records[i - 1].idB) {
-            continue;
-        }
-        out.push_back(records[i]);
+    // Sorted by (id A, id B, kind) and, within equal keys, by place in the list: one 64-bit key
+    // per record sorts far faster than the records themselves. The kinds are 0 and 1.
+    constexpr int kIndexBits = 31;
+    constexpr uint64_t kIndexMask = (uint64_t{1} << kIndexBits) - 1;
+    sortKeys.clear();
+    for (std::size_t i = 0; i < records.size() && i <= kIndexMask; ++i) {
+        const CollisionRecord& r = records[i];
+        const uint64_t kind = r.kind == CollisionRecord::kImpact ? 0 : 1;
+        sortKeys.push_back(uint64_t{r.idA} << 48 | uint64_t{r.idB} << 32 | kind << kIndexBits | i);
+    }
+    std::sort(sortKeys.begin(), sortKeys.end());
+    for (std::size_t k = 0; k < sortKeys.size(); ++k) {
+        // The first record of each pair.
+        if (k > 0 && (sortKeys[k] >> 32) == (sortKeys[k - 1] >> 32)) continue;
+        out.push_back(records[sortKeys[k] & kIndexMask]);
     }
     records.clear();
 }

@@ -10,6 +10,7 @@
 #include "physics/ContactPool.h"
 #include "physics/PhysBody.h"
 #include "physics/PhysContact.h"
+#include "physics/SolverContact.h"
 #include "util/Rand.h"
 
 namespace Physics {
@@ -79,8 +80,6 @@ public:
     // back at rest.
     void PrepareContact(PhysContact& contact, float dt);
     bool SolveContact(PhysContact& contact);
-    // Solved, and neither body has taken an impulse from another contact since.
-    static bool IsDone(const PhysContact& contact);
     void ResolvePass(float dt, bool first);
     void WakeCheck();
 
@@ -110,11 +109,14 @@ private:
     void ShuffleContacts();
     void ReleaseContacts();
 
-    void PrepareAllContacts(float dt);
     void PreparePoints(PhysContact& contact, float dt);
-    static void PrepareResponse(const PhysContact& contact, ContactPoint& point);
-    static void ApplyPair(PhysBody& a, const Vector3& rA, PhysBody& b, const Vector3& rB,
-                          const Vector3& j);
+    // The solver's copy of the contact list (see SolverContact.h), in the same order.
+    void LoadSolver();
+    void LoadSolverContact(const PhysContact& contact);
+    void RefreshSolver(float dt);
+    bool Solve(SolverContact& contact, SolverPoint* points);
+    // Solved, and neither body has taken an impulse from another contact since.
+    static bool IsDone(const SolverContact& contact);
 
     void AddToSleeping(std::shared_ptr<PhysBody> body);
     void ClearAttention();
@@ -131,6 +133,8 @@ private:
     BroadPhaseGrid grid;
     float dt = kMinTimeStep;
     std::vector<PhysContact*> contacts;
+    std::vector<SolverContact> solverContacts;
+    std::vector<SolverPoint> solverPoints;
     std::vector<Snapshot> snapshots;
     std::vector<CollisionRecord> records;
     uint32_t testStamp = 0;
@@ -151,6 +155,7 @@ private:
         std::size_t end;
     };
     std::vector<WakeFrame> wakeStack;
+    std::vector<uint64_t> sortKeys;
     std::vector<int> islandParent;
     std::vector<char> islandReady;
 };

@@ -35,6 +35,7 @@ void PhysWorld::FindContacts(float dt) {
     pairBothWays = false;
     ShuffleContacts();
     for (PhysContact* contact : contacts) PrepareContact(*contact, dt);
+    LoadSolver();
 }
 
 void PhysWorld::ShuffleContacts() {

@@ -35,16 +35,6 @@ Vector3 RelativeVelocity(const PhysBody& a, const Vector3& rA, const PhysBody& b
 
 }  // namespace
 
-// Applies j at lever rA on A and -j at lever rB on B; static bodies take nothing.
-void PhysWorld::ApplyPair(PhysBody& a, const Vector3& rA, PhysBody& b, const Vector3& rB,
-                          const Vector3& j) {
-    if (!a.IsStatic()) a.ApplySolverImpulse(j, Cross3(rA, j));
-    if (!b.IsStatic()) {
-        const Vector3 minus = Times(j, -1.0f);
-        b.ApplySolverImpulse(minus, Cross3(rB, minus));
-    }
-}
-
 void PhysWorld::PrepareContact(PhysContact& c, float dt) {
     PhysBody& a = *c.bodyA;
     PhysBody& b = *c.bodyB;
@@ -75,9 +65,6 @@ void PhysWorld::PreparePoints(PhysContact& c, float dt) {
     for (uint32_t i = 0; i < c.pointCount; ++i) {
         ContactPoint& p = c.points[i];
         p.k = c.inverseMassSum + Response(a, p.rA, c.normal) + Response(b, p.rB, c.normal);
-        p.responseReady = false;
-        p.normalLeverA = Cross3(p.rA, c.normal);
-        p.normalLeverB = Cross3(p.rB, c.normal);
         if (p.k < kMinDenominator) p.k = kMinDenominator;
         p.worldPoint = Plus(a.shape.positionCopy, p.rA);
         // A penetration is taken back a fifth per step beyond a small slop: asking for all of
@@ -89,32 +76,72 @@ void PhysWorld::PreparePoints(PhysContact& c, float dt) {
     }
 }
 
-void PhysWorld::PrepareAllContacts(float dt) {
-    // Preparing appends each contact to its bodies' lists; start those lists afresh so that a
-    // contact stands in them once.
-    for (PhysContact* c : contacts) {
-        c->bodyA->contacts.clear();
-        c->bodyB->contacts.clear();
+void PhysWorld::LoadSolverContact(const PhysContact& c) {
+    SolverContact s;
+    s.normal = c.normal;
+    s.restitution = c.restitution;
+    s.staticFriction = c.staticFriction;
+    s.kineticFriction = c.kineticFriction;
+    s.inverseMassSum = c.inverseMassSum;
+    s.firstPoint = static_cast<uint32_t>(solverPoints.size());
+    s.pointCount = c.pointCount;
+    s.bodyA = c.bodyA;
+    s.bodyB = c.bodyB;
+    s.done = c.done;
+    s.impulsesSeenA = c.impulsesSeenA;
+    s.impulsesSeenB = c.impulsesSeenB;
+    for (uint32_t i = 0; i < c.pointCount; ++i) {
+        const ContactPoint& p = c.points[i];
+        SolverPoint q;
+        q.normalLeverA = Cross3(p.rA, c.normal);
+        q.normalLeverB = Cross3(p.rB, c.normal);
+        q.targetSpeed = p.targetSpeed;
+        q.k = p.k;
+        q.rA = p.rA;
+        q.rB = p.rB;
+        q.worldPoint = p.worldPoint;
+        solverPoints.push_back(q);
     }
-    for (PhysContact* c : contacts) PrepareContact(*c, dt);
+    solverContacts.push_back(s);
 }
 
-// The response matrix of a point, made when friction first needs it: many points never slide.
-void PhysWorld::PrepareResponse(const PhysContact& c, ContactPoint& p) {
-    float* k = p.response;
-    k[0] = k[3] = k[5] = c.inverseMassSum;
-    k[1] = k[2] = k[4] = 0.0f;
-    if (!c.bodyA->IsStatic()) AddAngularResponse(c.bodyA->GetWorldInverseInertia(), p.rA, k);
-    if (!c.bodyB->IsStatic()) AddAngularResponse(c.bodyB->GetWorldInverseInertia(), p.rB, k);
-    p.responseReady = true;
+void PhysWorld::LoadSolver() {
+    solverContacts.clear();
+    solverPoints.clear();
+    for (const PhysContact* c : contacts) LoadSolverContact(*c);
 }
 
-bool PhysWorld::IsDone(const PhysContact& c) {
+// After a sweep of the collision pass: the contacts that the wake check added are prepared and
+// join the solver's list. The others keep their done flags: a contact found done whose bodies
+// took no impulse since would find the same again and apply nothing (the wake check counts the
+// velocities it clears as an impulse).
+void PhysWorld::RefreshSolver(float dt) {
+    for (std::size_t i = solverContacts.size(); i < contacts.size(); ++i) {
+        PrepareContact(*contacts[i], dt);
+        LoadSolverContact(*contacts[i]);
+    }
+}
+
+bool PhysWorld::IsDone(const SolverContact& c) {
     return c.done && c.impulsesSeenA == c.bodyA->impulseCount &&
            c.impulsesSeenB == c.bodyB->impulseCount;
 }
 
-bool PhysWorld::SolveContact(PhysContact& c) {
+bool PhysWorld::SolveContact(PhysContact& contact) {
+    // The same solve as the step's, on a one-contact solver list.
+    const uint32_t first = static_cast<uint32_t>(solverPoints.size());
+    LoadSolverContact(contact);
+    SolverContact s = solverContacts.back();
+    solverContacts.pop_back();
+    const bool applied = Solve(s, &solverPoints[first]);
+    solverPoints.resize(first);
+    contact.done = s.done;
+    contact.impulsesSeenA = s.impulsesSeenA;
+    contact.impulsesSeenB = s.impulsesSeenB;
+    return applied;
+}
+
+bool PhysWorld::Solve(SolverContact& c, SolverPoint* points) {
     PhysBody& a = *c.bodyA;
     PhysBody& b = *c.bodyB;
     const Vector3& n = c.normal;
@@ -127,13 +154,15 @@ bool PhysWorld::SolveContact(PhysContact& c) {
     float sumWeights = 0.0f;
     float sumTargets = 0.0f;
     Vector3 sumPoints;
+    const bool aMoves = !a.IsStatic();
     const bool bMoves = !b.IsStatic();
     const float vnCentres =
         Dot3(n, bMoves ? Minus(a.GetVelocity(), b.GetVelocity()) : a.GetVelocity());
     const Vector3& spinA = a.GetAngularVelocity();
     const Vector3& spinB = b.GetAngularVelocity();
-    for (int i = static_cast<int>(c.pointCount) - 1; i >= 0; --i) {
-        const ContactPoint& p = c.points[i];
+    const int count = static_cast<int>(c.pointCount);
+    for (int i = count - 1; i >= 0; --i) {
+        const SolverPoint& p = points[i];
         weights[i] = 0.0f;
         // n . (w x r) = w . (r x n)
         float vn = vnCentres + Dot3(spinA, p.normalLeverA);
@@ -154,17 +183,17 @@ bool PhysWorld::SolveContact(PhysContact& c) {
     float linear = 0.0f;
     Vector3 leverA;
     Vector3 leverB;
-    for (int i = static_cast<int>(c.pointCount) - 1; i >= 0; --i) {
+    for (int i = count - 1; i >= 0; --i) {
         if (weights[i] <= 1e-6f) continue;
-        const ContactPoint& p = c.points[i];
+        const SolverPoint& p = points[i];
         const float share = weights[i] * weights[i] / sumWeights;
         linear += share;
         leverA = PlusScaled(leverA, p.rA, share);
         leverB = PlusScaled(leverB, p.rB, share);
     }
     // Sum of r_i x (n s_i) = (sum of s_i r_i) x n.
-    if (!a.IsStatic()) a.ApplySolverImpulse(Times(n, linear), Cross3(leverA, n));
-    if (!b.IsStatic()) b.ApplySolverImpulse(Times(n, -linear), Cross3(n, leverB));
+    if (aMoves) a.ApplySolverImpulse(Times(n, linear), Cross3(leverA, n));
+    if (bMoves) b.ApplySolverImpulse(Times(n, -linear), Cross3(n, leverB));
 
     // One more impulse at the weighted centre of the points.
     const Vector3 centre = Times(sumPoints, 1.0f / sumWeights);
@@ -178,64 +207,67 @@ bool PhysWorld::SolveContact(PhysContact& c) {
         if (desired < kMinImpulseChange) desired = centreTarget;
         const float dv = desired - vnCentre;
         if (dv > kMinImpulseChange) {
-            float k = Response(a, rA, n) + Response(b, rB, n) + c.inverseMassSum;
+            const SolverLever levers(a, rA, b, rB, n);
+            float k = levers.Response() + c.inverseMassSum;
             if (k < kMinDenominator) k = kMinDenominator;
             centreImpulse = dv / k;
-            ApplyPair(a, rA, b, rB, Times(n, centreImpulse));
+            levers.Apply(a, b, n, centreImpulse);
         }
     }
 
     // Coulomb friction per point: stick when the static limit can stop the sliding, else slide.
-    for (int i = static_cast<int>(c.pointCount) - 1; i >= 0; --i) {
+    for (int i = count - 1; i >= 0; --i) {
         // A point without normal impulse has no friction to give (its share would be 0).
         if (weights[i] == 0.0f) continue;
-        ContactPoint& p = c.points[i];
+        SolverPoint& p = points[i];
         const Vector3 u = RelativeVelocity(a, p.rA, b, p.rB);
         const Vector3 ut = PlusScaled(u, n, -Dot3(n, u));
         const float slideSq = LengthSq3(ut);
         if (slideSq <= 1e-4f) continue;
         const float slide = std::sqrt(slideSq);
         const Vector3 t = Times(ut, -1.0f / slide);
-        if (!p.responseReady) PrepareResponse(c, p);
-        const float kt = QuadraticForm(p.response, t);
+        const SolverLever levers(a, p.rA, b, p.rB, t);
+        const float kt = levers.Response() + c.inverseMassSum;
         if (kt <= kMinDenominator) continue;
         const float normalImpulse = (weights[i] + centreImpulse) * weights[i] / sumWeights;
         const float stopping = slide / kt;
         const float jt = c.staticFriction * normalImpulse > stopping
                              ? stopping
                              : c.kineticFriction * normalImpulse;
-        ApplyPair(a, p.rA, b, p.rB, Times(t, jt));
+        levers.Apply(a, b, t, jt);
     }
 
     // Every contact of A and B needs solving again, this one included. Instead of visiting them
     // all, each moving body counts the impulses it takes and a contact compares the counts it
     // saw when it was last solved (a static body keeps no list of its contacts).
     c.done = false;
-    if (!a.IsStatic()) ++a.impulseCount;
-    if (!b.IsStatic()) ++b.impulseCount;
+    if (aMoves) ++a.impulseCount;
+    if (bMoves) ++b.impulseCount;
     return true;
 }
 
 void PhysWorld::ResolvePass(float dt, bool first) {
     const int sweeps = first ? kCollisionSweeps : kContactSweeps;
     if (!first) {
-        for (PhysContact* c : contacts) {
-            c->restitution = 0.0f;
-            c->done = false;
+        for (SolverContact& c : solverContacts) {
+            c.restitution = 0.0f;
+            c.done = false;
         }
     }
     for (int sweep = 0; sweep < sweeps; ++sweep) {
         bool changed = false;
         const bool forward = sweepForward;
         sweepForward = !sweepForward;
-        const std::size_t count = contacts.size();
+        const std::size_t count = solverContacts.size();
+        SolverContact* const list = solverContacts.data();
+        SolverPoint* const points = solverPoints.data();
         for (std::size_t k = 0; k < count; ++k) {
-            PhysContact& c = *contacts[forward ? k : count - 1 - k];
-            if (!IsDone(c)) changed |= SolveContact(c);
+            SolverContact& c = list[forward ? k : count - 1 - k];
+            if (!IsDone(c)) changed |= Solve(c, points + c.firstPoint);
         }
         if (first) {
             WakeCheck();
-            PrepareAllContacts(dt);
+            RefreshSolver(dt);
         }
         if (!changed) break;
     }
@@ -255,6 +287,7 @@ void PhysWorld::WakeCheck() {
             body.state.angularMomentum = {};
             body.state.angularVelocity = {};
             body.moved = false;
+            ++body.impulseCount;
         }
     }
 }
