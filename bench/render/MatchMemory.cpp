@@ -51,9 +51,15 @@ public:
     // Frames of 16 ms run so far.
     int frames = 0;
 
+    // True once a game over has ended the match.
+    bool over = false;
+
     void Play(int count) {
-        play.Frames(count, kFrameMs);
-        frames += count;
+        for (int i = 0; i < count; ++i) {
+            play.Frame(kFrameMs);
+            ++frames;
+            over = over || !play.View().IsGameRunning();
+        }
     }
 
     // The enemy flag, if it stands on the map.
@@ -126,16 +132,18 @@ int main() {
     const double started = ResidentMegabytes();
     Match match(play);
     int captures = 0, rounds = 0;
-    while (play.View().IsGameRunning() && rounds++ < kMaxRounds) {
+    while (!match.over && rounds++ < kMaxRounds) {
         match.Play(kPlayFrames);
-        if (play.View().IsGameRunning() && match.Capture()) ++captures;
+        if (!match.over && match.Capture()) ++captures;
+        match.over = match.over || !play.View().IsGameRunning();
     }
-    const bool over = !play.View().IsGameRunning();
     match.Play(kAfterGameFrames);
     std::printf("resident after start-up: %.1f MB\n", started);
     std::printf("resident at the end:     %.1f MB\n", ResidentMegabytes());
     std::printf("peak resident:           %.1f MB\n", PeakMegabytes());
     std::printf("game time: %.0f s, captures by the local team: %d, game over: %s\n",
-                match.frames * kFrameMs / 1000.0, captures, over ? "yes" : "no");
-    return over ? 0 : 2;
+                match.frames * kFrameMs / 1000.0, captures, match.over ? "yes" : "no");
+    std::fflush(stdout);
+    // The figures are out; the game behind the menu need not be torn down.
+    std::_Exit(match.over ? 0 : 2);
 }
