@@ -1,5 +1,7 @@
 #include "Gfx/gfx_drawobjinstanced.h"
 
+#include <algorithm>
+
 #include "Gfx/gfx_camera.h"
 #include "Gfx/gfx_gfxengine.h"
 #include "Gfx/gfx_stateman.h"
@@ -41,15 +43,29 @@ bool DrawObjInstanced::SetState(const GfxState& state) {
     return flushed;
 }
 
+void DrawObjInstanced::SetLimit(uint32_t copies) {
+    Draw(device);
+    limit = std::clamp<uint32_t>(copies, 1u, kInstanceLimit);
+}
+
 bool DrawObjInstanced::AddInstance(const Geometry::Vector3& position,
                                    const Geometry::Vector3& instanceScale,
                                    const Geometry::Quaternion& instanceOrientation,
-                                   const Geometry::Float3& colour, float alpha) {
+                                   const Material* material, float alpha) {
     scales.push_back({instanceScale.x, instanceScale.y, instanceScale.z, 0.0f});
     positions.push_back({position.x, position.y, position.z, 0.0f});
     orientations.push_back({instanceOrientation.w, instanceOrientation.x, instanceOrientation.y,
                             instanceOrientation.z});
-    colours.push_back({colour.x, colour.y, colour.z, alpha});
+    if (material) {
+        const Material& m = *material;
+        colours.push_back({m.diffuse.x, m.diffuse.y, m.diffuse.z, alpha});
+        emissives.push_back({m.emissive.x, m.emissive.y, m.emissive.z, 0.0f});
+        speculars.push_back({m.specular.x, m.specular.y, m.specular.z, m.power});
+    } else {
+        colours.push_back({1.0f, 1.0f, 1.0f, alpha});
+        emissives.push_back({0.0f, 0.0f, 0.0f, 0.0f});
+        speculars.push_back({0.0f, 0.0f, 0.0f, 0.0f});
+    }
     ++pending;
     if (pending >= limit) {
         Draw(device);
@@ -84,6 +100,8 @@ void DrawObjInstanced::Draw(Platform::DevicePtr drawDevice) {
         state.effect->SetVectorArray("ScaleArray", scales);
         state.effect->SetVectorArray("OrientationArray", orientations);
         state.effect->SetVectorArray("ColorArray", colours);
+        state.effect->SetVectorArray("EmissiveArray", emissives);
+        state.effect->SetVectorArray("SpecularArray", speculars);
         const int indexCount = state.model->GetIndexCount();
         lastPrimitives = indexCount > 0 ? static_cast<uint32_t>(indexCount) * pending / 3u : 0u;
         const int passes = CurrentPassCount(state.effect);
@@ -96,6 +114,8 @@ void DrawObjInstanced::Draw(Platform::DevicePtr drawDevice) {
     positions.clear();
     orientations.clear();
     colours.clear();
+    emissives.clear();
+    speculars.clear();
     pending = 0;
 }
 

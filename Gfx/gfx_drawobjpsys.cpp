@@ -34,14 +34,14 @@ std::string DrawObjPSys::BlendTechnique() const {
            (blendMode == ParticleBlend::Add ? kBlendAddSuffix : kBlendModulateSuffix);
 }
 
-bool DrawObjPSys::BuildQuads(std::vector<ParticleVertex>& vertices, std::vector<uint16_t>& indices,
-                             size_t maxQuads) const {
-    vertices.clear();
-    indices.clear();
-    if (!particles) return false;
+size_t DrawObjPSys::AppendQuads(std::vector<ParticleVertex>& vertices,
+                                std::vector<uint16_t>& indices, size_t maxQuads,
+                                const Geometry::Vector3& offset) const {
+    if (!particles) return 0;
     // A level without a positive draw count would draw nothing (or divide by 0).
     const uint32_t drawCount = static_cast<uint32_t>(std::max(1, lodLevel.drawCount));
     const float scale = fullDetail ? 1.0f : static_cast<float>(lodLevel.particleScale);
+    const size_t firstQuad = vertices.size() / 4;
     size_t quads = 0;
     for (const ParticlePtr& particle : *particles) {
         if (quads >= maxQuads) break;
@@ -54,55 +54,86 @@ bool DrawObjPSys::BuildQuads(std::vector<ParticleVertex>& vertices, std::vector<
                 {particle->colour.x, particle->colour.y, particle->colour.z, particle->colour.w},
                 {corner.u, corner.v},
                 {c, s},
-                {particle->position.x, particle->position.y, particle->position.z},
+                {particle->position.x + offset.x, particle->position.y + offset.y,
+                 particle->position.z + offset.z},
                 {particle->scale.x * scale, particle->scale.y * scale}};
             vertices.push_back(v);
         }
-        const uint16_t b = static_cast<uint16_t>(4 * quads);
+        const uint16_t b = static_cast<uint16_t>(4 * (firstQuad + quads));
         for (uint16_t i : {b, uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 1), uint16_t(b + 2),
                            uint16_t(b + 3)}) {
             indices.push_back(i);
         }
         ++quads;
     }
-    return quads > 0;
+    return quads;
+}
+
+bool DrawObjPSys::BuildQuads(std::vector<ParticleVertex>& vertices, std::vector<uint16_t>& indices,
+                             size_t maxQuads) const {
+    vertices.clear();
+    indices.clear();
+    return AppendQuads(vertices, indices, maxQuads, Geometry::Vector3{}) > 0;
+}
+
+size_t DrawObjPSys::QuadCapacity(const IModel* model) {
+    const auto* buffers = dynamic_cast<const ModelIVBuffer*>(model);
+    const std::shared_ptr<IndexBuffer> indexBuffer = buffers ? buffers->GetIndexBuffer() : nullptr;
+    if (!indexBuffer || !indexBuffer->vertexBuffer) return 0;
+    // Never more quads than both buffers hold at once.
+    return std::min<size_t>(indexBuffer->vertexBuffer->capacity / 4, indexBuffer->indexCount / 6);
+}
+
+bool DrawObjPSys::WriteQuads(IModel* model, const std::vector<ParticleVertex>& vertices,
+                             const std::vector<uint16_t>& indices, uint32_t& first,
+                             uint32_t& count) {
+    first = 0;
+    count = 0;
+    auto* buffers = dynamic_cast<ModelIVBuffer*>(model);
+    const std::shared_ptr<IndexBuffer> indexBuffer = buffers ? buffers->GetIndexBuffer() : nullptr;
+    if (vertices.empty() || !indexBuffer || !indexBuffer->vertexBuffer) return false;
+    VertexBuffer& vertexBuffer = *indexBuffer->vertexBuffer;
+    const int primitives = static_cast<int>(vertices.size() / 2);
+    const int position =
+        vertexBuffer.Fill(vertices.data(), static_cast<unsigned>(vertices.size()), primitives);
+    indexBuffer->baseVertex = static_cast<uint16_t>(2 * position);
+    // Indices wrap with the vertices: both advance by the same primitives.
+    indexBuffer->fillPosition = position;
+    first = static_cast<uint32_t>(indexBuffer->Fill(indices, primitives));
+    count = static_cast<uint32_t>(primitives);
+    return true;
 }
 
 bool DrawObjPSys::FillQuads() {
     firstPrimitive = 0;
     primitiveCount = 0;
-    auto* model = dynamic_cast<ModelIVBuffer*>(TopState().model.get());
-    const std::shared_ptr<IndexBuffer> indexBuffer = model ? model->GetIndexBuffer() : nullptr;
-    if (!indexBuffer || !indexBuffer->vertexBuffer) return false;
-    VertexBuffer& vertexBuffer = *indexBuffer->vertexBuffer;
-    // Never more quads than both buffers hold at once.
-    const size_t maxQuads =
-        std::min<size_t>(vertexBuffer.capacity / 4, indexBuffer->indexCount / 6);
-    if (!BuildQuads(vertexScratch, indexScratch, maxQuads)) return false;
-    const int primitives = static_cast<int>(vertexScratch.size() / 2);
-    const int position = vertexBuffer.Fill(vertexScratch.data(),
-                                           static_cast<unsigned>(vertexScratch.size()), primitives);
-    indexBuffer->baseVertex = static_cast<uint16_t>(2 * position);
-    // Indices wrap with the vertices: both advance by the same primitives.
-    indexBuffer->fillPosition = position;
-    firstPrimitive = static_cast<uint32_t>(indexBuffer->Fill(indexScratch, primitives));
-    primitiveCount = static_cast<uint32_t>(primitives);
-    return true;
+    IModel* model = TopState().model.get();
+    const size_t maxQuads = QuadCapacity(model);
+    if (maxQuads == 0 || !BuildQuads(vertexScratch, indexScratch, maxQuads)) return false;
+    return WriteQuads(model, vertexScratch, indexScratch, firstPrimitive, primitiveCount);
 }
 
-void DrawObjPSys::Draw(Platform::DevicePtr device) {
+void DrawObjPSys::DrawQuads(const std::string& technique, uint32_t first, uint32_t count,
+                            Platform::DevicePtr device) {
     GfxEngine* engine = GfxEngine::Instance();
     StateMan* stateMan = engine ? engine->GetStateMan() : nullptr;
     const GfxState& state = TopState();
     if (!stateMan || !state.effect || !state.model) return;
-    if (!FillQuads()) return;
-    stateMan->ApplyState(state, BlendTechnique());
+    stateMan->ApplyState(state, technique);
     SetPerObjectParameters(*stateMan);
     const int passes = CurrentPassCount(state.effect);
     for (int pass = 0; pass < passes; ++pass) {
         stateMan->BeginState(pass);
-        state.model->DrawRange(3 * firstPrimitive, primitiveCount, device);
+        state.model->DrawRange(3 * first, count, device);
     }
+}
+
+void DrawObjPSys::Draw(Platform::DevicePtr device) {
+    GfxEngine* engine = GfxEngine::Instance();
+    const GfxState& state = TopState();
+    if (!engine || !engine->GetStateMan() || !state.effect || !state.model) return;
+    if (!FillQuads()) return;
+    DrawQuads(BlendTechnique(), firstPrimitive, primitiveCount, device);
 }
 
 }  // namespace Gfx

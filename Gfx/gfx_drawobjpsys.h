@@ -37,8 +37,23 @@ public:
     // written. True when at least one was.
     bool BuildQuads(std::vector<ParticleVertex>& vertices, std::vector<uint16_t>& indices,
                     size_t maxQuads) const;
+    // The same quads added after those already in the lists, their centres
+    // moved by offset; the number of quads added.
+    size_t AppendQuads(std::vector<ParticleVertex>& vertices, std::vector<uint16_t>& indices,
+                       size_t maxQuads, const Geometry::Vector3& offset) const;
     // Writes the quads into the model's buffers; the range to draw is kept.
     bool FillQuads();
+
+    // Quads the particle buffer model holds at once; 0 for another model.
+    static size_t QuadCapacity(const IModel* model);
+    // Writes quads into the particle buffer model; first and count give the
+    // range to draw. False when there is nothing to write or no such buffer.
+    static bool WriteQuads(IModel* model, const std::vector<ParticleVertex>& vertices,
+                           const std::vector<uint16_t>& indices, uint32_t& first, uint32_t& count);
+    // Draws a written range with the top state, this object's world matrix
+    // and the technique, one range per pass.
+    void DrawQuads(const std::string& technique, uint32_t first, uint32_t count,
+                   Platform::DevicePtr device);
 
     void SetParticles(std::shared_ptr<const ParticleList> list) { particles = std::move(list); }
     void SetBlendMode(ParticleBlend mode) { blendMode = mode; }

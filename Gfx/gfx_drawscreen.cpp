@@ -6,6 +6,7 @@
 #include "Gfx/gfx_textman.h"
 #include "app/core/GlobalGameState.h"
 #include "app/core/PerfMon.h"
+#include "platform/ProfileIni.h"
 #include "util/HtmlLog.h"
 
 namespace Gfx {
@@ -61,6 +62,8 @@ void DrawScreen::Initialize(const std::string& configPath) {
         engine->GetCore()->SetTextListener(spatial->GetTextMan());
     }
     if (RenderQueue* queue = engine->GetRenderQueue()) {
+        queue->SetInstancing(
+            Platform::GetPrivateProfileInt("Optimization", "instancing", 1, configPath) != 0);
         queue->SetTextMan(spatial->GetTextMan());
         CameraMan* cameras = cameraMan.get();
         queue->SetCameraSource([cameras] { return cameras->GetActiveCamera(); });

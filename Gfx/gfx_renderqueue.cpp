@@ -6,6 +6,7 @@
 #include "Gfx/gfx_camera.h"
 #include "Gfx/gfx_drawobjinstanced.h"
 #include "Gfx/gfx_gfxengine.h"
+#include "Gfx/gfx_particlebatch.h"
 #include "Gfx/gfx_stateman.h"
 #include "Gfx/gfx_textman.h"
 #include "util/HtmlLog.h"
@@ -126,6 +127,8 @@ void RenderQueue::Render(const DevicePtr& device) {
 
     Sort();
     DrawObjInstanced batch(device, GfxState{});
+    if (!instancing) batch.SetLimit(1);
+    ParticleBatch particles(device);
     batch.SetCamera(cameraSource ? cameraSource() : nullptr);
 
     for (uint32_t layer = 0; layer < kLayerCount; ++layer) {
@@ -137,20 +140,21 @@ void RenderQueue::Render(const DevicePtr& device) {
                 if (batch.SetState(state)) {
                     ++drawCalls;
                 }
-                Geometry::Float3 colour{1.0f, 1.0f, 1.0f};
-                if (state.material) {
-                    colour = state.material->diffuse;
-                }
                 Geometry::Quaternion orientation = object.GetOrientation();
                 if (!Geometry::TryQuatNormalize(orientation)) {
                     orientation = Geometry::IdentityQuaternion;
                 }
-                if (batch.AddInstance(object.GetPosition(), object.GetScale(), orientation, colour,
-                                      state.alpha)) {
+                if (batch.AddInstance(object.GetPosition(), object.GetScale(), orientation,
+                                      state.material.get(), state.alpha)) {
                     ++drawCalls;
                 }
                 ++drawCallsWithoutInstancing;
+            } else if (auto* system = instancing ? dynamic_cast<DrawObjPSys*>(&object) : nullptr) {
+                drawCalls += particles.Add(*system);
+                ++drawCallsWithoutInstancing;
             } else {
+                // Particles queued before it stay before it.
+                drawCalls += particles.Flush();
                 ++drawCalls;
                 ++drawCallsWithoutInstancing;
                 object.Draw(device);
@@ -159,6 +163,7 @@ void RenderQueue::Render(const DevicePtr& device) {
                 object.PopState();
             }
         }
+        drawCalls += particles.Flush();
         ++drawCalls;
         ++drawCallsWithoutInstancing;
         batch.Draw(device);

@@ -1,7 +1,8 @@
 #pragma once
 // The per-frame draw list: nine layers filled during the scene update and
 // drawn, in layer order, by the device's render pass, which empties them.
-// Consecutive instanced items of one look are merged into batches.
+// Consecutive instanced items of one look are merged into batches; with
+// instancing off each of them is drawn on its own, with the same look.
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -59,6 +60,9 @@ public:
     void SetTextMan(TextMan* texts) { textMan = texts; }
     // Called as layer 3 is set up, after its sort: particles come last there.
     void SetParticleSource(ParticleSource source) { particleSource = std::move(source); }
+    // On (the default): instanced items share draw calls. Off: one each.
+    void SetInstancing(bool on) { instancing = on; }
+    bool GetInstancing() const { return instancing; }
 
     const std::list<QueueItem>& GetLayer(uint32_t layer) const { return layers[layer]; }
     int32_t GetDrawCalls() const { return drawCalls; }
@@ -80,6 +84,7 @@ private:
     CameraSource cameraSource;
     TextMan* textMan = nullptr;
     ParticleSource particleSource;
+    bool instancing = true;
 };
 
 }  // namespace Gfx

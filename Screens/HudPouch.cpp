@@ -42,7 +42,8 @@ Gfx::GfxState ScreenLook(const ViewActor& actor) {
     look.effect.reset();
     look.RequestEffect(HudPouch::kScreenEffectTag);
     look.technique = HudPouch::kModelTechnique;
-    look.flags |= Gfx::STATE_NOT_FADED;
+    // The screen effect draws one block at a time, never through the batch.
+    look.flags = (look.flags & ~Gfx::STATE_INSTANCED) | Gfx::STATE_NOT_FADED;
     return look;
 }
 

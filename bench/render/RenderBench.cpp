@@ -4,7 +4,9 @@
 // capture-point sparks, smoke at the bomb spawners), seen from above the
 // middle of the level. Each frame is the scene update (particles, culling,
 // queueing) and the render pass with present. Counters: frames per second and
-// the render queue's draw calls per frame with and without instancing.
+// the render queue's draw calls per frame, with [Optimization] instancing on
+// (blocks and particle systems of one look share draw calls) and off (one
+// draw call each); the picture is the same.
 //
 // Run from anywhere (it reads the repository's Config/ and Levels/):
 //   SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 build/bench/bench/render/bench_render
@@ -43,15 +45,9 @@ using Geometry::Vector3;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kPlayersPerTeam = 4;
-constexpr int kInstancedEffectTag = 31;
-constexpr int kInstancedTechniqueTag = 32;
 constexpr int kFirstPlayerId = 60000;
-
-struct Drawn {
-    std::shared_ptr<Gfx::IDrawObj> object;
-    Gfx::GfxState plain;
-    Gfx::GfxState instanced;
-};
+// Actors whose state names this effect are drawn animated, as in the game.
+constexpr int kAnimatedEffectTag = 12;
 
 class Scene {
 public:
@@ -60,10 +56,8 @@ public:
         return scene;
     }
 
-    // Level blocks drawn through the instancing batch or one by one.
-    void SetInstancing(bool on) {
-        for (Drawn& block : blocks) block.object->TopState() = on ? block.instanced : block.plain;
-    }
+    // Blocks and particle systems drawn in shared draw calls or one by one.
+    void SetInstancing(bool on) { Queue().SetInstancing(on); }
 
     void Frame() {
         Gfx::DrawScreen::Instance()->Update(16);
@@ -78,7 +72,7 @@ public:
             count += effect->GetSystems().size();
         return count;
     }
-    size_t BlockCount() const { return blocks.size(); }
+    size_t BlockCount() const { return blockCount; }
 
 private:
     Scene() {
@@ -138,17 +132,19 @@ private:
     }
 
     void Add(int id, const Vector3& position, const Geometry::Quaternion& orientation,
-             const Vector3& halfExtents, const Gfx::GfxState& state, bool block) {
+             const Vector3& halfExtents, const Gfx::GfxState& state) {
         std::shared_ptr<Gfx::IDrawObj> object;
+        Gfx::DrawScreen& screen = *Gfx::DrawScreen::Instance();
         // The unit box model is one unit wide.
-        Gfx::Spatial::CreateObjectOriented(*Gfx::DrawScreen::Instance(), object, id, position,
-                                           orientation, Geometry::Scale(halfExtents, 2.0f), state);
-        if (!block) return;
-        Gfx::GfxState instanced = state;
-        instanced.flags |= Gfx::STATE_INSTANCED;
-        States().RequestEffect(kInstancedEffectTag, instanced.effect);
-        States().RequestTechnique(kInstancedTechniqueTag, instanced.technique);
-        blocks.push_back({object, state, instanced});
+        const Vector3 scale = Geometry::Scale(halfExtents, 2.0f);
+        if (state.effect && state.effect->GetId() == kAnimatedEffectTag) {
+            Gfx::Spatial::CreateAnimatedObject(screen, object, id, position, orientation, scale,
+                                               state);
+        } else {
+            Gfx::Spatial::CreateObjectOriented(screen, object, id, position, orientation, scale,
+                                               state);
+        }
+        if (state.flags & Gfx::STATE_INSTANCED) ++blockCount;
     }
 
     void Start(int effect, const Vector3& at, const Vector3& direction) {
@@ -169,7 +165,7 @@ private:
         for (const auto& [id, actor] : logic->GetActors()) {
             const Vector3 at = actor->GetPosition();
             const bool block = actor->IsOfType(ActorTypes::MasslessBox());
-            Add(id, at, actor->GetOrientation(), actor->GetExtents(), StateOf(*actor), block);
+            Add(id, at, actor->GetOrientation(), actor->GetExtents(), StateOf(*actor));
             if (block) {
                 low = {std::min(low.x, at.x), 0, std::min(low.z, at.z)};
                 high = {std::max(high.x, at.x), 0, std::max(high.z, at.z)};
@@ -188,7 +184,7 @@ private:
         Gfx::GfxState ground;
         States().RequestState(5, ground);
         Add(kFirstPlayerId - 1, Vector3{centre.x, -0.5f, centre.z}, Geometry::IdentityQuaternion,
-            Vector3{extent, 0.5f, extent}, ground, false);
+            Vector3{extent, 0.5f, extent}, ground);
 
         Gfx::GfxState player[2];
         States().RequestState(1, player[0]);
@@ -197,7 +193,7 @@ private:
             for (int i = 0; i < kPlayersPerTeam; ++i) {
                 const Vector3 at = logic->NextSpawnPoint(team);
                 Add(kFirstPlayerId + team * kPlayersPerTeam + i, Vector3{at.x, at.y + 1, at.z},
-                    Geometry::IdentityQuaternion, Vector3{0.5f, 1.0f, 0.5f}, player[team], false);
+                    Geometry::IdentityQuaternion, Vector3{0.5f, 1.0f, 0.5f}, player[team]);
                 Start(team == 0 ? 2 : 1, Vector3{at.x, at.y + 1, at.z}, Vector3{0, 1, 0});
                 if (team == 0) Start(3, Vector3{at.x, at.y + 2.2f, at.z}, Vector3{0, 1, 0});
             }
@@ -234,7 +230,7 @@ private:
     Platform::WindowHandle window = nullptr;
     Gfx::GfxEngine* engine = nullptr;
     std::unique_ptr<GameLogicView::VumbaGameLogic> logic;
-    std::vector<Drawn> blocks;
+    size_t blockCount = 0;
     std::vector<Vector3> bombSpawners;
     std::vector<int32_t> puffs;
     Vector3 centre;

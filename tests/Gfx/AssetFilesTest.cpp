@@ -337,7 +337,10 @@ TEST_F(AssetFiles, ShippedFilesGiveEveryStateOfTheLogic) {
         if (entry.first != 0) {
             EXPECT_NE(state.material, nullptr) << "state " << entry.first;
         }
-        EXPECT_EQ(state.technique, "Textured") << "state " << entry.first;
+        // Blocks go through the instanced batch, the rest are drawn lit one by one.
+        const bool block = state.model->GetTag() == 0;
+        EXPECT_EQ(state.technique, block ? "Instanced" : "Textured") << "state " << entry.first;
+        EXPECT_EQ(state.flags, block ? Gfx::STATE_INSTANCED : 0) << "state " << entry.first;
     }
     std::vector<int> cameraTags;
     for (const auto& camera : cameras) cameraTags.push_back(camera.first);

@@ -122,7 +122,7 @@ protected:
 
     bool Add(Gfx::DrawObjInstanced& batch) {
         return batch.AddInstance(Vector3{1, 2, 3}, Vector3{1, 1, 1}, Geometry::IdentityQuaternion,
-                                 Geometry::Float3{1, 1, 1}, 1.0f);
+                                 nullptr, 1.0f);
     }
 
     NullCore null;

@@ -1,5 +1,6 @@
 // The draw screen and its spatial database on the null backend: ids and their
-// warnings, culling, fading and the layer each object is queued to.
+// warnings, culling, fading, the layer each object is queued to and the
+// instancing switch it reads from the settings.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -103,6 +104,22 @@ protected:
     std::shared_ptr<Gfx::Effect> blended;
     std::shared_ptr<UnitModel> model;
 };
+
+// [Optimization] instancing decides whether the queue batches; the shipped
+// settings turn it on, and a file without the key leaves it on.
+TEST_F(DrawScreenTest, TheSettingsTurnInstancingOnOrOff) {
+    EXPECT_TRUE(Queue().GetInstancing());
+    const std::string path = ::testing::TempDir() + "drawscreen_instancing.ini";
+    for (const auto& [text, on] :
+         {std::pair<const char*, bool>{"[Optimization]\ninstancing = 0\n", false},
+          {"[Optimization]\ninstancing = 1\n", true},
+          {"[Optimization]\ninstancing = 0\n", false},
+          {"[Optimization]\nlod_levels = 1\n", true}}) {
+        std::ofstream(path, std::ios::trunc) << text;
+        Screen().Initialize(path);
+        EXPECT_EQ(Queue().GetInstancing(), on) << text;
+    }
+}
 
 TEST_F(DrawScreenTest, IdsReplaceAndMissingIdsWarn) {
     auto first = World(3, Vector3{}, State(1.0f));

@@ -1,7 +1,8 @@
-// Particles on the OpenGL device (SDL's offscreen driver): an additive glow,
+// Particles on the OpenGL device (SDL's offscreen driver): two additive glows,
 // a modulating smoke cloud in front of a clear colour, and an interface-layer
 // sparkle, drawn by the draw screen and the render queue through the shipped
-// particle effect and textures, compared with a committed reference picture.
+// particle effect and textures, compared with a committed reference picture,
+// with instancing on and off.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -50,13 +51,12 @@ Sparkle 3 SYS 3 0.0
 End
 )";
 
-TEST(GlParticles, AdditiveAndModulatedParticlesMatchTheReference) {
+// The first frame of the scene, drawn with instancing on or off.
+void DrawScene(bool instancing, std::vector<uint8_t>& pixels, int& width, int& height,
+               int& particleItems) {
     ClearLog();
     Platform::WindowHandle window = Platform::CreateGraphicsWindow("test", kWidth, kHeight, true);
     ASSERT_NE(window, nullptr);
-    std::vector<uint8_t> pixels;
-    int width = 0, height = 0;
-    int particleItems = 0;
     Gfx::GfxEngine::Create();
     {
         Gfx::GfxEngine* engine = Gfx::GfxEngine::Instance();
@@ -91,6 +91,9 @@ TEST(GlParticles, AdditiveAndModulatedParticlesMatchTheReference) {
         particles.LoadEffects(effects);
         particles.AddParticleEffect(1, Vector3{-1.2f, 0, 0}, Vector3{}, false,
                                     Geometry::IdentityQuaternion);
+        // A second glow of the same look, drawn with the first when instancing is on.
+        particles.AddParticleEffect(1, Vector3{-0.2f, 1.0f, -1.0f}, Vector3{}, false,
+                                    Geometry::IdentityQuaternion);
         particles.AddParticleEffect(2, Vector3{1.0f, 0, 1}, Vector3{}, false,
                                     Geometry::IdentityQuaternion);
         particles.AddParticleEffect(2, Vector3{0.9f, 0.3f, 0}, Vector3{}, true,
@@ -98,6 +101,7 @@ TEST(GlParticles, AdditiveAndModulatedParticlesMatchTheReference) {
         screen.GetSpatial()->GetInterfaceParticleMan()->AddParticleEffect(
             3, Vector3{0.5f, 0.15f, 0.5f}, Vector3{}, false, Geometry::IdentityQuaternion);
 
+        engine->GetRenderQueue()->SetInstancing(instancing);
         screen.Update(16);
         ASSERT_TRUE(engine->Render()) << DumpLog();
         particleItems = engine->GetRenderQueue()->GetDrawCalls();
@@ -109,12 +113,23 @@ TEST(GlParticles, AdditiveAndModulatedParticlesMatchTheReference) {
     Platform::DestroyGraphicsWindow(window);
     EXPECT_EQ(CountLog("RenderQueue::Add"), 0) << DumpLog();
     EXPECT_EQ(CountLog("cannot be found"), 0) << DumpLog();
-    // Nine layer ends and four particle systems.
+}
+
+TEST(GlParticles, AdditiveAndModulatedParticlesMatchTheReference) {
+    std::vector<uint8_t> pixels, alone;
+    int width = 0, height = 0;
+    int particleItems = 0, aloneItems = 0;
+    DrawScene(true, pixels, width, height, particleItems);
+    // Nine layer ends and five particle systems, the two glows drawn together.
     EXPECT_EQ(particleItems, 13);
     ASSERT_EQ(width, kWidth);
     ASSERT_EQ(height, kHeight);
     ExpectMatchesReference(pixels, width, height, "tests/Gfx/data/particles.png", 24,
                            "gl_particles.png");
+    // Each system drawn on its own gives the same picture.
+    DrawScene(false, alone, width, height, aloneItems);
+    EXPECT_EQ(aloneItems, 14);
+    EXPECT_TRUE(alone == pixels);
 }
 
 }  // namespace

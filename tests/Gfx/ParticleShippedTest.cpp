@@ -104,12 +104,14 @@ TEST_F(ShippedParticles, StartedEffectsAreUpdatedByTheSceneAndDrawn) {
 
     Gfx::RenderQueue& queue = *Gfx::GfxEngine::Instance()->GetRenderQueue();
     ASSERT_TRUE(Gfx::GfxEngine::Instance()->Render());
-    // Every system of every effect was drawn: each counts one draw call.
+    // Every system of every effect was drawn: each counts one draw call
+    // without instancing; systems of one look share theirs.
     size_t systems = 0;
     for (const auto& [instance, effect] : Particles().GetEffects())
         systems += effect->GetSystems().size();
     systems += 1;  // the interface layer's
-    EXPECT_GE(static_cast<size_t>(queue.GetDrawCalls()), 9 + systems);
+    EXPECT_GE(static_cast<size_t>(queue.GetDrawCallsWithoutInstancing()), 9 + systems);
+    EXPECT_LT(queue.GetDrawCalls(), queue.GetDrawCallsWithoutInstancing());
     EXPECT_EQ(CountLog("RenderQueue::Add"), 0) << DumpLog();
 }
 

@@ -1,12 +1,16 @@
 // The render queue on the null backend: layer order, sorting, draw-call
-// counters with instanced batches, the faded state's pop and the logged maxima.
+// counters with instanced batches (and with instancing off), particle systems
+// of one look sharing draw calls, the faded state's pop and the logged maxima.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "Gfx/gfx_cameraman.h"
 #include "Gfx/gfx_drawobjinstanced.h"
+#include "Gfx/gfx_drawobjpsys.h"
 #include "Gfx/gfx_gfxengine.h"
+#include "Gfx/gfx_modelbuilder.h"
 #include "Gfx/gfx_renderqueue.h"
 #include "Gfx/gfx_stateman.h"
 #include "tests/Gfx/LogCapture.h"
@@ -31,6 +35,8 @@ fragment PS <<<
 void main() { FragColor = vec4(1.0); }
 >>>
 technique Lit { pass P0 { Vertex = VS; Fragment = PS; } }
+technique P_BlendAdd { pass P0 { Vertex = VS; Fragment = PS; } }
+technique P_BlendModulate { pass P0 { Vertex = VS; Fragment = PS; } }
 )";
 
 class TinyModel : public Gfx::IModel {
@@ -127,6 +133,92 @@ TEST_F(RenderQueueTest, HundredInstancedItemsDrawAsThreeBatches) {
     const std::vector<unsigned> batches{45 * 12, 45 * 12, 10 * 12};
     EXPECT_EQ(instanceModel->ranges, batches);
     EXPECT_TRUE(queue->GetLayer(1).empty());
+}
+
+TEST_F(RenderQueueTest, WithInstancingOffEveryInstancedItemIsDrawnAlone) {
+    queue->SetInstancing(false);
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(queue->Add(1, Object("i", Vector3{}, State(Gfx::STATE_INSTANCED))));
+    }
+    queue->Add(1, Object("plain", Vector3{}, State()));
+    queue->Render(Device());
+    EXPECT_EQ(queue->GetDrawCalls(), 110);
+    EXPECT_EQ(queue->GetDrawCallsWithoutInstancing(), 110);
+    EXPECT_EQ(instanceModel->ranges, std::vector<unsigned>(100, 12));
+    EXPECT_EQ(drawn, std::vector<std::string>{"plain"});
+}
+
+// Particle systems drawn from the particle buffer: with instancing on,
+// additive systems of one look are drawn together wherever they stand, but
+// never across a blending system, which only joins the blending systems of
+// its look just before it; another object keeps its place among them.
+TEST_F(RenderQueueTest, ParticleSystemsOfOneLookShareDrawCalls) {
+    Gfx::StateMan& states = *Engine()->GetStateMan();
+    Gfx::ModelBuilder(*Engine()->GetCore(), states).LoadModelIV(100, 31);
+    Gfx::GfxState look;
+    look.effect = effect;
+    look.technique = "P";
+    states.RequestModel(31, look.model);
+    ASSERT_NE(look.model, nullptr);
+    auto textureA = std::make_shared<Gfx::Texture>(1, nullptr);
+    auto textureB = std::make_shared<Gfx::Texture>(2, nullptr);
+    struct Queued {
+        const char* name;
+        std::shared_ptr<Gfx::Texture> texture;
+        Gfx::ParticleBlend blend;
+        size_t particles;
+    };
+    const Queued order[] = {
+        {"A1", textureA, Gfx::ParticleBlend::Add, 1},
+        {"B", textureB, Gfx::ParticleBlend::Add, 2},
+        {"A2", textureA, Gfx::ParticleBlend::Add, 3},
+        {"M1", textureB, Gfx::ParticleBlend::Modulate, 4},
+        {"M2", textureB, Gfx::ParticleBlend::Modulate, 5},
+        {"A3", textureA, Gfx::ParticleBlend::Add, 6},
+        {"object", nullptr, Gfx::ParticleBlend::Add, 0},
+        {"A4", textureA, Gfx::ParticleBlend::Add, 7},
+    };
+    std::vector<std::shared_ptr<Gfx::IDrawObj>> objects;
+    for (const Queued& q : order) {
+        if (q.particles == 0) {
+            objects.push_back(Object(q.name, Vector3{}, State()));
+            continue;
+        }
+        Gfx::GfxState state = look;
+        state.texture = q.texture;
+        auto system = std::make_shared<Gfx::DrawObjPSys>(state, true);
+        auto particles = std::make_shared<Gfx::ParticleList>();
+        for (size_t i = 0; i < q.particles; ++i) {
+            particles->push_back(std::make_shared<Gfx::Particle>());
+        }
+        system->SetParticles(particles);
+        system->SetFullDetail(true);
+        system->SetBlendMode(q.blend);
+        objects.push_back(system);
+    }
+    // Primitives of each particle draw, in order (two a quad).
+    const auto frame = [&](bool instancing) {
+        queue->SetInstancing(instancing);
+        for (const auto& object : objects) queue->Add(6, object);
+        null.adapter->calls.clear();
+        drawn.clear();
+        queue->Render(Device());
+        std::vector<int> primitives;
+        for (const std::string& call : null.adapter->calls) {
+            int type, base, vertices, start, count;
+            if (std::sscanf(call.c_str(), "DrawIndexedPrimitive %d %d %d %d %d", &type, &base,
+                            &vertices, &start, &count) == 5) {
+                primitives.push_back(count);
+            }
+        }
+        return primitives;
+    };
+    EXPECT_EQ(frame(true), (std::vector<int>{2 * (1 + 3), 2 * 2, 2 * (4 + 5), 2 * 6, 2 * 7}));
+    EXPECT_EQ(drawn, std::vector<std::string>{"object"});
+    EXPECT_EQ(queue->GetDrawCalls(), 9 + 5 + 1);
+    EXPECT_EQ(queue->GetDrawCallsWithoutInstancing(), 9 + 8);
+    EXPECT_EQ(frame(false), (std::vector<int>{2, 4, 6, 8, 10, 12, 14}));
+    EXPECT_EQ(queue->GetDrawCalls(), 9 + 8);
 }
 
 TEST_F(RenderQueueTest, LayersAreDrawnInOrderAndSorted) {

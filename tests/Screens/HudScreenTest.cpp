@@ -221,7 +221,10 @@ TEST_F(HudTest, PickedUpBlocksSlideAlongTheCurveAndLeaveWithThrowsAndDeaths) {
     ASSERT_GT(pouch.GetCurve().GetLength(), 0.0f);
     std::vector<std::shared_ptr<ViewActor>> actors;
     for (uint16_t id = 100; id < 103; ++id) {
-        actors.push_back(std::make_shared<ViewActor>(Block(id, {0, 0.5f, 0})));
+        // As the shipped blocks: drawn in the world through the instanced batch.
+        ViewActorDesc block = Block(id, {0, 0.5f, 0});
+        block.tags.flags = Gfx::STATE_INSTANCED;
+        actors.push_back(std::make_shared<ViewActor>(block));
         pouch.AddBlockToPouch(actors.back());
     }
     ASSERT_EQ(pouch.GetBlocks().size(), 3u);
@@ -237,6 +240,8 @@ TEST_F(HudTest, PickedUpBlocksSlideAlongTheCurveAndLeaveWithThrowsAndDeaths) {
         EXPECT_NEAR(object->GetPosition().x, on.x, 1e-5f) << i;
         EXPECT_NEAR(object->GetPosition().y, on.y, 1e-5f) << i;
         EXPECT_EQ(object->TopState().technique, HudPouch::kModelTechnique) << i;
+        // The screen effect draws the copy alone.
+        EXPECT_EQ(object->TopState().flags, Gfx::STATE_NOT_FADED) << i;
         EXPECT_EQ(object->TopState().alpha <= 1.0f, true);
     }
     // The newest sits at the start of the curve, in front.
