@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
+#include "Gfx/gfx_animationcontroller.h"
 #include "Gfx/gfx_camera.h"
 #include "Gfx/gfx_drawobjactoranimated.h"
 #include "Gfx/gfx_gfxengine.h"
@@ -19,6 +21,7 @@
 #include "events/EventManager.h"
 #include "events/ViewEvents.h"
 #include "gamelogic/ActorTypes.h"
+#include "gamelogic/BlockMan.h"
 #include "gamelogic/PlayerManager.h"
 #include "gameviews/CameraPoints.h"
 #include "gameviews/CueManager.h"
@@ -68,6 +71,25 @@ bool IsBlockType(uint32_t typeId) {
            typeId == ActorTypes::Solid().id;
 }
 
+// The animation sets an animated actor's enabled tracks play now.
+std::set<int> PlayingSets(const ViewActor& actor) {
+    std::set<int> sets;
+    Gfx::DrawObjActorAnimated* animated = actor.GetAnimated();
+    if (animated == nullptr || animated->GetController() == nullptr) return sets;
+    const auto& instance = animated->GetController()->GetInstance(animated->GetInstance());
+    for (unsigned track = 0; track < instance->GetMaxNumTracks(); ++track) {
+        Platform::TrackDesc desc;
+        if (Platform::Failed(instance->GetTrackDesc(track, desc)) || !desc.enable) continue;
+        const auto playing = instance->GetTrackAnimationSet(track);
+        for (unsigned index = 0; index < instance->GetNumAnimationSets(); ++index) {
+            std::shared_ptr<Platform::AnimationSet> set;
+            if (Platform::Succeeded(instance->GetAnimationSet(index, set)) && set == playing)
+                sets.insert(static_cast<int>(index));
+        }
+    }
+    return sets;
+}
+
 class ScriptedSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,6 +100,35 @@ protected:
     }
 
     SceneViews& View() { return *play.View().GetScene(); }
+    std::shared_ptr<ViewPlayer> LocalView() {
+        return View().GetPlayers().FindPlayer(play.View().GetLocalPlayerId());
+    }
+    Player& LocalLogic() {
+        return *play.Logic()->GetPlayerManager().GetPlayer(play.View().GetLocalPlayerId());
+    }
+    // Frames until the player's model plays the animation set.
+    bool PlaysAnimation(const ViewPlayer& player, int set, int limit = 20) {
+        return play.FramesUntil([&] { return PlayingSets(*player.GetActor()).count(set) != 0; },
+                                limit);
+    }
+    void Click() {
+        play.MouseButton(SDL_BUTTON_LEFT, true);
+        play.Frame();
+        play.MouseButton(SDL_BUTTON_LEFT, false);
+        play.Frame();
+    }
+    // The local player steps up to a block so that it lies ahead in the
+    // camera's look, at a distance the picker reaches.
+    void StepUpTo(uint16_t blockId) {
+        const Vector3 facing = GameScreen::Facing(*play.Camera());
+        Vector3 ahead{facing.x, 0.0f, facing.z};
+        ASSERT_TRUE(Geometry::TryNormalize(ahead));
+        const Vector3 target = play.Logic()->GetActor(blockId)->GetPosition();
+        auto local = play.LocalActor();
+        local->SetPosition(
+            Vector3{target.x - ahead.x * 1.6f, local->GetPosition().y, target.z - ahead.z * 1.6f});
+        local->UpdateInWorld();
+    }
 
     ScriptedPlay play;
 };
@@ -225,21 +276,75 @@ TEST_F(ScriptedSceneTest, ABlockInReachIsHighlighted) {
     ASSERT_NE(block, nullptr) << "the level has no loose block";
     const uint16_t blockId = block->GetId();
 
-    // The player steps up to the block, which lies ahead in the camera's look.
-    const Vector3 facing = GameScreen::Facing(*play.Camera());
-    Vector3 ahead{facing.x, 0.0f, facing.z};
-    ASSERT_TRUE(Geometry::TryNormalize(ahead));
-    const Vector3 target = play.Logic()->GetActor(blockId)->GetPosition();
-    auto local = play.LocalActor();
-    local->SetPosition(
-        Vector3{target.x - ahead.x * 1.6f, local->GetPosition().y, target.z - ahead.z * 1.6f});
-    local->UpdateInWorld();
+    StepUpTo(blockId);
     ASSERT_TRUE(play.FramesUntil([&] { return block->selected != 0; }, 30))
         << "the block in reach is not highlighted";
     Gfx::GfxState look;
     ASSERT_TRUE(Gfx::GfxEngine::Instance()->RequestState(
         player->IsPouchFull() ? ViewBlock::kPouchFullState : ViewBlock::kPickableState, look));
     EXPECT_EQ(block->GetActor()->GetDrawObj()->TopState().material, look.material);
+}
+
+TEST_F(ScriptedSceneTest, EPicksUpTheHighlightedBlockWhichTheNextThrowSendsAlongTheCamera) {
+    const auto player = LocalView();
+    ASSERT_NE(player, nullptr);
+    Player& me = LocalLogic();
+    // A player spawns with a full pouch: throwing makes room, with the throw clip.
+    ASSERT_TRUE(play.FramesUntil([&] { return player->GetHandBlock() != nullptr; }, 60));
+    for (int i = 0; i < 3 && me.GetPouch().size() >= me.GetPouchLimit(); ++i) Click();
+    ASSERT_LT(me.GetPouch().size(), me.GetPouchLimit());
+    EXPECT_TRUE(PlaysAnimation(*player, ViewPlayer::ANIM_THROW));
+    play.Frames(30);  // the thrown blocks fly off
+
+    const auto block = LooseLevelBlock(play, View());
+    ASSERT_NE(block, nullptr) << "the level has no loose block";
+    const uint16_t blockId = block->GetId();
+    StepUpTo(blockId);
+    ASSERT_TRUE(play.FramesUntil([&] { return block->selected != 0; }, 30))
+        << "the block in reach is not highlighted";
+    ASSERT_FALSE(player->IsPouchFull());
+    Gfx::GfxState pickable;
+    ASSERT_TRUE(Gfx::GfxEngine::Instance()->RequestState(ViewBlock::kPickableState, pickable));
+    EXPECT_EQ(block->GetActor()->GetDrawObj()->TopState().material, pickable.material);
+
+    // E takes it: into the hand in the logic, above the head in the view.
+    const bool handShown = player->GetHandBlock() != nullptr;
+    const size_t pouch = me.GetPouch().size();
+    play.Tap(SDL_SCANCODE_E);
+    ASSERT_TRUE(play.FramesUntil(
+        [&] { return me.GetHeldBlock() && me.GetHeldBlock()->GetId() == blockId; }, 10))
+        << "E did not take the highlighted block";
+    EXPECT_EQ(me.GetPouch().size(), pouch + 1) << "the block in the hand goes to the pouch";
+    ASSERT_TRUE(play.FramesUntil([&] { return player->GetHandBlock() == block; }, 10));
+    EXPECT_EQ(block->selected, 0);
+    EXPECT_TRUE(PlaysAnimation(
+        *player, handShown ? ViewPlayer::ANIM_PICK_UP_ANOTHER : ViewPlayer::ANIM_PICK_UP_FIRST));
+    EXPECT_EQ(player->GetActor()->GetAnimated()->GetCurrentEntry().index, ViewPlayer::ANIM_CARRY);
+    play.Frames(2);
+    const Vector3 body = player->GetActor()->GetDrawObj()->GetPosition();
+    const Vector3 held = block->GetActor()->GetDrawObj()->GetPosition();
+    EXPECT_NEAR(held.x, body.x, 0.05f);
+    EXPECT_NEAR(held.z, body.z, 0.05f);
+    EXPECT_GT(held.y, body.y + 1.0f) << "the picked block is not shown above the head";
+
+    // The next throw sends the picked block along the camera.
+    const Vector3 aim = GameScreen::Facing(*play.Camera());
+    Click();
+    Vector3 flight = play.Logic()->GetActor(blockId)->GetVelocity();
+    ASSERT_TRUE(me.GetHeldBlock());
+    EXPECT_NE(me.GetHeldBlock()->GetId(), blockId);
+    // The view follows the logic a frame later: the previous block comes back.
+    EXPECT_TRUE(play.FramesUntil(
+        [&] {
+            return player->GetHandBlock() &&
+                   player->GetHandBlock()->GetId() == me.GetHeldBlock()->GetId();
+        },
+        5));
+    flight.y = 0.0f;
+    Vector3 along{aim.x, 0.0f, aim.z};
+    ASSERT_TRUE(Geometry::TryNormalize(flight)) << "the picked block was not thrown";
+    ASSERT_TRUE(Geometry::TryNormalize(along));
+    EXPECT_GT(Geometry::Dot(flight, along), 0.9f) << "the block did not fly along the camera";
 }
 
 TEST_F(ScriptedSceneTest, AKilledPlayersBodyFadesAndTheRespawnCountdownRuns) {
