@@ -1,7 +1,9 @@
 // The scene of a game a player starts: every actor the logic made has its
-// view, players are drawn skinned and animated with their team's particles,
-// the frame shows them, a thrown block trails particles, chat lines become
-// speech bubbles, and clearing the game leaves nothing behind.
+// view, players are drawn skinned in their team's colours and play their
+// clips (carry, jump, pick up, throw, death), blocks in reach light up and E
+// takes them, loose blocks past the limit fade out, the frame shows the
+// players, a thrown block trails particles, chat lines become speech
+// bubbles, and clearing the game leaves nothing behind.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +25,7 @@
 #include "gamelogic/ActorTypes.h"
 #include "gamelogic/BlockMan.h"
 #include "gamelogic/PlayerManager.h"
+#include "gamelogic/UnitBlockMan.h"
 #include "gameviews/CameraPoints.h"
 #include "gameviews/CueManager.h"
 #include "gameviews/SceneViews.h"
@@ -347,6 +350,135 @@ TEST_F(ScriptedSceneTest, EPicksUpTheHighlightedBlockWhichTheNextThrowSendsAlong
     EXPECT_GT(Geometry::Dot(flight, along), 0.9f) << "the block did not fly along the camera";
 }
 
+TEST_F(ScriptedSceneTest, SpaceJumpsWithTheJumpClipOfAPlayerShowingABlock) {
+    const auto player = LocalView();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(play.FramesUntil([&] { return player->GetHandBlock() != nullptr; }, 60));
+    // Standing, the player loops its carrying clip.
+    EXPECT_EQ(player->GetActor()->GetAnimated()->GetCurrentEntry().index, ViewPlayer::ANIM_CARRY);
+    EXPECT_TRUE(PlaysAnimation(*player, ViewPlayer::ANIM_CARRY, 60));
+    play.Tap(SDL_SCANCODE_SPACE);
+    EXPECT_TRUE(PlaysAnimation(*player, ViewPlayer::ANIM_JUMP_WITH_BLOCK));
+    // The clip plays once and gives way to the loop again.
+    EXPECT_TRUE(play.FramesUntil(
+        [&] {
+            const std::set<int> sets = PlayingSets(*player->GetActor());
+            return sets.count(ViewPlayer::ANIM_JUMP_WITH_BLOCK) == 0 &&
+                   sets.count(ViewPlayer::ANIM_CARRY) != 0;
+        },
+        120));
+}
+
+TEST_F(ScriptedSceneTest, LooseBlocksPastTheLimitFadeOutAndGo) {
+    const auto player = LocalView();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(play.FramesUntil([&] { return player->GetHandBlock() != nullptr; }, 60));
+    const uint16_t thrownId = player->GetHandBlock()->GetId();
+    Click();
+    UnitBlockMan& loose = play.Logic()->GetBlockMan()->GetUnitBlockMan();
+    ASSERT_GT(loose.Count(), 0u);
+    const auto block = View().GetBlocks().Find(thrownId);
+    ASSERT_NE(block, nullptr);
+    const auto drawn = block->GetActor()->GetDrawObj();
+    // The logic trims the loose blocks every 25 s: trim now.
+    loose.SetLimit(0);
+    loose.DeleteExcessBlocks(play.Logic());
+    ASSERT_TRUE(play.FramesUntil([&] { return block->fading != 0; }, 120)) << "no fade began";
+    EXPECT_TRUE(block->GetActor()->GetEffects().empty());
+    EXPECT_TRUE(play.FramesUntil(
+        [&] { return drawn->TopState().alpha > 0.0f && drawn->TopState().alpha < 0.9f; }, 60))
+        << "the block does not fade";
+    EXPECT_TRUE(play.FramesUntil([&] { return Scene().FindObject(thrownId) != drawn; }, 180))
+        << "the faded block is still drawn";
+    EXPECT_EQ(play.Logic()->GetActor(thrownId), nullptr);
+}
+
+// Players of both teams stand ahead of the camera: each is drawn in its
+// team's colour, blue for team 0 and red for team 1.
+TEST_F(ScriptedSceneTest, ThePictureShowsPlayersInBothTeamColours) {
+    const uint16_t local = play.View().GetLocalPlayerId();
+    std::vector<Player*> all;
+    play.Logic()->GetPlayerManager().GetAllPlayers(all);
+    Player* ofTeam[2] = {nullptr, nullptr};
+    for (Player* p : all) {
+        if (p->GetActor() && p->GetActor()->GetId() != local && p->GetTeam() < 2 &&
+            ofTeam[p->GetTeam()] == nullptr) {
+            ofTeam[p->GetTeam()] = p;
+        }
+    }
+    ASSERT_TRUE(ofTeam[0] && ofTeam[1]) << "no player of each team besides the local one";
+
+    const Vector3 facing = GameScreen::Facing(*play.Camera());
+    Vector3 ahead{facing.x, 0.0f, facing.z};
+    ASSERT_TRUE(Geometry::TryNormalize(ahead));
+    const Vector3 side{-ahead.z, 0.0f, ahead.x};
+    const Vector3 base = play.LocalActor()->GetPosition();
+    const auto put = [&](Player* p, float along, float across) {
+        p->GetActor()->SetPosition(Geometry::Add(
+            base, Geometry::Add(Geometry::Scale(ahead, along), Geometry::Scale(side, across))));
+        p->GetActor()->SetVelocity(Vector3{});
+        p->GetActor()->UpdateInWorld();
+    };
+    const auto frame = [&](std::vector<uint8_t>& pixels, int& width, int& height) {
+        for (int i = 0; i < 3; ++i) {
+            put(ofTeam[0], 7.0f, -4.0f);
+            put(ofTeam[1], 7.0f, 4.0f);
+            play.Frame();
+        }
+        pixels = play.ReadFrame(width, height);
+    };
+    // Past the flicker of the invincibility every spawn brings.
+    play.Frames(130);
+    int width = 0, height = 0;
+    std::vector<uint8_t> seen;
+    frame(seen, width, height);
+    ASSERT_FALSE(seen.empty());
+    Geometry::Vector2 at[2];
+    for (int team = 0; team < 2; ++team) {
+        bool visible = false;
+        const auto drawn = Scene().FindObject(ofTeam[team]->GetActor()->GetId());
+        ASSERT_NE(drawn, nullptr);
+        Gfx::DrawScreen::Instance()->ProjectToScreen(drawn->GetPosition(), at[team], &visible);
+        ASSERT_TRUE(visible) << "team " << team;
+    }
+    // The same view without them: both stand far off behind the camera.
+    for (int team = 0; team < 2; ++team) {
+        ofTeam[team]->GetActor()->SetPosition(Geometry::Add(base, Geometry::Scale(ahead, -80.0f)));
+        ofTeam[team]->GetActor()->UpdateInWorld();
+    }
+    play.Frames(3);
+    int bareWidth = 0, bareHeight = 0;
+    const std::vector<uint8_t> bare = play.ReadFrame(bareWidth, bareHeight);
+    ASSERT_EQ(bare.size(), seen.size());
+
+    for (int team = 0; team < 2; ++team) {
+        SCOPED_TRACE(testing::Message() << "team " << team);
+        const int cx = static_cast<int>(at[team].x * static_cast<float>(width));
+        const int cy = static_cast<int>(at[team].y * static_cast<float>(height));
+        long red = 0, blue = 0;
+        int changed = 0;
+        for (int y = std::max(0, cy - 16); y < std::min(height, cy + 16); ++y) {
+            for (int x = std::max(0, cx - 12); x < std::min(width, cx + 12); ++x) {
+                const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+                if (std::abs(seen[i] - bare[i]) + std::abs(seen[i + 1] - bare[i + 1]) +
+                        std::abs(seen[i + 2] - bare[i + 2]) <=
+                    30) {
+                    continue;
+                }
+                ++changed;
+                red += seen[i];
+                blue += seen[i + 2];
+            }
+        }
+        ASSERT_GT(changed, 30) << "the player is not seen at (" << cx << ", " << cy << ")";
+        if (team == 0) {
+            EXPECT_GT(blue, red + 15 * changed) << "team 0 is not blue";
+        } else {
+            EXPECT_GT(red, blue + 15 * changed) << "team 1 is not red";
+        }
+    }
+}
+
 TEST_F(ScriptedSceneTest, AKilledPlayersBodyFadesAndTheRespawnCountdownRuns) {
     const uint16_t id = play.View().GetLocalPlayerId();
     const auto player = View().GetPlayers().FindPlayer(id);
@@ -365,6 +497,7 @@ TEST_F(ScriptedSceneTest, AKilledPlayersBodyFadesAndTheRespawnCountdownRuns) {
     players.GetPlayer(id)->Kill(Vector3{1, 0, 0}, play.LocalActor()->GetPosition(), players, 0xFFFF,
                                 0.0f);
     ASSERT_TRUE(play.FramesUntil([&] { return player->IsDead(); }, 10));
+    EXPECT_TRUE(PlaysAnimation(*player, ViewPlayer::ANIM_DEATH));
     const auto& body = player->GetActor()->GetDrawObj();
     EXPECT_TRUE(play.FramesUntil([&] { return body->TopState().alpha < 0.5f; }, 60))
         << "the body does not fade";
