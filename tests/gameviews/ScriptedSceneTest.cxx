@@ -93,6 +93,45 @@ std::set<int> PlayingSets(const ViewActor& actor) {
     return sets;
 }
 
+// A loose level block that nothing touches: no other block within 2 units.
+std::shared_ptr<ViewBlock> LooseLevelBlock(ScriptedPlay& play, SceneViews& scene) {
+    const auto& actors = play.Logic()->GetActors();
+    for (const auto& [id, actor] : actors) {
+        if (!actor->IsOfType(ActorTypes::Box())) continue;
+        const auto block = scene.GetBlocks().Find(id);
+        const Vector3 at = actor->GetPosition();
+        if (!block || block->held || block->thrown || at.y > 1.5f) continue;
+        bool alone = true;
+        for (const auto& [otherId, other] : actors) {
+            if (otherId == id || other->IsOfType(ActorTypes::Plane())) continue;
+            if (Geometry::Length(Geometry::Subtract(other->GetPosition(), at)) < 2.0f) {
+                alone = false;
+                break;
+            }
+        }
+        if (alone) return block;
+    }
+    return nullptr;
+}
+
+// The block is drawn above the player's head.
+void ExpectAboveTheHead(const ViewPlayer& player, const ViewBlock& block) {
+    const Vector3 body = player.GetActor()->GetDrawObj()->GetPosition();
+    const Vector3 held = block.GetActor()->GetDrawObj()->GetPosition();
+    EXPECT_NEAR(held.x, body.x, 0.05f);
+    EXPECT_NEAR(held.z, body.z, 0.05f);
+    EXPECT_GT(held.y, body.y + 1.0f) << "the block is not shown above the head";
+}
+
+// Seen from above, a thrown block flies along the camera's look.
+void ExpectFlightAlong(Vector3 flight, const Vector3& facing) {
+    flight.y = 0.0f;
+    Vector3 along{facing.x, 0.0f, facing.z};
+    ASSERT_TRUE(Geometry::TryNormalize(flight)) << "the block was not thrown";
+    ASSERT_TRUE(Geometry::TryNormalize(along));
+    EXPECT_GT(Geometry::Dot(flight, along), 0.9f) << "the block did not fly along the camera";
+}
+
 class ScriptedSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -119,6 +158,26 @@ protected:
         play.Frame();
         play.MouseButton(SDL_BUTTON_LEFT, false);
         play.Frame();
+    }
+    // Steps up to a loose level block until it lights up; empty when not.
+    std::shared_ptr<ViewBlock> StepUpToALooseBlock() {
+        const auto block = LooseLevelBlock(play, View());
+        if (!block) {
+            ADD_FAILURE() << "the level has no loose block";
+            return nullptr;
+        }
+        StepUpTo(block->GetId());
+        if (!play.FramesUntil([&] { return block->selected != 0; }, 30)) {
+            ADD_FAILURE() << "the block in reach is not highlighted";
+            return nullptr;
+        }
+        return block;
+    }
+    // The block wears the look of the object state.
+    static void ExpectLook(const ViewBlock& block, int state) {
+        Gfx::GfxState look;
+        ASSERT_TRUE(Gfx::GfxEngine::Instance()->RequestState(state, look));
+        EXPECT_EQ(block.GetActor()->GetDrawObj()->TopState().material, look.material);
     }
     // The local player steps up to a block so that it lies ahead in the
     // camera's look, at a distance the picker reaches.
@@ -225,11 +284,7 @@ TEST_F(ScriptedSceneTest, TheHandBlockIsCarriedOverTheHeadAndThrownAlongTheCamer
     ASSERT_TRUE(play.FramesUntil([&] { return player->GetHandBlock() != nullptr; }, 60));
     const auto block = player->GetHandBlock();
     const uint16_t blockId = block->GetId();
-    const Vector3 body = player->GetActor()->GetDrawObj()->GetPosition();
-    const Vector3 held = block->GetActor()->GetDrawObj()->GetPosition();
-    EXPECT_NEAR(held.x, body.x, 0.05f);
-    EXPECT_NEAR(held.z, body.z, 0.05f);
-    EXPECT_GT(held.y, body.y + 1.0f) << "the block is not shown above the head";
+    ExpectAboveTheHead(*player, *block);
 
     const Vector3 facing = GameScreen::Facing(*play.Camera());
     play.MouseButton(SDL_BUTTON_LEFT, true);
@@ -243,49 +298,16 @@ TEST_F(ScriptedSceneTest, TheHandBlockIsCarriedOverTheHeadAndThrownAlongTheCamer
         },
         10))
         << "the thrown block trails no particles";
-    Vector3 flight = play.Logic()->GetActor(blockId)->GetVelocity();
-    flight.y = 0.0f;
-    Vector3 along{facing.x, 0.0f, facing.z};
-    ASSERT_TRUE(Geometry::TryNormalize(flight));
-    ASSERT_TRUE(Geometry::TryNormalize(along));
-    EXPECT_GT(Geometry::Dot(flight, along), 0.9f) << "the block did not fly along the camera";
-}
-
-// A loose level block that nothing touches: no other block within 2 units.
-std::shared_ptr<ViewBlock> LooseLevelBlock(ScriptedPlay& play, SceneViews& scene) {
-    const auto& actors = play.Logic()->GetActors();
-    for (const auto& [id, actor] : actors) {
-        if (!actor->IsOfType(ActorTypes::Box())) continue;
-        const auto block = scene.GetBlocks().Find(id);
-        const Vector3 at = actor->GetPosition();
-        if (!block || block->held || block->thrown || at.y > 1.5f) continue;
-        bool alone = true;
-        for (const auto& [otherId, other] : actors) {
-            if (otherId == id || other->IsOfType(ActorTypes::Plane())) continue;
-            if (Geometry::Length(Geometry::Subtract(other->GetPosition(), at)) < 2.0f) {
-                alone = false;
-                break;
-            }
-        }
-        if (alone) return block;
-    }
-    return nullptr;
+    ExpectFlightAlong(play.Logic()->GetActor(blockId)->GetVelocity(), facing);
 }
 
 TEST_F(ScriptedSceneTest, ABlockInReachIsHighlighted) {
     const auto player = View().GetPlayers().FindPlayer(play.View().GetLocalPlayerId());
     ASSERT_NE(player, nullptr);
-    const auto block = LooseLevelBlock(play, View());
-    ASSERT_NE(block, nullptr) << "the level has no loose block";
-    const uint16_t blockId = block->GetId();
-
-    StepUpTo(blockId);
-    ASSERT_TRUE(play.FramesUntil([&] { return block->selected != 0; }, 30))
-        << "the block in reach is not highlighted";
-    Gfx::GfxState look;
-    ASSERT_TRUE(Gfx::GfxEngine::Instance()->RequestState(
-        player->IsPouchFull() ? ViewBlock::kPouchFullState : ViewBlock::kPickableState, look));
-    EXPECT_EQ(block->GetActor()->GetDrawObj()->TopState().material, look.material);
+    const auto block = StepUpToALooseBlock();
+    ASSERT_NE(block, nullptr);
+    ExpectLook(*block,
+               player->IsPouchFull() ? ViewBlock::kPouchFullState : ViewBlock::kPickableState);
 }
 
 TEST_F(ScriptedSceneTest, EPicksUpTheHighlightedBlockWhichTheNextThrowSendsAlongTheCamera) {
@@ -299,16 +321,11 @@ TEST_F(ScriptedSceneTest, EPicksUpTheHighlightedBlockWhichTheNextThrowSendsAlong
     EXPECT_TRUE(PlaysAnimation(*player, ViewPlayer::ANIM_THROW));
     play.Frames(30);  // the thrown blocks fly off
 
-    const auto block = LooseLevelBlock(play, View());
-    ASSERT_NE(block, nullptr) << "the level has no loose block";
+    const auto block = StepUpToALooseBlock();
+    ASSERT_NE(block, nullptr);
     const uint16_t blockId = block->GetId();
-    StepUpTo(blockId);
-    ASSERT_TRUE(play.FramesUntil([&] { return block->selected != 0; }, 30))
-        << "the block in reach is not highlighted";
     ASSERT_FALSE(player->IsPouchFull());
-    Gfx::GfxState pickable;
-    ASSERT_TRUE(Gfx::GfxEngine::Instance()->RequestState(ViewBlock::kPickableState, pickable));
-    EXPECT_EQ(block->GetActor()->GetDrawObj()->TopState().material, pickable.material);
+    ExpectLook(*block, ViewBlock::kPickableState);
 
     // E takes it: into the hand in the logic, above the head in the view.
     const bool handShown = player->GetHandBlock() != nullptr;
@@ -324,16 +341,12 @@ TEST_F(ScriptedSceneTest, EPicksUpTheHighlightedBlockWhichTheNextThrowSendsAlong
         *player, handShown ? ViewPlayer::ANIM_PICK_UP_ANOTHER : ViewPlayer::ANIM_PICK_UP_FIRST));
     EXPECT_EQ(player->GetActor()->GetAnimated()->GetCurrentEntry().index, ViewPlayer::ANIM_CARRY);
     play.Frames(2);
-    const Vector3 body = player->GetActor()->GetDrawObj()->GetPosition();
-    const Vector3 held = block->GetActor()->GetDrawObj()->GetPosition();
-    EXPECT_NEAR(held.x, body.x, 0.05f);
-    EXPECT_NEAR(held.z, body.z, 0.05f);
-    EXPECT_GT(held.y, body.y + 1.0f) << "the picked block is not shown above the head";
+    ExpectAboveTheHead(*player, *block);
 
     // The next throw sends the picked block along the camera.
     const Vector3 aim = GameScreen::Facing(*play.Camera());
     Click();
-    Vector3 flight = play.Logic()->GetActor(blockId)->GetVelocity();
+    const Vector3 flight = play.Logic()->GetActor(blockId)->GetVelocity();
     ASSERT_TRUE(me.GetHeldBlock());
     EXPECT_NE(me.GetHeldBlock()->GetId(), blockId);
     // The view follows the logic a frame later: the previous block comes back.
@@ -343,11 +356,7 @@ TEST_F(ScriptedSceneTest, EPicksUpTheHighlightedBlockWhichTheNextThrowSendsAlong
                    player->GetHandBlock()->GetId() == me.GetHeldBlock()->GetId();
         },
         5));
-    flight.y = 0.0f;
-    Vector3 along{aim.x, 0.0f, aim.z};
-    ASSERT_TRUE(Geometry::TryNormalize(flight)) << "the picked block was not thrown";
-    ASSERT_TRUE(Geometry::TryNormalize(along));
-    EXPECT_GT(Geometry::Dot(flight, along), 0.9f) << "the block did not fly along the camera";
+    ExpectFlightAlong(flight, aim);
 }
 
 TEST_F(ScriptedSceneTest, SpaceJumpsWithTheJumpClipOfAPlayerShowingABlock) {
