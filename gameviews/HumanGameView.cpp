@@ -649,8 +649,8 @@ bool HumanGameView::OnJoinConfirmed(const IEvent& event) {
         flagMan->SetLocalPlayerId(ids->playerId);
         flagMan->SetLocalTeam(ids->team);
     }
+    // The scene points the camera at the local player once it is drawn.
     if (scene) scene->SetLocalPlayer(ids->playerId, ids->team);
-    if (Gfx::DrawScreen* screen = Screen()) screen->AttachCamera(localPlayerId);
     // Only the goal markers of the local side stay.
     if (hud) hud->SetLocalTeam(ids->team == 0 ? 1 : 0);
     return false;

@@ -1,6 +1,7 @@
 #include "gameviews/SceneViews.h"
 
 #include "Gfx/gfx_drawscreen.h"
+#include "Gfx/gfx_spatial.h"
 #include "events/ActorEvents.h"
 #include "gameviews/CameraPoints.h"
 #include "gameviews/ViewActor.h"
@@ -62,7 +63,12 @@ void SceneViews::SetLocalPlayer(uint16_t id, uint8_t team) {
     localPlayerId = id;
     actors->SetLocalPlayerId(id);
     players->SetLocalPlayer(id, team);
-    if (Gfx::DrawScreen* screen = Gfx::DrawScreen::Instance()) screen->AttachCamera(id);
+    // A new player's join is confirmed before its actor is made: the camera
+    // then takes it up in AddActor. A player taking over a bot is drawn already.
+    Gfx::DrawScreen* screen = Gfx::DrawScreen::Instance();
+    if (screen && screen->GetSpatial() && screen->GetSpatial()->FindObject(id)) {
+        screen->AttachCamera(id);
+    }
 }
 
 void SceneViews::AddCapturePoint(const Geometry::Vector3& position) {

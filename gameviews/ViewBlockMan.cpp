@@ -12,10 +12,6 @@ namespace GameLogicView {
 
 namespace {
 
-// The picker's lift (zOffset) raises a look this long: the distance from the
-// following camera to the player, so the line from the player runs about
-// level where the camera looks down on it.
-constexpr float kLiftedLookLength = 10.0f;
 constexpr float kNoBestYet = 100000.0f;
 
 }  // namespace
@@ -48,9 +44,10 @@ std::shared_ptr<ViewBlock> ViewBlockMan::Find(uint16_t id) const {
 std::shared_ptr<ViewBlock> ViewBlockMan::PickBlock(const Geometry::Vector3& origin,
                                                    const Geometry::Vector3& look) const {
     const ViewTunables& tunables = ViewTunables::Get();
+    // The logic's picker lifts the same aim the same way, so the block
+    // highlighted here is the one a pick-up takes. No look, no pick.
+    if (Geometry::Equal(look, Geometry::Vector3{})) return nullptr;
     Geometry::Vector3 v = look;
-    if (!Geometry::TryNormalize(v)) return nullptr;
-    v = Geometry::Scale(v, kLiftedLookLength);
     v.y += tunables.pickZOffset;
     if (!Geometry::TryNormalize(v)) return nullptr;
     const Geometry::Vector3 d = Geometry::Scale(v, tunables.pickDistance);

@@ -88,6 +88,25 @@ TEST_F(ScriptedHudTest, TheHudStandsAboveTheGameAndDrawsTheScore) {
     EXPECT_EQ(Count(pixels, width, height, {0.5f, 0.05f, 0.02f, 0.027f}, Red), 0);
 }
 
+TEST_F(ScriptedHudTest, ThePouchBlocksWearTheirTeamsColour) {
+    HudScreen* hud = play.View().GetHud();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(play.FramesUntil([&] { return !hud->GetPouch().GetBlocks().empty(); }, 60));
+    play.Frames(60);  // the blocks settle along the curve
+    int width = 0, height = 0;
+    const std::vector<uint8_t> pixels = play.ReadFrame(width, height);
+    ASSERT_FALSE(pixels.empty());
+    // The local player is an Angel: its blocks are tinted blue, not grey.
+    const auto& newest = hud->GetPouch().GetBlocks().back();
+    const Box box{newest.screen.x, newest.screen.y, 0.02f, 0.025f};
+    const auto blue = [](int r, int, int b) { return b > r + 40; };
+    const auto grey = [](int r, int g, int b) {
+        return std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 90;
+    };
+    EXPECT_GT(Count(pixels, width, height, box, blue), 20);
+    EXPECT_LT(Count(pixels, width, height, box, grey), Count(pixels, width, height, box, blue));
+}
+
 TEST_F(ScriptedHudTest, ACaptureByTheLocalSideChangesItsSlot) {
     const uint8_t team = play.View().GetLocalTeam();
     ASSERT_LE(team, 1);

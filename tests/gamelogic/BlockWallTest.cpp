@@ -47,7 +47,7 @@ TEST_F(BlockWallTest, PickingTheBottomOfAColumnBringsDownWhatRestedOnIt) {
     // Standing beside the column, looking at its foot.
     scene.GetPlayer(id).GetActor()->SetPosition(Geometry::Vector3{10.5f, 0.5f, 8.5f});
     scene.Trigger(
-        std::make_shared<EventTypes::EventHackActorView>(id, Geometry::Vector3{0.0f, -3.0f, 1.0f}));
+        std::make_shared<EventTypes::EventHackActorView>(id, Geometry::Vector3{0.0f, -0.3f, 1.0f}));
     scene.Trigger(std::make_shared<EventTypes::EventCommandPickUpBlock>(id));
 
     ASSERT_EQ(scene.GetPlayer(id).GetHeldBlock(), bottom);

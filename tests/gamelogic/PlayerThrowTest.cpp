@@ -117,7 +117,7 @@ TEST_F(PlayerThrowTest, PickUpWhileHoldingThenThrowInTheRightOrder) {
     const BlockDataPtr loose =
         scene.AddBlock(ActorTypes::Box(), Geometry::Vector3{60.0f, 300.0f, 62.0f});
     // The picker lifts the aim by zOffset: this view looks straight at the block.
-    PickUpFrom(Geometry::Vector3{60.0f, 300.0f, 60.0f}, Geometry::Vector3{0.0f, -3.0f, 1.0f});
+    PickUpFrom(Geometry::Vector3{60.0f, 300.0f, 60.0f}, Geometry::Vector3{0.0f, -0.3f, 1.0f});
 
     ASSERT_EQ(Me().GetHeldBlock(), loose);
     EXPECT_EQ(loose->GetState(), kBlockHeld);
@@ -141,7 +141,7 @@ TEST_F(PlayerThrowTest, BlocksBehindThePlayerAreNeverPicked) {
     const BlockDataPtr held = Me().GetHeldBlock();
     // Close behind, well within reach.
     scene.AddBlock(ActorTypes::Box(), Geometry::Vector3{60.0f, 300.0f, 59.0f});
-    PickUpFrom(Geometry::Vector3{60.0f, 300.0f, 60.0f}, Geometry::Vector3{0.0f, -3.0f, 1.0f});
+    PickUpFrom(Geometry::Vector3{60.0f, 300.0f, 60.0f}, Geometry::Vector3{0.0f, -0.3f, 1.0f});
     EXPECT_EQ(Me().GetHeldBlock(), held);
     scene.game.Frame();
     EXPECT_EQ(scene.View().Count("LtVUpdatePickUpBlock"), 0u);
@@ -151,7 +151,7 @@ TEST_F(PlayerThrowTest, FullPouchRefusesPickUps) {
     ASSERT_GE(Me().GetPouch().size(), Me().GetPouchLimit());
     const BlockDataPtr loose =
         scene.AddBlock(ActorTypes::Box(), Geometry::Vector3{60.0f, 300.0f, 62.0f});
-    PickUpFrom(Geometry::Vector3{60.0f, 300.0f, 60.0f}, Geometry::Vector3{0.0f, -3.0f, 1.0f});
+    PickUpFrom(Geometry::Vector3{60.0f, 300.0f, 60.0f}, Geometry::Vector3{0.0f, -0.3f, 1.0f});
     EXPECT_NE(Me().GetHeldBlock(), loose);
     EXPECT_EQ(loose->GetState(), kBlockFree);
 }

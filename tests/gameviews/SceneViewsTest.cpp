@@ -11,6 +11,7 @@
 #include "gameviews/ViewPlayerMan.h"
 #include "processes/ProcessManager.h"
 #include "tests/gameviews/SceneFixture.h"
+#include "util/HtmlLog.h"
 
 using namespace GameLogicView;
 using Geometry::Vector3;
@@ -50,6 +51,19 @@ TEST_F(Scenes, ActorsReachTheManagersOfTheirType) {
               scene.GetActors().Find(3)->GetDrawObj());
     processes.UpdateProcesses(16);
     EXPECT_TRUE(scene.GetPlayers().GetSelectBlockProc());
+}
+
+TEST_F(Scenes, ALocalPlayerJoinedBeforeItsActorIsFollowedOnceItArrives) {
+    SceneViews scene(false, &processes, nullptr);
+    // The logic confirms a new player's join before it makes its actor.
+    const int logged = Utility::GfxLog().GetCounter();
+    scene.SetLocalPlayer(0, 0);
+    EXPECT_EQ(Utility::GfxLog().GetCounter(), logged) << "a warning for an actor still to come";
+    EXPECT_NE(Screen().GetActiveCamera()->GetMode(), Gfx::Camera::MODE_FOLLOW);
+    scene.AddActor(Created(Player(0, 0)));
+    EXPECT_EQ(Screen().GetActiveCamera()->GetMode(), Gfx::Camera::MODE_FOLLOW);
+    EXPECT_EQ(Screen().GetActiveCamera()->GetFollowedObject(),
+              scene.GetActors().Find(0)->GetDrawObj());
 }
 
 TEST_F(Scenes, BackdropFramesTheFirstFlag) {

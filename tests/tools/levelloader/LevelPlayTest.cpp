@@ -101,9 +101,9 @@ TEST_F(LevelPlayTest, AWallBlockKillsAnEnemyAndCarriedFlagsWinTheGame) {
     ASSERT_TRUE(wallBlock);
     ASSERT_EQ(wallBlock->GetState(), GameLogicView::kBlockPlaced);
     Pin(*me, Geometry::Vector3{-5.5f, 1.5f, -5.5f});
-    // The picker lifts the aim by 3: this view looks straight east.
+    // The picker lifts the aim by 0.3: this view looks straight east.
     Trigger(std::make_shared<EventTypes::EventHackActorView>(myId,
-                                                             Geometry::Vector3{1.0f, -3.0f, 0.0f}));
+                                                             Geometry::Vector3{1.0f, -0.3f, 0.0f}));
     Trigger(std::make_shared<EventTypes::EventCommandPickUpBlock>(myId));
     ASSERT_EQ(me->GetHeldBlock(), wallBlock);
     EXPECT_EQ(wallBlock->GetState(), GameLogicView::kBlockHeld);
