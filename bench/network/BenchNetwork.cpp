@@ -54,38 +54,42 @@ void BM_FullMatchTrafficPerClient(benchmark::State& state) {
     }
     // What each client's view queued since its last packet.
     std::vector<std::vector<EventSystem::IEventPtr>> pending(kClients);
-    // One frame: the host's, then each client reads; its view queues a move,
-    // a turn and a view direction every frame (as the game screen does with
-    // the keys and the mouse), and its network manager sends them together
-    // every packing period, the keep-alive in a packet of its own.
+    // One frame: the host's, then each client's in the order of the game's
+    // network manager: what is due goes out every packing period (the
+    // commands, the keep-alive in a packet of its own), then it reads, so an
+    // acknowledgement leaves with the next packet; then its view queues a
+    // move, a turn and a view direction, as the game screen does every frame
+    // with the keys and the mouse.
     const auto frame = [&](int index) {
         game->Frame();
         now += 16;
         for (int i = 0; i < kClients; ++i) {
             NetTesting::PeerStub& client = *clients[i];
+            if (index % 2 == 0) {
+                if (actors[i] == 0xFFFF) {
+                    client.Acknowledge(client.id, now);
+                } else {
+                    client.Send(pending[i], client.id, now);
+                    pending[i].clear();
+                    if (index % kFramesPerSecond == 0) {
+                        client.Send({std::make_shared<Networking::EventClientIsAlive>(client.id)},
+                                    client.id, now);
+                    }
+                }
+            }
             for (const auto& event : client.Receive(0)) {
                 if (const auto* ids = event->GetDataAs<EventTypes::EventUpdateGameIDsData>()) {
                     if (actors[i] == 0xFFFF) actors[i] = ids->playerId;
                 }
             }
             client.Link().Resend(now);
-            if (actors[i] == 0xFFFF) {
-                if (index % 2 == 0) client.Acknowledge(client.id, now);
-                continue;
-            }
+            if (actors[i] == 0xFFFF) continue;
             pending[i].push_back(std::make_shared<EventTypes::EventCommandActorMove>(
                 actors[i], Geometry::Vector3{0.0f, 0.0f, 1.0f}));
             pending[i].push_back(std::make_shared<EventTypes::EventCommandActorTurn>(
                 actors[i], Geometry::Quaternion{}));
             pending[i].push_back(std::make_shared<EventTypes::EventHackActorView>(
                 actors[i], Geometry::Vector3{0.0f, 0.0f, 1.0f}));
-            if (index % 2 != 0) continue;
-            client.Send(pending[i], client.id, now);
-            pending[i].clear();
-            if (index % kFramesPerSecond == 0) {
-                client.Send({std::make_shared<Networking::EventClientIsAlive>(client.id)},
-                            client.id, now);
-            }
         }
     };
     // Everybody joins and plays a few seconds before measuring.
