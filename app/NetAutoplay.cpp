@@ -125,12 +125,8 @@ void NetAutoplay::UseMenus(HumanGameView& view) {
         auto* menu = dynamic_cast<StartMenuScreen*>(top.get());
         if (menu == nullptr) return;
         ButtonGroup* net = menu->GetButtonMan().FindGroup("net");
-        if (net == nullptr || net->GetSelected() == nullptr || net->GetButtons().size() < 2) return;
-        // The right arrow, a click a frame, until network play shows.
-        if (net->GetSelected()->action != "netMulti") {
-            ClickAt(*menu, net->GetButtons()[1]->GetX(), net->GetButtons()[1]->GetY());
-            return;
-        }
+        if (net == nullptr || !net->SelectAction("netMulti")) return;
+        net->Select();
         step = 2;
         ClickButton(*menu, "TextStartGame");
         Say("hosting");

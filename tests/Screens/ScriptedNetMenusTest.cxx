@@ -5,10 +5,8 @@
 // menu, finds the host's row, selects it and joins, plays in the host's game,
 // and goes back to the main menu when the host falls silent. Both bind their
 // own loopback address; no datagram leaves loopback.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,8 +35,6 @@
 extern "C" const char* __asan_default_options() {
     return "detect_leaks=0";
 }
-
-extern char** environ;
 
 namespace {
 
@@ -92,37 +88,15 @@ protected:
         fs::create_directories(runtime);
         fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
         TestSupport::MirrorGameData(hostFolder);
-        std::map<std::string, std::string> env;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string text = *entry;
-            const std::size_t eq = text.find('=');
-            if (eq != std::string::npos) env[text.substr(0, eq)] = text.substr(eq + 1);
-        }
-        env["XDG_RUNTIME_DIR"] = runtime.string();
-        env["VUMBA_AUTOPLAY"] = "host";
-        env["VUMBA_NET_ADDRESS"] = "127.0.0.1";
-        env["VUMBA_BROADCAST_ADDRESS"] = "127.0.0.2";
-        env["VUMBA_NET_PORT"] = std::to_string(port);
-        std::vector<std::string> envText;
-        for (const auto& [key, value] : env) envText.push_back(key + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& text : envText) envp.push_back(text.data());
-        envp.push_back(nullptr);
-
         hostOutput = hostFolder + ".txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, hostOutput.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addchdir_np(&actions, hostFolder.c_str());
-        std::string program = VUMBA_EXECUTABLE;
-        char* argv[] = {program.data(), nullptr};
-        const int result =
-            posix_spawn(&hostPid, program.c_str(), &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(result, 0) << "could not start the host";
+        hostPid = TestSupport::StartGameProcess(VUMBA_EXECUTABLE, hostFolder,
+                                                {{"XDG_RUNTIME_DIR", runtime.string()},
+                                                 {"VUMBA_AUTOPLAY", "host"},
+                                                 {"VUMBA_NET_ADDRESS", "127.0.0.1"},
+                                                 {"VUMBA_BROADCAST_ADDRESS", "127.0.0.2"},
+                                                 {"VUMBA_NET_PORT", std::to_string(port)}},
+                                                hostOutput);
+        ASSERT_GT(hostPid, 0) << "could not start the host";
     }
     void StopHost() {
         if (hostPid > 0) {

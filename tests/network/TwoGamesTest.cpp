@@ -3,10 +3,8 @@
 // join, the same actors on both sides, a throw that goes to the host and
 // back, a stopped client handed to a bot, and a stopped host sending the
 // client back to the main menu.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,8 +22,6 @@
 #include "tests/support/LoopbackPort.h"
 
 #include "tests/support/GameFolder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -79,39 +75,15 @@ protected:
         fs::create_directories(runtime);
         fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
         TestSupport::MirrorGameData(game.folder);
-        std::map<std::string, std::string> env;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string text = *entry;
-            const std::size_t eq = text.find('=');
-            if (eq != std::string::npos) env[text.substr(0, eq)] = text.substr(eq + 1);
-        }
-        env["XDG_RUNTIME_DIR"] = runtime.string();
-        env["SDL_VIDEODRIVER"] = "offscreen";
-        env["SDL_AUDIODRIVER"] = "dummy";
-        env["VUMBA_AUTOPLAY"] = role;
-        env["VUMBA_NET_ADDRESS"] = address;
-        env["VUMBA_NET_PORT"] = std::to_string(port);
-        env["VUMBA_BROADCAST_ADDRESS"] = announceTo;
-        std::vector<std::string> envText;
-        for (const auto& [key, value] : env) envText.push_back(key + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& text : envText) envp.push_back(text.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
         game.output = root / (name + ".txt");
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, game.output.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addchdir_np(&actions, game.folder.c_str());
-        std::string program = VUMBA_EXECUTABLE;
-        char* argv[] = {program.data(), nullptr};
-        const int result =
-            posix_spawn(&game.pid, program.c_str(), &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(result, 0) << "could not start " << program;
+        game.pid = TestSupport::StartGameProcess(VUMBA_EXECUTABLE, game.folder,
+                                                 {{"XDG_RUNTIME_DIR", runtime.string()},
+                                                  {"VUMBA_AUTOPLAY", role},
+                                                  {"VUMBA_NET_ADDRESS", address},
+                                                  {"VUMBA_NET_PORT", std::to_string(port)},
+                                                  {"VUMBA_BROADCAST_ADDRESS", announceTo}},
+                                                 game.output);
+        EXPECT_GT(game.pid, 0) << "could not start " << VUMBA_EXECUTABLE;
         return game;
     }
     static void Stop(Game& game) {
@@ -164,7 +136,10 @@ TEST_F(TwoGamesTest, AClientFindsJoinsAndPlaysWithAHostAndEachSurvivesTheOthersS
     host = Start("host", "host", "127.0.0.1", "127.0.0.2");
     client = Start("client", "join", "127.0.0.2", "127.0.0.1");
 
-    ASSERT_TRUE(WaitFor(client, "autoplay: server listed")) << ReadFile(client.output);
+    // Both copies load, and the host sets its game up, before a row shows:
+    // slow on a loaded machine.
+    ASSERT_TRUE(WaitFor(client, "autoplay: server listed", 2 * kPatience))
+        << ReadFile(client.output) << ReadFile(host.output);
     ASSERT_TRUE(WaitFor(client, "autoplay: player confirmed")) << ReadFile(client.output);
     ASSERT_TRUE(WaitFor(client, "autoplay: game started")) << ReadFile(client.output);
     const std::string own = OwnActor(client);
