@@ -19,6 +19,7 @@
 #include "events/NetworkEvents.h"
 #include "gameviews/HumanGameView.h"
 #include "input/MouseCursor.h"
+#include "network/NetworkManager.h"
 
 namespace GameLogicView {
 
@@ -73,6 +74,12 @@ void NetAutoplay::Update(int ms, HumanGameView* view) {
         EventSystem::SafeQueueEventPtr(std::make_shared<EventTypes::EventCommandThrowBlock>(
             ownActor, Geometry::Vector3{0.0f, 0.3f, 1.0f}));
         Say("throw sent by actor %u", ownActor);
+    }
+    if (backdropStarted && !saidBack && view != nullptr && view->IsMenuMode() &&
+        !view->GetScreens().empty() &&
+        dynamic_cast<MainMenuScreen*>(view->GetScreens().back().get()) != nullptr) {
+        saidBack = true;
+        Say("back in the main menu over a game of %u actors", static_cast<unsigned>(actors.size()));
     }
     if (clock - lastWrite >= kWritePeriod) {
         lastWrite = clock;
@@ -166,7 +173,12 @@ bool NetAutoplay::OnInitializeGameView(const EventSystem::IEvent& event) {
 }
 
 bool NetAutoplay::OnStartGame(const EventSystem::IEvent&) {
-    if (!realGame) return false;  // the game behind the menus
+    if (!realGame) {
+        // The game behind the menus; after a network game, the one the
+        // main menu came back over.
+        backdropStarted = ended;
+        return false;
+    }
     if (!playing) Say("game started with %u actors", static_cast<unsigned>(actors.size()));
     playing = true;
     lastThrow = clock;
@@ -197,8 +209,14 @@ bool NetAutoplay::OnMove(const EventSystem::IEvent& event) {
 
 bool NetAutoplay::OnThrowCommand(const EventSystem::IEvent& event) {
     const auto* record = event.GetDataAs<EventTypes::EventCommandThrowBlockData>();
-    if (role == Role::Host && record != nullptr)
-        Say("host heard throw of actor %u", record->actorId);
+    const Networking::NetworkManager* manager = Networking::NetworkManager::Get();
+    if (role != Role::Host || record == nullptr || manager == nullptr) return false;
+    // Only a client's throws: the bots throw too.
+    for (const Networking::Connection& connection : manager->GetConnections()) {
+        if (connection.used && connection.playerActorId == record->actorId) {
+            Say("host heard the throw of client's actor %u", record->actorId);
+        }
+    }
     return false;
 }
 
@@ -220,6 +238,11 @@ bool NetAutoplay::OnClientToBot(const EventSystem::IEvent& event) {
 bool NetAutoplay::OnGameOver(const EventSystem::IEvent& event) {
     const auto* record = event.GetDataAs<EventTypes::EventUpdateGameOverData>();
     if (playing && record != nullptr) Say("game over, winner %u", record->winningTeam);
+    if (playing) {
+        playing = false;
+        realGame = false;
+        ended = true;
+    }
     // The actors of the game that ended are gone with it.
     actors.clear();
     return false;

@@ -2,12 +2,11 @@
 // Unattended network play for scripted runs of the game, through the menus:
 // with VUMBA_AUTOPLAY set to "host" it clicks Start in the main menu, chooses
 // network play in the start menu and starts; with "join" it clicks Join Game,
-// selects the first game the join menu lists and joins it, and throws a block
-// once it plays. Clicks are the mouse's: the cursor is put on the button and
-// the left button's release goes to the top screen.
-// What happens is printed on standard output ("autoplay: ..." lines), and the
-// actors as this side knows them are written to Logs/actors.txt each second,
-// so a script can compare the two sides.
+// selects the first game the join menu lists and joins it, throws a block
+// once it plays, and says when it is back in the main menu after the game. Clicks are the mouse's:
+// the cursor is put on the button and the left button's release goes to the top screen. What
+// happens is printed on standard output ("autoplay: ..." lines), and the actors as this side knows
+// them are written to Logs/actors.txt each second, so a script can compare the two sides.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -64,6 +63,10 @@ private:
     bool realGame = false;
     bool playing = false;
     bool throwCameBack = false;
+    // The network game ended; the game behind the main menu started again.
+    bool ended = false;
+    bool backdropStarted = false;
+    bool saidBack = false;
     uint16_t ownActor = 0xFFFF;
     uint32_t clock = 0;
     uint32_t lastThrow = 0;

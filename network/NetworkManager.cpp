@@ -201,12 +201,20 @@ void NetworkManager::DropSilentPeers(uint32_t ms) {
         if (!connection.used) continue;
         connection.silence += ms;
         if (connection.silence <= kSilenceLimit) continue;
+        // The silence as this side's clock saw it: on a busy machine the
+        // game's clock runs behind the wall's.
         if (host) {
+            Utility::NetworkLog().Write(Utility::LOG_WARNING,
+                                        "Client silent for %u ms: actor %u handed to a bot",
+                                        static_cast<unsigned>(connection.silence),
+                                        static_cast<unsigned>(connection.playerActorId));
             if (clientCount > 0) --clientCount;
             SetPlayersFlag(static_cast<uint8_t>(clientCount + 1));
             EventSystem::SafeQueueEventPtr(
                 std::make_shared<EventClientToBot>(connection.playerActorId, connection.team));
         } else {
+            Utility::NetworkLog().Write(Utility::LOG_WARNING, "Host silent for %u ms: game over",
+                                        static_cast<unsigned>(connection.silence));
             EventSystem::SafeQueueEventPtr(
                 std::make_shared<EventTypes::EventUpdateGameOver>(0xFF, 0));
         }

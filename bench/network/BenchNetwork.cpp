@@ -1,7 +1,8 @@
 // Traffic per client of a full match on loopback: the host's real logic and
 // server view with its own player, three clients made of protocol peers that
-// send what a client's view sends (a move and a turn each packing period, a
-// keep-alive each second), and bots in the remaining places. One iteration is
+// send what a client's network manager sends for its view (a move, a turn and
+// a view direction each frame, packed each packing period, and a keep-alive
+// each second), and bots in the remaining places: eight players. One iteration is
 // one simulated second of 16 ms frames. Counters: bytes and datagrams per
 // second per client, downstream (host to client) and upstream, and the
 // resends on either side (zero expected on a clean link).
@@ -24,7 +25,8 @@ constexpr int kClients = 3;
 constexpr int kFramesPerSecond = 62;  // 16 ms frames
 
 void BM_FullMatchTrafficPerClient(benchmark::State& state) {
-    Networking::NetworkSettings settings;
+    // The shipped settings (packing period, slots), on loopback and a free port.
+    Networking::NetworkSettings settings = Networking::NetworkSettings::Load();
     settings.port = 0;
     settings.bindAddress = "127.0.0.1";
     settings.broadcastAddress = "127.0.0.1";
@@ -50,32 +52,44 @@ void BM_FullMatchTrafficPerClient(benchmark::State& state) {
         clients.back()->ConnectTo(host);
         clients.back()->Send({std::make_shared<Networking::EventClientConnect>(i % 2)}, 0, now);
     }
-    // One frame: the host's, then each client reads and sends its commands.
+    // What each client's view queued since its last packet.
+    std::vector<std::vector<EventSystem::IEventPtr>> pending(kClients);
+    // One frame: the host's, then each client's in the order of the game's
+    // network manager: what is due goes out every packing period (the
+    // commands, the keep-alive in a packet of its own), then it reads, so an
+    // acknowledgement leaves with the next packet; then its view queues a
+    // move, a turn and a view direction, as the game screen does every frame
+    // with the keys and the mouse.
     const auto frame = [&](int index) {
         game->Frame();
         now += 16;
         for (int i = 0; i < kClients; ++i) {
             NetTesting::PeerStub& client = *clients[i];
+            if (index % 2 == 0) {
+                if (actors[i] == 0xFFFF) {
+                    client.Acknowledge(client.id, now);
+                } else {
+                    client.Send(pending[i], client.id, now);
+                    pending[i].clear();
+                    if (index % kFramesPerSecond == 0) {
+                        client.Send({std::make_shared<Networking::EventClientIsAlive>(client.id)},
+                                    client.id, now);
+                    }
+                }
+            }
             for (const auto& event : client.Receive(0)) {
                 if (const auto* ids = event->GetDataAs<EventTypes::EventUpdateGameIDsData>()) {
                     if (actors[i] == 0xFFFF) actors[i] = ids->playerId;
                 }
             }
             client.Link().Resend(now);
-            if (index % 2 == 0 && actors[i] != 0xFFFF) {
-                EventSystem::IEventPtr keepAlive;
-                std::vector<EventSystem::IEventPtr> commands = {
-                    std::make_shared<EventTypes::EventCommandActorMove>(
-                        actors[i], Geometry::Vector3{0.0f, 0.0f, 1.0f}),
-                    std::make_shared<EventTypes::EventCommandActorTurn>(actors[i],
-                                                                        Geometry::Quaternion{})};
-                if (index % kFramesPerSecond == 0) {
-                    commands.push_back(std::make_shared<Networking::EventClientIsAlive>(client.id));
-                }
-                client.Send(commands, client.id, now);
-            } else if (actors[i] == 0xFFFF) {
-                client.Acknowledge(client.id, now);
-            }
+            if (actors[i] == 0xFFFF) continue;
+            pending[i].push_back(std::make_shared<EventTypes::EventCommandActorMove>(
+                actors[i], Geometry::Vector3{0.0f, 0.0f, 1.0f}));
+            pending[i].push_back(std::make_shared<EventTypes::EventCommandActorTurn>(
+                actors[i], Geometry::Quaternion{}));
+            pending[i].push_back(std::make_shared<EventTypes::EventHackActorView>(
+                actors[i], Geometry::Vector3{0.0f, 0.0f, 1.0f}));
         }
     };
     // Everybody joins and plays a few seconds before measuring.

@@ -1,20 +1,18 @@
 // Network play set up with the mouse, in two copies of the game a user starts
-// (two processes: the network manager is one per process). This test's
-// process joins; it starts a second copy of itself that runs the host side.
-// The host chooses network play in the start menu and starts; the joining
-// game opens the join menu, finds the host's row, selects it and joins, and
-// then plays in the host's game. Both bind their own loopback address; no
-// datagram leaves loopback.
-#include <fcntl.h>
+// (two processes: the network manager is one per process). The host is the
+// built game, which chooses network play in the start menu and starts by
+// itself (VUMBA_AUTOPLAY=host); this test's process joins: it opens the join
+// menu, finds the host's row, selects it and joins, plays in the host's game,
+// and goes back to the main menu when the host falls silent. Both bind their
+// own loopback address; no datagram leaves loopback.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -25,11 +23,11 @@
 
 #include "Screens/JoinMenuScreen.h"
 #include "Screens/MainMenuScreen.h"
-#include "Screens/SimpleMenus.h"
 #include "events/ActorEvents.h"
 #include "events/EventManager.h"
 #include "network/NetworkManager.h"
 #include "tests/TempPath.h"
+#include "tests/support/GameFolder.h"
 #include "tests/support/LoopbackPort.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/ScriptedPlay.h"
@@ -38,28 +36,17 @@ extern "C" const char* __asan_default_options() {
     return "detect_leaks=0";
 }
 
-extern char** environ;
-
 namespace {
 
 using namespace GameLogicView;
 using Clock = std::chrono::steady_clock;
 using TestSupport::ScriptedPlay;
 
-constexpr const char* kHostTest = "ScriptedNetMenus.DISABLED_HostsFromTheStartMenu";
 // Generous: two sanitizer builds drawing in software on a busy machine.
 constexpr std::chrono::seconds kPatience{90};
 
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void Say(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+    return TestSupport::ReadWholeFile(path);
 }
 
 ScriptedPlay::Options MenuStart() {
@@ -91,45 +78,38 @@ protected:
         return done();
     }
 
-    // Starts the host: this test program running the host test on 127.0.0.1,
+    // Starts the host: the built game in a folder of its own on 127.0.0.1,
     // announcing to 127.0.0.2.
     void StartHost(uint16_t port) {
-        std::map<std::string, std::string> env;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string text = *entry;
-            const std::size_t eq = text.find('=');
-            if (eq != std::string::npos) env[text.substr(0, eq)] = text.substr(eq + 1);
-        }
-        env["VUMBA_NET_ADDRESS"] = "127.0.0.1";
-        env["VUMBA_BROADCAST_ADDRESS"] = "127.0.0.2";
-        env["VUMBA_NET_PORT"] = std::to_string(port);
-        std::vector<std::string> envText;
-        for (const auto& [key, value] : env) envText.push_back(key + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& text : envText) envp.push_back(text.data());
-        envp.push_back(nullptr);
-
-        hostOutput = TestSupport::UniqueTempPath("netmenus_host", ".txt");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, hostOutput.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        std::string program = "/proc/self/exe";
-        std::string filter = std::string("--gtest_filter=") + kHostTest;
-        std::string disabled = "--gtest_also_run_disabled_tests";
-        char* argv[] = {program.data(), filter.data(), disabled.data(), nullptr};
-        const int result =
-            posix_spawn(&hostPid, program.c_str(), &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(result, 0) << "could not start the host";
+        namespace fs = std::filesystem;
+        hostFolder = TestSupport::UniqueTempPath("netmenus_host", "");
+        const fs::path runtime = hostFolder + "-run";
+        fs::create_directories(hostFolder);
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        TestSupport::MirrorGameData(hostFolder);
+        hostOutput = hostFolder + ".txt";
+        hostPid = TestSupport::StartGameProcess(VUMBA_EXECUTABLE, hostFolder,
+                                                {{"XDG_RUNTIME_DIR", runtime.string()},
+                                                 {"VUMBA_AUTOPLAY", "host"},
+                                                 {"VUMBA_NET_ADDRESS", "127.0.0.1"},
+                                                 {"VUMBA_BROADCAST_ADDRESS", "127.0.0.2"},
+                                                 {"VUMBA_NET_PORT", std::to_string(port)}},
+                                                hostOutput);
+        ASSERT_GT(hostPid, 0) << "could not start the host";
     }
     void StopHost() {
-        if (hostPid <= 0) return;
-        kill(hostPid, SIGKILL);
-        waitpid(hostPid, nullptr, 0);
-        hostPid = -1;
+        if (hostPid > 0) {
+            kill(hostPid, SIGCONT);
+            kill(hostPid, SIGKILL);
+            waitpid(hostPid, nullptr, 0);
+            hostPid = -1;
+        }
+        if (hostFolder.empty()) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(hostFolder, ignored);
+        std::filesystem::remove_all(hostFolder + "-run", ignored);
+        std::filesystem::remove(hostOutput, ignored);
     }
     // Keeps this game running while waiting for a line of the host's output.
     bool HostSaid(const std::string& text) {
@@ -139,33 +119,9 @@ protected:
     ScriptedPlay play{MenuStart()};
     TestSupport::MenuDriver menus{play};
     pid_t hostPid = -1;
+    std::string hostFolder;
     std::string hostOutput;
 };
-
-// Run by the joining test in a process of its own.
-TEST_F(ScriptedNetMenus, DISABLED_HostsFromTheStartMenu) {
-    ASSERT_TRUE(menus.WaitFor<MainMenuScreen>());
-    play.Frames(5);
-    menus.Click("TextStart");
-    ASSERT_TRUE(menus.WaitFor<StartMenuScreen>());
-    menus.ClickArrow("net", true);
-    play.Frame();
-    ASSERT_EQ(menus.TopMenu().GetButtonMan().FindGroup("net")->GetSelected()->action, "netMulti");
-    menus.Click("TextStartGame");
-    ASSERT_TRUE(PacedUntil([this] { return play.View().IsGameRunning(); }));
-    ASSERT_TRUE(play.Runner().HasServerView());
-    Say("host: hosting");
-
-    bool joined = false;
-    const Clock::time_point deadline = Clock::now() + 3 * kPatience;
-    while (Clock::now() < deadline && PacedFrame()) {
-        Networking::NetworkManager* manager = Networking::NetworkManager::Get();
-        if (!joined && manager != nullptr && manager->GetClientCount() > 0) {
-            joined = true;
-            Say("host: client joined");
-        }
-    }
-}
 
 TEST_F(ScriptedNetMenus, AGameHostedFromTheStartMenuIsJoinedThroughTheJoinMenu) {
     const uint16_t port = TestSupport::FreeLoopbackPort();
@@ -200,7 +156,7 @@ TEST_F(ScriptedNetMenus, AGameHostedFromTheStartMenuIsJoinedThroughTheJoinMenu) 
         });
 
     ASSERT_TRUE(menus.WaitFor<MainMenuScreen>());
-    ASSERT_TRUE(HostSaid("host: hosting")) << ReadFile(hostOutput);
+    ASSERT_TRUE(HostSaid("autoplay: hosting")) << ReadFile(hostOutput);
     menus.Click("TextJoin");
     ASSERT_TRUE(menus.WaitFor<JoinMenuScreen>());
     JoinMenuScreen& join = *menus.Top<JoinMenuScreen>();
@@ -232,8 +188,10 @@ TEST_F(ScriptedNetMenus, AGameHostedFromTheStartMenuIsJoinedThroughTheJoinMenu) 
     })) << ReadFile(hostOutput);
     EXPECT_FALSE(play.View().IsMenuMode());
     EXPECT_EQ(menus.Top<JoinMenuScreen>(), nullptr);
-    ASSERT_TRUE(HostSaid("host: client joined")) << ReadFile(hostOutput);
     const uint16_t own = play.View().GetLocalPlayerId();
+    // The host confirms the client's player as well as its own.
+    ASSERT_TRUE(HostSaid("autoplay: player confirmed: actor " + std::to_string(own) + " "))
+        << ReadFile(hostOutput);
     EXPECT_GT(actors.size(), 10u);
     EXPECT_EQ(actors.count(own), 1u);
 
@@ -250,6 +208,31 @@ TEST_F(ScriptedNetMenus, AGameHostedFromTheStartMenuIsJoinedThroughTheJoinMenu) 
         std::chrono::seconds(20));
     play.Key(SDL_SCANCODE_W, false);
     EXPECT_TRUE(moved);
+
+    // A host that stops answering ends the game: this side is back in the
+    // main menu, its network gone, over a game of bots that plays on.
+    ASSERT_EQ(kill(hostPid, SIGSTOP), 0);
+    ASSERT_TRUE(PacedUntil([&] {
+        return menus.Top<MainMenuScreen>() != nullptr && play.View().IsMenuMode();
+    })) << ReadFile(hostOutput);
+    EXPECT_EQ(Networking::NetworkManager::Get(), nullptr);
+    EXPECT_EQ(play.View().GetLocalPlayerId(), HumanGameView::kNoPlayer);
+    ASSERT_NE(play.Logic(), nullptr) << "no local game behind the main menu";
+    positions.clear();
+    ASSERT_TRUE(PacedUntil([&] { return positions.size() > 2; }, std::chrono::seconds(20)));
+    const auto backdrop = positions;
+    const bool botsMove = PacedUntil(
+        [&] {
+            for (const auto& [id, at] : backdrop) {
+                const Geometry::Vector3& now = positions[id];
+                const float dx = now.x - at.x, dz = now.z - at.z;
+                if (dx * dx + dz * dz > 0.25f) return true;
+            }
+            return false;
+        },
+        std::chrono::seconds(20));
+    EXPECT_TRUE(botsMove) << "the game behind the main menu stands still";
+    play.SaveFrame(::testing::TempDir() + "menus_after_host.png");
     events.RemoveRegistry(&heard);
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "events/ActorEvents.h"
@@ -15,6 +16,7 @@
 #include "events/GameFlowEvents.h"
 #include "events/ReadBuffer.h"
 #include "events/WriteBuffer.h"
+#include "gamelogic/ScoreMan.h"
 #include "network/ServerEventHandler.h"
 #include "tests/network/NetFixtures.h"
 
@@ -89,6 +91,9 @@ TEST_F(HostHandlerTest, AdmitsIntoFreeSlotsOncePerAddressAndRefusesWhenFull) {
 TEST_F(HostHandlerTest, SendsTheJoinPackageInOrderToTheJoiningClientOnly) {
     ASSERT_TRUE(game->StartGame(0));
     PeerStub& first = JoinRunningGame("127.0.0.2");
+    // Team 1 has taken one of the flags the game is played for.
+    ASSERT_NE(game->Logic().GetScoreMan(), nullptr);
+    game->Logic().GetScoreMan()->OnFlagCaptured(0);
     Frames(2);
     EventList received;
     JoinRunningGame("127.0.0.3", &received);
@@ -136,6 +141,18 @@ TEST_F(HostHandlerTest, SendsTheJoinPackageInOrderToTheJoiningClientOnly) {
             EXPECT_EQ(held->blockIds[0], held->playerId);
         }
     }
+    // The flags: each one's state, then one record per capture so far.
+    std::size_t flagStates = 0;
+    std::map<uint32_t, std::size_t> captures;
+    for (const auto& event : received) {
+        if (const auto* flag = event->GetDataAs<EventTypes::EventUpdateFlagStatusData>()) {
+            if (flag->flagId != EventTypes::kNoActor) ++flagStates;
+            ++captures[flag->status];
+        }
+    }
+    EXPECT_EQ(flagStates, game->Logic().GetFlagMan().GetFlags().size());
+    EXPECT_EQ(captures[EventTypes::kFlagStatusCapturedByTeam1], 1u);
+    EXPECT_EQ(captures[EventTypes::kFlagStatusCapturedByTeam0], 0u);
     // The first client heard nothing of the newcomer's package.
     const EventList firstHeard = first.Receive(1);
     EXPECT_EQ(CountName(firstHeard, "LtVJoinConfirmed"), 0u);

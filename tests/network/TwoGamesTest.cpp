@@ -1,17 +1,16 @@
 // Two copies of the built game on loopback, one hosting and one joining, as
 // two processes (the network manager is one per process): discovery, the
 // join, the same actors on both sides, a throw that goes to the host and
-// back, a stopped client handed to a bot, and a stopped host ending the
-// client's game.
-#include <fcntl.h>
+// back, a stopped client handed to a bot, and a stopped host sending the
+// client back to the main menu.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,8 +23,6 @@
 
 #include "tests/support/GameFolder.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,7 +30,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::seconds kPatience = TestSupport::kProcessPatience;
 
-std::string ReadFile(const fs::path& path) { return TestSupport::ReadWholeFile(path); }
+std::string ReadFile(const fs::path& path) {
+    return TestSupport::ReadWholeFile(path);
+}
 
 std::map<int, std::vector<float>> ReadActors(const fs::path& path) {
     std::map<int, std::vector<float>> actors;
@@ -76,39 +75,15 @@ protected:
         fs::create_directories(runtime);
         fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
         TestSupport::MirrorGameData(game.folder);
-        std::map<std::string, std::string> env;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string text = *entry;
-            const std::size_t eq = text.find('=');
-            if (eq != std::string::npos) env[text.substr(0, eq)] = text.substr(eq + 1);
-        }
-        env["XDG_RUNTIME_DIR"] = runtime.string();
-        env["SDL_VIDEODRIVER"] = "offscreen";
-        env["SDL_AUDIODRIVER"] = "dummy";
-        env["VUMBA_AUTOPLAY"] = role;
-        env["VUMBA_NET_ADDRESS"] = address;
-        env["VUMBA_NET_PORT"] = std::to_string(port);
-        env["VUMBA_BROADCAST_ADDRESS"] = announceTo;
-        std::vector<std::string> envText;
-        for (const auto& [key, value] : env) envText.push_back(key + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& text : envText) envp.push_back(text.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
         game.output = root / (name + ".txt");
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, game.output.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addchdir_np(&actions, game.folder.c_str());
-        std::string program = VUMBA_EXECUTABLE;
-        char* argv[] = {program.data(), nullptr};
-        const int result =
-            posix_spawn(&game.pid, program.c_str(), &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(result, 0) << "could not start " << program;
+        game.pid = TestSupport::StartGameProcess(VUMBA_EXECUTABLE, game.folder,
+                                                 {{"XDG_RUNTIME_DIR", runtime.string()},
+                                                  {"VUMBA_AUTOPLAY", role},
+                                                  {"VUMBA_NET_ADDRESS", address},
+                                                  {"VUMBA_NET_PORT", std::to_string(port)},
+                                                  {"VUMBA_BROADCAST_ADDRESS", announceTo}},
+                                                 game.output);
+        EXPECT_GT(game.pid, 0) << "could not start " << VUMBA_EXECUTABLE;
         return game;
     }
     static void Stop(Game& game) {
@@ -130,6 +105,24 @@ protected:
         return false;
     }
 
+    // The actor the game's output says its player has, or "".
+    static std::string OwnActor(const Game& game) {
+        const std::string text = ReadFile(game.output);
+        const std::string mark = "autoplay: player confirmed: actor ";
+        const std::size_t at = text.find(mark);
+        if (at == std::string::npos) return "";
+        const std::size_t start = at + mark.size();
+        return text.substr(start, text.find(' ', start) - start);
+    }
+    // The silence in ms of the game's networking log row that begins with
+    // `row`, or -1.
+    static long LoggedSilence(const Game& game, const std::string& row) {
+        const std::string text = ReadFile(game.folder / "Logs" / "networkingLog.html");
+        const std::size_t at = text.find(row);
+        if (at == std::string::npos) return -1;
+        return std::strtol(text.c_str() + at + row.size(), nullptr, 10);
+    }
+
     fs::path root;
     uint16_t port = 0;
     Game host;
@@ -143,12 +136,19 @@ TEST_F(TwoGamesTest, AClientFindsJoinsAndPlaysWithAHostAndEachSurvivesTheOthersS
     host = Start("host", "host", "127.0.0.1", "127.0.0.2");
     client = Start("client", "join", "127.0.0.2", "127.0.0.1");
 
-    ASSERT_TRUE(WaitFor(client, "autoplay: server listed")) << ReadFile(client.output);
+    // Both copies load, and the host sets its game up, before a row shows:
+    // slow on a loaded machine.
+    ASSERT_TRUE(WaitFor(client, "autoplay: server listed", 2 * kPatience))
+        << ReadFile(client.output) << ReadFile(host.output);
     ASSERT_TRUE(WaitFor(client, "autoplay: player confirmed")) << ReadFile(client.output);
     ASSERT_TRUE(WaitFor(client, "autoplay: game started")) << ReadFile(client.output);
+    const std::string own = OwnActor(client);
+    ASSERT_FALSE(own.empty()) << ReadFile(client.output);
     // The client's throw goes to the host's logic and comes back to it.
-    ASSERT_TRUE(WaitFor(host, "autoplay: host heard throw")) << ReadFile(host.output);
-    ASSERT_TRUE(WaitFor(client, "autoplay: throw came back")) << ReadFile(client.output);
+    ASSERT_TRUE(WaitFor(host, "autoplay: host heard the throw of client's actor " + own + "\n"))
+        << ReadFile(host.output);
+    ASSERT_TRUE(WaitFor(client, "autoplay: throw came back for actor " + own + "\n"))
+        << ReadFile(client.output);
 
     // Both sides know the same actors, and the ones at rest stand alike. The
     // files are a second apart at most; a few tries ride out a busy machine.
@@ -180,19 +180,37 @@ TEST_F(TwoGamesTest, AClientFindsJoinsAndPlaysWithAHostAndEachSurvivesTheOthersS
     EXPECT_GE(clientCount * 100, shared * 95) << clientCount;
     EXPECT_GE(alike * 100, shared * 80) << alike << " of " << shared;
 
-    // A client that stops answering is handed to a bot within about 11 s.
+    // A client that stops answering is handed to a bot within 11 s. The
+    // silence is the one the host's own clock measured: on a loaded machine
+    // the game's clock (at most 100 ms a frame) runs behind the wall's.
     ASSERT_EQ(kill(client.pid, SIGSTOP), 0);
-    const auto stopped = Clock::now();
-    ASSERT_TRUE(WaitFor(host, "handed to a bot", std::chrono::seconds(30)))
+    ASSERT_TRUE(WaitFor(host, "autoplay: client's actor " + own + " handed to a bot",
+                        std::chrono::seconds(45)))
         << ReadFile(host.output);
-    EXPECT_LE(Clock::now() - stopped, std::chrono::seconds(13));
+    const long silence = LoggedSilence(host, "Client silent for ");
+    EXPECT_GT(silence, 10000);
+    EXPECT_LE(silence, 11000);
     Stop(client);
 
     // The freed slot takes the next client; a host that stops answering ends
-    // its game.
+    // its game and sends it back to the main menu, over a game of bots that
+    // plays on.
     second = Start("second", "join", "127.0.0.2", "127.0.0.1");
     ASSERT_TRUE(WaitFor(second, "autoplay: game started")) << ReadFile(second.output);
     ASSERT_EQ(kill(host.pid, SIGSTOP), 0);
-    EXPECT_TRUE(WaitFor(second, "autoplay: game over", std::chrono::seconds(30)))
+    ASSERT_TRUE(WaitFor(second, "autoplay: game over", std::chrono::seconds(45)))
         << ReadFile(second.output);
+    const long hostSilence = LoggedSilence(second, "Host silent for ");
+    EXPECT_GT(hostSilence, 10000);
+    EXPECT_LE(hostSilence, 11000);
+    ASSERT_TRUE(WaitFor(second, "autoplay: back in the main menu")) << ReadFile(second.output);
+    const fs::path backdrop = second.folder / "Logs" / "actors.txt";
+    bool moving = false;
+    const auto before = ReadActors(backdrop);
+    for (int attempt = 0; attempt < 20 && !moving; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        moving = ReadActors(backdrop) != before;
+    }
+    EXPECT_GT(before.size(), 10u);
+    EXPECT_TRUE(moving) << "the game behind the main menu stands still";
 }

@@ -1,11 +1,19 @@
 // Helpers for tests that start the built game as a process of its own.
 #pragma once
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace TestSupport {
 
@@ -29,6 +37,42 @@ inline void MirrorGameData(const std::filesystem::path& folder) {
         if (name == "Logs" || name == "build" || name == ".git") continue;
         fs::create_symlink(entry.path(), folder / name);
     }
+}
+
+// Starts `program` (the built game) from `folder` with this process's
+// environment, headless, and `extra` over it; its standard output and error
+// go to `output`. The process id, or -1.
+inline pid_t StartGameProcess(const std::string& program, const std::filesystem::path& folder,
+                              const std::map<std::string, std::string>& extra,
+                              const std::filesystem::path& output) {
+    std::map<std::string, std::string> env;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::size_t eq = text.find('=');
+        if (eq != std::string::npos) env[text.substr(0, eq)] = text.substr(eq + 1);
+    }
+    env["SDL_VIDEODRIVER"] = "offscreen";
+    env["SDL_AUDIODRIVER"] = "dummy";
+    for (const auto& [key, value] : extra) env[key] = value;
+    std::vector<std::string> envText;
+    for (const auto& [key, value] : env) envText.push_back(key + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& text : envText) envp.push_back(text.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::string name = program;
+    char* argv[] = {name.data(), nullptr};
+    pid_t pid = -1;
+    const int result = posix_spawn(&pid, name.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return result == 0 ? pid : -1;
 }
 
 }  // namespace TestSupport
