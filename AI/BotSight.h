@@ -4,8 +4,9 @@
 #include "util/GeometryVector.h"
 
 namespace GameLogicView {
+class Actor;
 class Player;
-}
+}  // namespace GameLogicView
 
 namespace AI {
 
@@ -18,6 +19,13 @@ Geometry::Vector3 Facing(const GameLogicView::Player& player);
 
 // The grid cell of the point lowered onto the ground below it.
 Geometry::Vector3 StandingCell(const SearchSpace& grid, const Geometry::Vector3& position);
+
+// The grid cell a block or flag rests in: the cell of its lowest point (its
+// box turned as the actor is), or the ground below when it is in the air.
+// Unlike StandingCell it does not take the thing's own cells, which the grid
+// may hold blocked, for ground: a flag at home rests in the cell a bot beside
+// it stands in.
+Geometry::Vector3 RestingCell(const SearchSpace& grid, const GameLogicView::Actor& actor);
 
 // True when the direction lies within the angle whose cosine is given around
 // the facing. Something in the very same spot counts as in front; with no
