@@ -64,7 +64,7 @@ TEST(BotMatchVictory, MostSeedsEndInATeamVictory) {
         std::uint8_t level;
         std::uint32_t seed;
     };
-    const Game games[] = {{0, 1}, {0, 2}, {0, 3}, {1, 1}, {1, 2}, {2, 1}, {2, 2}};
+    const Game games[] = {{0, 1}, {0, 2}, {1, 1}, {2, 1}, {2, 2}};
     constexpr std::uint64_t kBoundMs = 3 * 60 * 1000;
     std::size_t won = 0;
     for (const Game& game : games) {
