@@ -68,8 +68,9 @@ void PickUpBlock::Approach() {
     const Geometry::Vector3 botPosition = BotPosition(*bot);
     const Geometry::Vector3 blockPosition = block->GetActor()->GetPosition();
     const SearchSpace& space = ai->GetSearchSpace();
-    const bool clear = space.IsLineClear(BotSight::RestingCell(space, *block->GetActor()),
-                                         space.WorldToCell(space.GetGroundPosition(botPosition)));
+    const bool clear =
+        space.IsLineClear(BotSight::RestingCell(space, *block->GetActor(), botPosition),
+                          space.WorldToCell(space.GetGroundPosition(botPosition)));
     const std::uint32_t blockState = block->GetState();
     if (!clear || blockState == GameLogicView::kBlockHeld ||
         blockState == GameLogicView::kBlockPouched) {

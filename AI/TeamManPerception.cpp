@@ -116,10 +116,14 @@ void TeamMan::PlanBot(BotGameView& bot) {
         for (auto& entry : logic->GetFlagMan().GetFlags()) {
             Flag& flag = entry.second;
             if (!flag.GetActor()) continue;
-            const Geometry::Vector3 flagCell = BotSight::RestingCell(grid, *flag.GetActor());
+            const Geometry::Vector3 flagCell =
+                BotSight::RestingCell(grid, *flag.GetActor(), position);
+            // How far: from the flag's own cell, not from its near side.
+            Geometry::Vector3 ownCell = grid.WorldToCell(flag.GetActor()->GetPosition());
+            ownCell.y = flagCell.y;
             if (flag.GetTeam() == OtherTeam(team)) {
-                if (grid.IsLineClear(flagCell, cell) && Geometry::LengthSquared(Geometry::Subtract(
-                                                            flagCell, cell)) < kFlagSightCells2) {
+                if (grid.IsLineClear(flagCell, cell) &&
+                    Geometry::LengthSquared(Geometry::Subtract(ownCell, cell)) < kFlagSightCells2) {
                     record.visibleEnemyFlags.push_back(&flag);
                 }
             } else if (flag.GetTeam() == team) {

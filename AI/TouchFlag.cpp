@@ -46,7 +46,8 @@ void TouchFlag::RunAtFlag() {
     const Geometry::Vector3 position = BotPosition(*bot);
     const Geometry::Vector3 flagPosition = found->GetActor()->GetPosition();
     const SearchSpace& grid = ai->GetSearchSpace();
-    if (!grid.IsLineClear(BotSight::RestingCell(grid, *found->GetActor()), GroundCell(position))) {
+    if (!grid.IsLineClear(BotSight::RestingCell(grid, *found->GetActor(), position),
+                          GroundCell(position))) {
         RequestDefaultGoal();
         return;
     }

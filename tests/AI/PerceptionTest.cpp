@@ -224,12 +224,15 @@ TEST_F(PerceptionTest, EnemyFlagsAreSeenNearerThanThirtyCells) {
 }
 
 // A flag at home stands in the grid as a tall block: it is seen from the
-// ground it stands on, not from above its own cells.
+// ground it stands on, not from above its own cells, and its own cells do
+// not hide it.
 TEST_F(PerceptionTest, AFlagStandingInTheGridIsSeenFromItsFoot) {
     const uint16_t bot = scene.AddBot(0, {0.0f, 1.0f, 0.0f});
     scene.Place(bot, {0.5f, 1.0f, 0.5f});
     GameLogicView::Flag& flag = AddFlag(1, {6.5f, 0.0f, 0.5f});
-    const Vector3 extents = flag.GetActor()->GetExtents();
+    // As big as the game's flags, whose box covers three cells each way.
+    const Vector3 extents{0.9f, 1.5f, 0.9f};
+    flag.GetActor()->GetExtents() = extents;
     flag.GetActor()->SetPosition({6.5f, extents.y, 0.5f});  // standing on the ground
     AIMan::Get()->GetSearchSpace().MarkFootprint(flag.GetActor()->GetPosition(), extents, true);
     Plan(bot);
