@@ -40,8 +40,12 @@ TEST_P(BotMatchOnEveryLevel, BotsGoAboutTheirGoalsAndThrow) {
         EXPECT_FALSE(team->GetBots().empty());
         bots += team->GetBots().size();
     }
-    match.RunUntil([] { return false; }, 20 * 1000);
+    // A match may be won within the time: it stops there, before the game
+    // over takes the bots away.
+    match.RunUntil([&] { return match.Victory(); }, 20 * 1000);
     Report("level " + std::to_string(GetParam()), match);
+    ai = AIMan::Get();
+    ASSERT_NE(ai, nullptr);
     // Every living bot has a role (a dead one waits for its respawn without),
     // and they move and throw.
     for (const auto& team : ai->GetTeams()) {
