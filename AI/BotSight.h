@@ -4,8 +4,9 @@
 #include "util/GeometryVector.h"
 
 namespace GameLogicView {
+class Actor;
 class Player;
-}
+}  // namespace GameLogicView
 
 namespace AI {
 
@@ -18,6 +19,15 @@ Geometry::Vector3 Facing(const GameLogicView::Player& player);
 
 // The grid cell of the point lowered onto the ground below it.
 Geometry::Vector3 StandingCell(const SearchSpace& grid, const Geometry::Vector3& position);
+
+// The grid cell from which a bot at `looker` sees a block or flag: at the
+// height it rests at (its lowest cell, or the ground below when it is in the
+// air) and on its side toward the looker, just beyond its own cells. Unlike
+// StandingCell it does not take the thing's own cells, which the grid may
+// hold blocked, for ground or for a wall: a flag at home is seen from the
+// ground a bot beside it stands on.
+Geometry::Vector3 RestingCell(const SearchSpace& grid, const GameLogicView::Actor& actor,
+                              const Geometry::Vector3& looker);
 
 // True when the direction lies within the angle whose cosine is given around
 // the facing. Something in the very same spot counts as in front; with no

@@ -1,5 +1,6 @@
 #include "AI/FollowPath.h"
 
+#include "AI/AIMan.h"
 #include "AI/BotGameView.h"
 #include "AI/PathSteps.h"
 #include "AI/SearchRequest.h"
@@ -38,6 +39,13 @@ bool FollowPath::States(StateEvent event, const Msg* msg, int state, int substat
         return true;
     }
     if (substate == MOVE && event == EVENT_UPDATE) {
+        const AIMan* ai = AIMan::Get();
+        if (ai != nullptr && walk.Stuck(ai->GetClock())) {
+            // Something the grid does not know holds the bot: choose anew.
+            SendMove(*bot, Geometry::ZeroVector);
+            RequestDefaultGoal();
+            return true;
+        }
         if (walk.Done() || Steer(*bot, walk, SteerVariant::Exact)) {
             SendMove(*bot, Geometry::ZeroVector);
             RequestNextInPlan();

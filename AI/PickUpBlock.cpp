@@ -4,8 +4,10 @@
 
 #include "AI/AIMan.h"
 #include "AI/BotGameView.h"
+#include "AI/BotSight.h"
 #include "AI/SearchSpace.h"
 #include "AI/Steering.h"
+#include "gamelogic/Actor.h"
 #include "gamelogic/BlockMan.h"
 #include "gamelogic/Player.h"
 #include "gamelogic/VumbaGameLogic.h"
@@ -66,8 +68,9 @@ void PickUpBlock::Approach() {
     const Geometry::Vector3 botPosition = BotPosition(*bot);
     const Geometry::Vector3 blockPosition = block->GetActor()->GetPosition();
     const SearchSpace& space = ai->GetSearchSpace();
-    const bool clear = space.IsLineClear(space.WorldToCell(space.GetGroundPosition(blockPosition)),
-                                         space.WorldToCell(space.GetGroundPosition(botPosition)));
+    const bool clear =
+        space.IsLineClear(BotSight::RestingCell(space, *block->GetActor(), botPosition),
+                          space.WorldToCell(space.GetGroundPosition(botPosition)));
     const std::uint32_t blockState = block->GetState();
     if (!clear || blockState == GameLogicView::kBlockHeld ||
         blockState == GameLogicView::kBlockPouched) {

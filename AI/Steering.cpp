@@ -40,6 +40,24 @@ bool Advance(const BotGameView& bot, PathCursor& walk) {
     return false;
 }
 
+// Watches the bot's way along the path: when it has made for one waypoint
+// a while, it jumps, in case a step or a block holds it back.
+void WatchProgress(const BotGameView& bot, PathCursor& walk) {
+    const AIMan* ai = AIMan::Get();
+    const std::uint64_t now = ai != nullptr ? ai->GetClock() : 0;
+    if (!walk.watching || walk.watchedCursor != walk.cursor) {
+        walk.watching = true;
+        walk.watchedCursor = walk.cursor;
+        walk.watchedSince = now;
+        return;
+    }
+    if (now - walk.watchedSince >= PathCursor::kJumpAfterMs &&
+        now - walk.lastJump >= PathCursor::kJumpEveryMs) {
+        walk.lastJump = now;
+        SendJump(bot);
+    }
+}
+
 }  // namespace
 
 Geometry::Vector3 BotPosition(const BotGameView& bot) {
@@ -117,6 +135,7 @@ Geometry::Vector3 AvoidTeammates(const BotGameView& bot, const Geometry::Vector3
 bool Steer(BotGameView& bot, PathCursor& walk, SteerVariant variant) {
     if (walk.Done()) return true;
     const bool exact = variant == SteerVariant::Exact;
+    WatchProgress(bot, walk);
     const float tolerance = exact ? kExactTolerance : kStandardTolerance;
     const BotSettings settings = CurrentSettings();
     const Geometry::Vector3 position = BotPosition(bot);

@@ -3,6 +3,7 @@
 // the current waypoint into the move, turn and jump commands a player's view
 // would send. The bot never moves its actor directly.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "AI/Waypoint.h"
@@ -20,16 +21,32 @@ enum class SteerVariant { Standard, Exact };
 // The path a moving state owns and its cursor; cursor == path.size() means
 // the path is used up.
 struct PathCursor {
+    // A bot that has not reached its next waypoint for this long (AI clock,
+    // ms) jumps, in case a step or a block holds it back, and again each
+    // time kJumpEveryMs passes ...
+    static constexpr std::uint64_t kJumpAfterMs = 800;
+    static constexpr std::uint64_t kJumpEveryMs = 600;
+    // ... and after this long it is stuck: its state gives the path up.
+    static constexpr std::uint64_t kStuckAfterMs = 4000;
+
     Path path;
     std::size_t cursor = 0;
     // Exact variant only: added to every drive vector, emptied after each step.
     std::vector<Geometry::Vector3> extraSteering;
+    // The waypoint the bot is making for, and since when.
+    std::size_t watchedCursor = 0;
+    std::uint64_t watchedSince = 0;
+    std::uint64_t lastJump = 0;
+    bool watching = false;
 
     void Set(const Path& newPath) {
         path = newPath;
         cursor = 0;
+        watching = false;
     }
     bool Done() const { return cursor >= path.size(); }
+    // True when the bot has steered toward one waypoint for kStuckAfterMs.
+    bool Stuck(std::uint64_t now) const { return watching && now - watchedSince >= kStuckAfterMs; }
 };
 
 // One movement step. Returns true when the path was used up during the call.

@@ -149,6 +149,8 @@ public:
     // The blocks the bot bumped into become at most one pick-up or throw, or
     // a jump per block while it holds a flag or a bomb.
     void IssueCommands(BotGameView& bot);
+    // The bot's target block when the bot touches it and could pick it up.
+    GameLogicView::BlockDataPtr TouchedTargetBlock(const BotGameView& bot) const;
     // For a bot of the team its visible enemies, for a person of the team
     // what the person sees this frame; otherwise null.
     const std::vector<GameLogicView::Player*>* FindThreatList(std::uint16_t actorId) const;

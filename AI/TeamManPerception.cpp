@@ -1,10 +1,13 @@
 // TeamMan: what its bots see, and the commands their bumps give.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "AI/AIMan.h"
 #include "AI/BotGameView.h"
 #include "AI/BotSight.h"
+#include "AI/PickUpAim.h"
 #include "AI/Squad.h"
 #include "AI/TeamMan.h"
 #include "events/CommandEvents.h"
@@ -30,6 +33,8 @@ constexpr float kFlagSightCells2 = 900.0f;
 constexpr std::uint32_t kBombObjectState = 9;
 // A bot with a full pouch throws a bumped-into block forward and up.
 constexpr float kClearThrowLift = 0.5f;
+// A bot touches a block whose centre is this near, across and in height.
+constexpr float kTouchReach = 1.6f;
 
 std::uint8_t OtherTeam(std::uint8_t team) {
     return team == 0 ? 1 : 0;
@@ -112,10 +117,13 @@ void TeamMan::PlanBot(BotGameView& bot) {
             Flag& flag = entry.second;
             if (!flag.GetActor()) continue;
             const Geometry::Vector3 flagCell =
-                BotSight::StandingCell(grid, flag.GetActor()->GetPosition());
+                BotSight::RestingCell(grid, *flag.GetActor(), position);
+            // How far: from the flag's own cell, not from its near side.
+            Geometry::Vector3 ownCell = grid.WorldToCell(flag.GetActor()->GetPosition());
+            ownCell.y = flagCell.y;
             if (flag.GetTeam() == OtherTeam(team)) {
-                if (grid.IsLineClear(flagCell, cell) && Geometry::LengthSquared(Geometry::Subtract(
-                                                            flagCell, cell)) < kFlagSightCells2) {
+                if (grid.IsLineClear(flagCell, cell) &&
+                    Geometry::LengthSquared(Geometry::Subtract(ownCell, cell)) < kFlagSightCells2) {
                     record.visibleEnemyFlags.push_back(&flag);
                 }
             } else if (flag.GetTeam() == team) {
@@ -142,7 +150,15 @@ void TeamMan::IssueCommands(BotGameView& bot) {
     if (player == nullptr) return;
     const StrategyRecord& record = bot.GetStrategyRecord();
     // A copy: the information collector may append while commands go out.
-    const std::vector<GameLogicView::BlockDataPtr> bumped = record.bumpedBlocks;
+    std::vector<GameLogicView::BlockDataPtr> bumped = record.bumpedBlocks;
+    // Physics reports a contact once, when it begins: a bot that leans on
+    // the block it came for (its first try came too early, say) tries again
+    // every frame while it touches it.
+    if (GameLogicView::BlockDataPtr target = TouchedTargetBlock(bot)) {
+        if (std::find(bumped.begin(), bumped.end(), target) == bumped.end()) {
+            bumped.push_back(std::move(target));
+        }
+    }
     for (const GameLogicView::BlockDataPtr& block : bumped) {
         if (!block || !block->GetActor() || block->GetState() != GameLogicView::kBlockFree) {
             continue;
@@ -154,8 +170,8 @@ void TeamMan::IssueCommands(BotGameView& bot) {
         const bool roomInPouch = player->GetPouch().size() < player->GetPouchLimit();
         if (!player->IsDead() && roomInPouch && player->IsPickUpAllowed() &&
             !player->CarriesFlag()) {
-            player->SetViewDirection(
-                Geometry::Subtract(block->GetActor()->GetPosition(), player->GetPosition()));
+            player->SetViewDirection(PickUpAim(
+                Geometry::Subtract(block->GetActor()->GetPosition(), player->GetPosition())));
             EventSystem::SafeQueueEvent(new EventTypes::EventCommandPickUpBlock(bot.GetActorId()));
             return;
         }
@@ -165,6 +181,29 @@ void TeamMan::IssueCommands(BotGameView& bot) {
         EventSystem::SafeQueueEvent(new EventTypes::EventCommandThrowBlock(bot.GetActorId(), aim));
         return;
     }
+}
+
+GameLogicView::BlockDataPtr TeamMan::TouchedTargetBlock(const BotGameView& bot) const {
+    const Player* player = bot.GetPlayer();
+    const AIMan* ai = AIMan::Get();
+    if (player == nullptr || !bot.GetTargetBlock() || ai == nullptr || ai->GetLogic() == nullptr) {
+        return nullptr;
+    }
+    const StrategyRecord& record = bot.GetStrategyRecord();
+    if (record.holdsFlag || record.holdsBomb || !player->IsPickUpAllowed() ||
+        player->GetPouch().size() >= player->GetPouchLimit()) {
+        return nullptr;
+    }
+    GameLogicView::BlockDataPtr block = ai->GetLogic()->GetBlockData(*bot.GetTargetBlock());
+    if (!block || !block->GetActor() || block->IsFlag() ||
+        block->GetState() != GameLogicView::kBlockFree) {
+        return nullptr;
+    }
+    const Geometry::Vector3 offset =
+        Geometry::Subtract(block->GetActor()->GetPosition(), player->GetPosition());
+    const float across = offset.x * offset.x + offset.z * offset.z;
+    if (across > kTouchReach * kTouchReach || std::fabs(offset.y) > kTouchReach) return nullptr;
+    return block;
 }
 
 }  // namespace AI

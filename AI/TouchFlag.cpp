@@ -4,8 +4,11 @@
 
 #include "AI/AIMan.h"
 #include "AI/BotGameView.h"
+#include "AI/BotSight.h"
 #include "AI/PathSteps.h"
+#include "AI/SearchSpace.h"
 #include "AI/Steering.h"
+#include "gamelogic/Actor.h"
 #include "gamelogic/FlagMan.h"
 #include "gamelogic/VumbaGameLogic.h"
 
@@ -42,7 +45,9 @@ void TouchFlag::RunAtFlag() {
     }
     const Geometry::Vector3 position = BotPosition(*bot);
     const Geometry::Vector3 flagPosition = found->GetActor()->GetPosition();
-    if (!InSight(flagPosition, position)) {
+    const SearchSpace& grid = ai->GetSearchSpace();
+    if (!grid.IsLineClear(BotSight::RestingCell(grid, *found->GetActor(), position),
+                          GroundCell(position))) {
         RequestDefaultGoal();
         return;
     }

@@ -2,6 +2,7 @@
 // blocks and places, and the teams) and the level objects.
 #include <string>
 
+#include "AI/AIMan.h"
 #include "INI/IniFile.h"
 #include "app/core/GlobalGameState.h"
 #include "gamelogic/Actor.h"
@@ -24,9 +25,19 @@ constexpr float kWallHalfHeight = 250.0f;
 // A ground whose object state has no size stands in as a unit plane.
 constexpr ObjectStateTable::Extents kDefaultGroundExtents = {1.0f, 0.5f, 1.0f};
 
+// How high a boundary wall stands in the bots' grid: far more than a bot
+// climbs, so that no search leaves the level, and low enough to keep the
+// wall's columns short.
+constexpr float kWallGridHalfHeight = 12.0f;
+
 void AddBoundaryWall(const Geometry::Vector3& position, const Geometry::Vector3& halfExtents) {
     std::shared_ptr<Physics::PhysBody> body;
     if (Physics::CreateBody(position, halfExtents, body, "plane")) Physics::PhysProc::AddBody(body);
+    if (AI::AIMan* ai = AI::AIMan::Get()) {
+        ai->GetSearchSpace().MarkFootprint(
+            Geometry::Vector3{position.x, kWallGridHalfHeight, position.z},
+            Geometry::Vector3{halfExtents.x, kWallGridHalfHeight, halfExtents.z}, true);
+    }
 }
 
 }  // namespace

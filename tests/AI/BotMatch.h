@@ -14,6 +14,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "AI/AIMan.h"
 #include "AI/AStar.h"
@@ -34,8 +35,8 @@ public:
     // With a local player the game ends by score; without one it is the
     // backdrop game behind the menus. The local player never moves, and is
     // taken to have done the tutorial.
-    BotMatch(std::uint8_t level, std::uint32_t seed, bool localPlayer = true,
-             int minStepMs = 30, int maxStepMs = 36)
+    BotMatch(std::uint8_t level, std::uint32_t seed, bool localPlayer = true, int minStepMs = 30,
+             int maxStepMs = 36)
         : random(seed), steps(minStepMs, maxStepMs) {
         using namespace GameLogicView;
         GlobalGameState* state = GlobalGameState::Instance();
@@ -70,7 +71,10 @@ public:
         simulatedMs += static_cast<std::uint64_t>(ms);
         game.Frame(ms);
         // Counted, then forgotten, so that a long game keeps no history.
-        for (const auto& record : game.View().Records()) ++counts[record.Name()];
+        for (const auto& record : game.View().Records()) {
+            ++counts[record.Name()];
+            if (watch) watch(record);
+        }
         game.View().Clear();
     }
     // Frames until the condition holds or the simulated time is used up.
@@ -83,6 +87,9 @@ public:
         return true;
     }
     bool Victory() const { return Count("LtVTeamVictory") > 0; }
+    // Shown every event the views hear, as it is counted.
+    using Watch = std::function<void(const GameLogicView::Testing::RecordingGameView::Record&)>;
+    void SetWatch(Watch newWatch) { watch = std::move(newWatch); }
 
 private:
     GameLogicView::Testing::HeadlessLogic game;
@@ -90,6 +97,7 @@ private:
     std::uniform_int_distribution<int> steps;
     std::uint64_t simulatedMs = 0;
     std::map<std::string, std::size_t> counts;
+    Watch watch;
     std::uint8_t skipTutorial = 0;
     bool started = false;
 };

@@ -8,11 +8,15 @@
 
 #include "AI/AIMan.h"
 #include "AI/BotGameView.h"
+#include "AI/PickUpAim.h"
+#include "AI/SearchSpace.h"
 #include "AI/Squad.h"
 #include "AI/TeamMan.h"
 #include "events/CommandEvents.h"
+#include "gamelogic/Actor.h"
 #include "gamelogic/FlagMan.h"
 #include "tests/AI/BotScene.h"
+#include "util/GeometryQuaternion.h"
 
 namespace AI {
 namespace {
@@ -219,6 +223,29 @@ TEST_F(PerceptionTest, EnemyFlagsAreSeenNearerThanThirtyCells) {
     EXPECT_TRUE(Record(bot).visibleEnemyFlags.empty());
 }
 
+// A flag at home stands in the grid as a tall block: it is seen from the
+// ground it stands on, not from above its own cells, and its own cells do
+// not hide it.
+TEST_F(PerceptionTest, AFlagStandingInTheGridIsSeenFromItsFoot) {
+    const uint16_t bot = scene.AddBot(0, {0.0f, 1.0f, 0.0f});
+    scene.Place(bot, {0.5f, 1.0f, 0.5f});
+    GameLogicView::Flag& flag = AddFlag(1, {6.5f, 0.0f, 0.5f});
+    // As big as the game's flags, whose box covers three cells each way.
+    const Vector3 extents{0.9f, 1.5f, 0.9f};
+    flag.GetActor()->GetExtents() = extents;
+    flag.GetActor()->SetPosition({6.5f, extents.y, 0.5f});  // standing on the ground
+    AIMan::Get()->GetSearchSpace().MarkFootprint(flag.GetActor()->GetPosition(), extents, true);
+    Plan(bot);
+    EXPECT_EQ(Record(bot).visibleEnemyFlags, std::vector<GameLogicView::Flag*>{&flag});
+    // Lying on its side it rests on the ground just the same.
+    AIMan::Get()->GetSearchSpace().MarkFootprint(flag.GetActor()->GetPosition(), extents, false);
+    flag.GetActor()->SetPosition({6.5f, extents.x, 0.5f});
+    flag.GetActor()->SetOrientation(
+        Geometry::QuatFromAxisAngle(Vector3{0.0f, 0.0f, 1.0f}, 1.5707963f));
+    Plan(bot);
+    EXPECT_EQ(Record(bot).visibleEnemyFlags, std::vector<GameLogicView::Flag*>{&flag});
+}
+
 TEST_F(PerceptionTest, OwnFlagsAreSeenWhenDroppedAndTheirCarriersAreKnown) {
     const uint16_t carrier = scene.AddHuman(1, {0.0f, 1.0f, 80.0f});
     const uint16_t bot = scene.AddBot(0, {0.0f, 1.0f, 0.0f});
@@ -307,10 +334,14 @@ TEST_F(BumpCommandsTest, WithRoomInThePouchABumpedBlockIsPickedUpOnce) {
         scene.View().Last<EventTypes::EventCommandPickUpBlockData>("VtLCommandPickUpBlock");
     ASSERT_NE(pickUp, nullptr);
     EXPECT_EQ(pickUp->actorId, bot);
-    // The picker looks from the bot to the first block.
-    const Vector3 aim = scene.Player(bot).GetViewDirection();
-    EXPECT_GT(aim.x, 1.0f);
-    EXPECT_GT(aim.y, 50.0f);
+    // The picker, lifting the aim, looks from the bot to the first block.
+    Vector3 look =
+        Geometry::Add(scene.Player(bot).GetViewDirection(), Vector3{0.0f, PickerLift(), 0.0f});
+    ASSERT_TRUE(Geometry::TryNormalize(look));
+    Vector3 toBlock{2.0f, 59.0f, 0.0f};
+    Geometry::TryNormalize(toBlock);
+    EXPECT_NEAR(look.x, toBlock.x, 1e-4f);
+    EXPECT_NEAR(look.y, toBlock.y, 1e-4f);
     // The bumps are forgotten after the update.
     EXPECT_TRUE(Record(bot).bumpedBlocks.empty());
     scene.View().Clear();

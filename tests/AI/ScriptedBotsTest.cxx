@@ -116,13 +116,10 @@ TEST(ScriptedBots, BothTeamsPlayInTheGameAPlayerStarts) {
     EXPECT_TRUE(goals.count("STRATEGY") || goals.count("ATTACK")) << "no bot attacked";
 }
 
-TEST(ScriptedBots, ANewPlayersTutorWalksUpAndTeaches) {
-    ScriptedPlay play(Start(/*skipTutorial*/ false));
-    ASSERT_TRUE(play.IsUp());
+// Waits for the bot that takes up the local player's tutorial.
+void WaitForTutor(ScriptedPlay& play, AI::BotGameView*& tutor, AI::HumanMember*& pupil) {
     ASSERT_TRUE(play.WaitForLocalPlayer());
     const std::uint16_t me = play.View().GetLocalPlayerId();
-    AI::HumanMember* pupil = nullptr;
-    AI::BotGameView* tutor = nullptr;
     ASSERT_TRUE(play.FramesUntil(
         [&] {
             for (const auto& bot : AllBots()) {
@@ -134,6 +131,22 @@ TEST(ScriptedBots, ANewPlayersTutorWalksUpAndTeaches) {
         },
         300, 33));
     ASSERT_NE(pupil, nullptr);
+}
+
+// A new player's game, once a bot has taken up the player's tutorial.
+class ScriptedTutorial : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(play.IsUp());
+        WaitForTutor(play, tutor, pupil);
+    }
+
+    ScriptedPlay play{Start(/*skipTutorial*/ false)};
+    AI::HumanMember* pupil = nullptr;
+    AI::BotGameView* tutor = nullptr;
+};
+
+TEST_F(ScriptedTutorial, ANewPlayersTutorWalksUpAndTeaches) {
     EXPECT_EQ(pupil->tutor, tutor->GetActorId());
     std::size_t tutorLines = 0;
     EventCounter bubbles({"LtVCreateSpeechBubble"});
@@ -168,6 +181,44 @@ TEST(ScriptedBots, ANewPlayersTutorWalksUpAndTeaches) {
     EXPECT_TRUE(
         play.FramesUntil([&] { return lesson->GetSubstate() == AI::Tutorial::PICK_UP; }, 10, 33));
     EXPECT_FALSE(pupil->tutorialDone);
+}
+
+// A player who walks off from the lesson cancels it: the tutor gives up, the
+// tutorial counts as done, and the bots go back to the game.
+TEST_F(ScriptedTutorial, WalkingOffCancelsTheTutorial) {
+    ASSERT_TRUE(play.FramesUntil(
+        [&] {
+            const AI::StateMachine* top = tutor->GetStateMachine();
+            return top != nullptr && top->GetName() == "Tutorial" &&
+                   top->GetSubstate() == AI::Tutorial::THROW;
+        },
+        750, 33))
+        << "the throw lesson did not start";
+
+    // Walk off along the first direction that carries the player away, then
+    // also sideways along the field, until the tutor gives up.
+    bool walked = false;
+    for (SDL_Scancode key : {SDL_SCANCODE_W, SDL_SCANCODE_S}) {
+        const Geometry::Vector3 from = play.LocalActor()->GetPosition();
+        play.Key(key, true);
+        play.Frames(30, 33);
+        if (Distance(from, play.LocalActor()->GetPosition()) > 3.0f) {
+            walked = true;
+            for (SDL_Scancode side : {SDL_SCANCODE_D, SDL_SCANCODE_A}) {
+                play.Key(side, true);
+                play.FramesUntil([&] { return pupil->tutorialDone; }, 450, 33);
+                play.Key(side, false);
+                if (pupil->tutorialDone) break;
+            }
+        }
+        play.Key(key, false);
+        play.Frames(2, 33);
+        if (walked) break;
+    }
+    ASSERT_TRUE(walked) << "the player could not walk";
+    EXPECT_TRUE(pupil->tutorialDone) << "the tutor did not give up";
+    EXPECT_TRUE(play.FramesUntil([&] { return tutor->GetGoalName() != "TUTORIAL"; }, 60, 33));
+    EXPECT_FALSE(AI::AIMan::Get()->IsTutorialRunning());
 }
 
 }  // namespace
