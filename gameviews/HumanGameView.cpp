@@ -12,6 +12,7 @@
 #include "Gfx/gfx_drawscreen.h"
 #include "Gfx/gfx_gfxengine.h"
 #include "Gfx/gfx_particleman.h"
+#include "Gfx/gfx_spatial.h"
 #include "Gfx/gfx_stateman.h"
 #include "INI/IniFile.h"
 #include "Screens/DummyScreen.h"
@@ -631,8 +632,10 @@ bool HumanGameView::OnDeleteActor(const IEvent& event) {
     const auto* actor = DataOf<EventTypes::EventUpdateDeleteActorData>(event);
     if (actor == nullptr) return false;
     Gfx::DrawScreen* screen = Screen();
-    if (screen != nullptr && screen->GetSpatial() != nullptr) {
-        screen->GetSpatial()->DestroyObject(actor->actorId);
+    Gfx::Spatial* spatial = screen != nullptr ? screen->GetSpatial() : nullptr;
+    // A captured flag's view is taken down at the capture, before its delete.
+    if (spatial != nullptr && spatial->FindObject(actor->actorId)) {
+        spatial->DestroyObject(actor->actorId);
     }
     // A gone block is no longer pickable, and a later actor may take its id.
     if (scene) scene->RemoveActor(actor->actorId);

@@ -21,6 +21,7 @@
 #include "events/ActorEvents.h"
 #include "events/CommandEvents.h"
 #include "events/EventManager.h"
+#include "events/GameFlowEvents.h"
 #include "events/ViewEvents.h"
 #include "gamelogic/ActorTypes.h"
 #include "gamelogic/BlockMan.h"
@@ -37,6 +38,7 @@
 #include "gameviews/ViewPlayer.h"
 #include "gameviews/ViewPlayerMan.h"
 #include "tests/support/ScriptedPlay.h"
+#include "util/HtmlLog.h"
 
 extern "C" const char* __asan_default_options() {
     return "detect_leaks=0";
@@ -528,6 +530,30 @@ TEST_F(ScriptedSceneTest, AChatLineBecomesASpeechBubbleOverTheSpeaker) {
         new EventTypes::EventCommandCreateSpeechBubble(speaker, "Over here!", 0, 4000, 0));
     play.Frames(3);
     EXPECT_EQ(bubbles->GetBubbles().count(speaker), 1u);
+}
+
+TEST_F(ScriptedSceneTest, ACapturedFlagIsDeletedWithoutAWarning) {
+    // The flag's view goes at the capture; the logic's delete follows it.
+    const uint8_t team = play.View().GetLocalTeam();
+    uint16_t flagId = 0;
+    for (uint16_t id = 1; id < 2000 && flagId == 0; ++id) {
+        const auto actor = View().GetActors().Find(id);
+        if (actor && actor->IsOfType(ActorTypes::Flag()) && actor->GetTeam() != team) {
+            flagId = id;
+        }
+    }
+    ASSERT_NE(flagId, 0) << "no flag of the other team in the scene";
+    const uint8_t flagTeam = team == 0 ? 1 : 0;
+    const uint16_t me = play.View().GetLocalPlayerId();
+    const int logged = Utility::GfxLog().GetCounter();
+    EventSystem::SafeQueueEvent(new EventTypes::EventUpdateFlagGrabbed(me, flagId, team, flagTeam));
+    EventSystem::SafeQueueEvent(
+        new EventTypes::EventUpdateFlagCaptured(me, flagTeam == 0 ? 1 : 0, flagTeam, flagId, {}));
+    EventSystem::SafeQueueEvent(new EventTypes::EventUpdateDeleteActor(flagId));
+    play.Frames(3);
+    EXPECT_FALSE(View().GetActors().Find(flagId));
+    EXPECT_FALSE(Scene().FindObject(flagId));
+    EXPECT_EQ(Utility::GfxLog().GetCounter(), logged) << "a warning for a view already gone";
 }
 
 TEST_F(ScriptedSceneTest, ClearingTheGameLeavesNoViewBehind) {
