@@ -196,6 +196,8 @@ TEST_F(TwoGamesTest, AClientFindsJoinsAndPlaysWithAHostAndEachSurvivesTheOthersS
     // its game and sends it back to the main menu, over a game of bots that
     // plays on.
     second = Start("second", "join", "127.0.0.2", "127.0.0.1");
+    ASSERT_TRUE(WaitFor(second, "autoplay: server listed", 2 * kPatience))
+        << ReadFile(second.output) << ReadFile(host.output);
     ASSERT_TRUE(WaitFor(second, "autoplay: game started")) << ReadFile(second.output);
     ASSERT_EQ(kill(host.pid, SIGSTOP), 0);
     ASSERT_TRUE(WaitFor(second, "autoplay: game over", std::chrono::seconds(45)))
