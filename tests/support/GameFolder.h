@@ -49,6 +49,27 @@ struct GameProcessOptions {
     bool ignoringSigint = false;
 };
 
+// Like MirrorGameData, but the copy's Config.ini asks a team for more
+// captures than a level has flags, so no match ends while a test watches it:
+// the bots win a normal match within a minute or two.
+inline void MirrorGameDataWithEndlessMatches(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    MirrorGameData(folder);
+    const fs::path config = folder / "Config";
+    fs::remove(config);
+    fs::create_directory(config);
+    for (const auto& entry : fs::directory_iterator(fs::current_path() / "Config")) {
+        if (entry.path().filename() != "Config.ini") {
+            fs::create_symlink(entry.path(), config / entry.path().filename());
+        }
+    }
+    std::istringstream shipped(ReadWholeFile(fs::current_path() / "Config" / "Config.ini"));
+    std::ofstream endless(config / "Config.ini");
+    for (std::string line; std::getline(shipped, line);) {
+        endless << (line.rfind("NumFlags", 0) == 0 ? "NumFlags = 1000" : line) << '\n';
+    }
+}
+
 // Starts `program` (the built game) from `folder` with this process's
 // environment, headless, and `extra` over it; its standard output and error
 // go to `output`. The process id, or -1.
