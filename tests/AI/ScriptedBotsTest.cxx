@@ -17,8 +17,10 @@
 #include "AI/SML/statemch.h"
 #include "AI/TeamMan.h"
 #include "AI/Tutorial.h"
+#include "Screens/GameScreen.h"
 #include "events/ActorEvents.h"
 #include "events/BlockEvents.h"
+#include "events/CommandEvents.h"
 #include "events/EventManager.h"
 #include "events/EventRegistry.h"
 #include "gamelogic/Player.h"
@@ -146,14 +148,14 @@ protected:
     AI::BotGameView* tutor = nullptr;
 };
 
-TEST_F(ScriptedTutorial, ANewPlayersTutorWalksUpAndTeaches) {
+TEST_F(ScriptedTutorial, ANewPlayersTutorWalksUpAndTeachesEveryLessonInTurn) {
     EXPECT_EQ(pupil->tutor, tutor->GetActorId());
-    std::size_t tutorLines = 0;
+    std::vector<std::string> lines;
     EventCounter bubbles({"LtVCreateSpeechBubble"});
     bubbles.onEvent = [&](const EventSystem::IEvent& event) {
         const auto* line = event.GetDataAs<EventTypes::EventCommandCreateSpeechBubbleData>();
         if (line != nullptr && line->actorId == tutor->GetActorId() && line->tutorial == 1) {
-            ++tutorLines;
+            lines.push_back(line->text);
         }
     };
     ASSERT_TRUE(play.FramesUntil(
@@ -167,20 +169,64 @@ TEST_F(ScriptedTutorial, ANewPlayersTutorWalksUpAndTeaches) {
     // further in), facing the player, and starts with the intro.
     play.Frames(30, 33);
     EXPECT_LE(Distance(tutor->GetPlayer()->GetPosition(), play.LocalActor()->GetPosition()), 4.0f);
-    AI::StateMachine* lesson = tutor->GetStateMachine();
-    ASSERT_EQ(lesson->GetName(), "Tutorial");
-    EXPECT_GE(tutorLines, 1u) << "no intro line";
+    ASSERT_EQ(tutor->GetStateMachine()->GetName(), "Tutorial");
+    EXPECT_GE(lines.size(), 1u) << "no intro line";
+    // The tutor's machine stays the tutorial until the lessons are over.
+    const auto reaches = [&](int substate, int frames) {
+        return play.FramesUntil(
+            [&] {
+                const AI::StateMachine* lesson = tutor->GetStateMachine();
+                return lesson != nullptr && lesson->GetName() == "Tutorial" &&
+                       lesson->GetSubstate() == substate;
+            },
+            frames, 33);
+    };
 
-    // The throw lesson waits for the player's throw (the left button).
-    ASSERT_TRUE(
-        play.FramesUntil([&] { return lesson->GetSubstate() == AI::Tutorial::THROW; }, 150, 33));
+    // Throwing: the left button.
+    ASSERT_TRUE(reaches(AI::Tutorial::THROW, 150));
     play.MouseButton(SDL_BUTTON_LEFT, true);
     play.Frames(2, 33);
     play.MouseButton(SDL_BUTTON_LEFT, false);
     ASSERT_TRUE(play.FramesUntil([&] { return pupil->hasThrown; }, 30, 33));
-    EXPECT_TRUE(
-        play.FramesUntil([&] { return lesson->GetSubstate() == AI::Tutorial::PICK_UP; }, 10, 33));
+    ASSERT_TRUE(reaches(AI::Tutorial::PICK_UP, 10));
     EXPECT_FALSE(pupil->tutorialDone);
+
+    // Picking up: E on a block in reach. One is dropped just ahead, so that
+    // the lesson goes on where the tutor stands.
+    const Geometry::Vector3 facing = GameLogicView::GameScreen::Facing(*play.Camera());
+    Geometry::Vector3 ahead{facing.x, 0.0f, facing.z};
+    ASSERT_TRUE(Geometry::TryNormalize(ahead));
+    const Geometry::Vector3 here = play.LocalActor()->GetPosition();
+    EventSystem::SafeQueueEvent(new EventTypes::EventCommandCreateBlock(
+        Geometry::Vector3{here.x + 2.0f * ahead.x, here.y, here.z + 2.0f * ahead.z}));
+    play.Frames(20, 33);
+    ASSERT_TRUE(play.FramesUntil(
+        [&] {
+            play.Tap(SDL_SCANCODE_E);
+            return pupil->holdsBlock;
+        },
+        15))
+        << "the block was not picked up";
+    ASSERT_TRUE(reaches(AI::Tutorial::FORM_SQUAD, 10));
+
+    // A squad: the whistle (H) calls bots of the team to follow, and a
+    // second whistle sends them off again.
+    play.Tap(SDL_SCANCODE_H);
+    ASSERT_TRUE(play.FramesUntil([&] { return pupil->whistled; }, 10, 33)) << "no squad formed";
+    ASSERT_TRUE(reaches(AI::Tutorial::RELEASE_SQUAD, 10));
+    play.Tap(SDL_SCANCODE_H);
+    ASSERT_TRUE(play.FramesUntil([&] { return pupil->dismissed; }, 10, 33))
+        << "the squad was not released";
+
+    // Last the flag: the tutorial is done, and after its line the tutor goes
+    // back to the game.
+    ASSERT_TRUE(reaches(AI::Tutorial::FLAG, 10));
+    EXPECT_TRUE(pupil->tutorialDone);
+    EXPECT_TRUE(play.FramesUntil([&] { return tutor->GetGoalName() != "TUTORIAL"; }, 400, 33))
+        << "the tutor stayed after the last lesson";
+    // The AI manager sees it at its next update.
+    EXPECT_TRUE(play.FramesUntil([] { return !AI::AIMan::Get()->IsTutorialRunning(); }, 2, 33));
+    EXPECT_GE(lines.size(), 6u) << "a lesson went without its line";
 }
 
 // A player who walks off from the lesson cancels it: the tutor gives up, the
