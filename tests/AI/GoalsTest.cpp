@@ -202,7 +202,21 @@ TEST_F(GoalsTest, GrabbingAFlagTargetsItAndReturningOneTouchesIt) {
     GameLogicView::Flag* record = scene.Logic().GetFlagMan().FindFlag(flag->GetId());
     ASSERT_NE(record, nullptr);
 
-    Record(bot).visibleEnemyFlags = {record};
+    // A flag a teammate carries is in view too, but not to be grabbed: the
+    // bot would give up at once and take it up again every frame.
+    const GameLogicView::BlockDataPtr carried =
+        scene.scene.AddBlock(GameLogicView::ActorTypes::Flag(), {-50, 0.5f, -60},
+                             GameLogicView::Testing::kDemonFlagState, 1);
+    ASSERT_TRUE(carried);
+    GameLogicView::Flag* inHand = scene.Logic().GetFlagMan().FindFlag(carried->GetId());
+    ASSERT_NE(inHand, nullptr);
+    inHand->Grab(mate);
+    Record(bot).visibleEnemyFlags = {inHand};
+    Record(bot).pouchCount = 1;
+    EXPECT_EQ(Select(bot, ROLE_OFFENSE), "STRATEGY");
+
+    Bot(bot).SetGoalName(kGoalIdle);
+    Record(bot).visibleEnemyFlags = {inHand, record};
     EXPECT_EQ(Select(bot, ROLE_OFFENSE), "GRAB_FLAG");
     ASSERT_TRUE(Bot(bot).GetTargetBlock());
     EXPECT_EQ(*Bot(bot).GetTargetBlock(), flag->GetId());
