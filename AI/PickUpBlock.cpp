@@ -35,6 +35,7 @@ bool PickUpBlock::States(StateEvent event, const Msg*, int state, int substate) 
     if (state != 0 || substate != kNoSubstate) return false;
     switch (event) {
         case EVENT_ENTER:
+            watching = false;
             if (!bot->GetTargetBlock()) RequestDefaultGoal();
             return true;
         case EVENT_UPDATE:
@@ -82,6 +83,13 @@ void PickUpBlock::Approach() {
     Geometry::Vector3 toBlock = Geometry::Subtract(blockPosition, botPosition);
     toBlock.y = 0.0f;
     const float reachSquared = Geometry::LengthSquared(toBlock);
+    if (!MakesProgress(std::sqrt(reachSquared))) {
+        // The block stays claimed, so the team's bots choose other blocks.
+        SendMove(*bot, Geometry::ZeroVector);
+        RequestDefaultGoal();
+        bot->ClearTargetBlock();
+        return;
+    }
     if (blockPosition.y - botPosition.y > kOverheadHeight && reachSquared < kOverheadReachSquared) {
         SendMove(*bot, Geometry::ZeroVector);  // wait under it for it to come down
     } else if (reachSquared == 0.0f) {
@@ -93,6 +101,18 @@ void PickUpBlock::Approach() {
         SendMove(*bot, drive);
         SendTurn(*bot, toBlock);
     }
+}
+
+bool PickUpBlock::MakesProgress(float reach) {
+    const AIMan* ai = AIMan::Get();
+    const std::uint64_t now = ai != nullptr ? ai->GetClock() : 0;
+    if (!watching || reach < nearest - kProgress) {
+        watching = true;
+        nearest = reach;
+        nearestSince = now;
+        return true;
+    }
+    return now - nearestSince < kGiveUpAfterMs;
 }
 
 }  // namespace AI

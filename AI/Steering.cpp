@@ -21,6 +21,20 @@ constexpr float kMaxAvoidWeight = 3.0f;
 constexpr float kAvoidWeightScale = 5.0f;
 constexpr float kDegreesPerRadian = 57.3248405456543f;
 
+// Climbing. A path point stands 1.5 above its cell's floor and a standing
+// bot's centre 0.9 above it, so a waypoint more than kClimbRise above the bot
+// lies on a step the bot has not climbed yet, and one more than a level
+// higher still cannot be climbed from where the bot is.
+constexpr float kClimbRise = 1.1f;
+constexpr float kLevel = 1.0f;
+// Within this horizontal reach of a step's waypoint the bot climbs: it jumps
+// from where it stands and drives on only while it rises, so that it comes
+// over the step's edge instead of against its face (a jumping player who
+// meets a wall is thrown back off it).
+constexpr float kClimbReach = 1.6f;
+constexpr float kRisingSpeed = 0.5f;
+constexpr std::uint64_t kClimbJumpEveryMs = 300;
+
 BotSettings CurrentSettings() {
     const AIMan* ai = AIMan::Get();
     return ai != nullptr ? ai->GetSettings() : BotSettings{};
@@ -42,9 +56,13 @@ bool Advance(const BotGameView& bot, PathCursor& walk) {
 
 // Watches the bot's way along the path: when it has made for one waypoint
 // a while, it jumps, in case a step or a block holds it back.
-void WatchProgress(const BotGameView& bot, PathCursor& walk) {
+std::uint64_t Now() {
     const AIMan* ai = AIMan::Get();
-    const std::uint64_t now = ai != nullptr ? ai->GetClock() : 0;
+    return ai != nullptr ? ai->GetClock() : 0;
+}
+
+void WatchProgress(const BotGameView& bot, PathCursor& walk) {
+    const std::uint64_t now = Now();
     if (!walk.watching || walk.watchedCursor != walk.cursor) {
         walk.watching = true;
         walk.watchedCursor = walk.cursor;
@@ -56,6 +74,23 @@ void WatchProgress(const BotGameView& bot, PathCursor& walk) {
         walk.lastJump = now;
         SendJump(bot);
     }
+}
+
+// Close below a step: true while the bot rises (it may drive on), false
+// while it stands and jumps, or when the step is too high to climb from here.
+bool Climb(const BotGameView& bot, PathCursor& walk, float rise) {
+    if (rise > kClimbRise + kLevel) {
+        walk.lost = true;
+        return false;
+    }
+    const GameLogicView::Player* player = bot.GetPlayer();
+    if (player != nullptr && player->GetVelocity().y > kRisingSpeed) return true;
+    const std::uint64_t now = Now();
+    if (now - walk.lastJump >= kClimbJumpEveryMs) {
+        walk.lastJump = now;
+        SendJump(bot);
+    }
+    return false;
 }
 
 }  // namespace
@@ -135,6 +170,12 @@ Geometry::Vector3 AvoidTeammates(const BotGameView& bot, const Geometry::Vector3
 bool Steer(BotGameView& bot, PathCursor& walk, SteerVariant variant) {
     if (walk.Done()) return true;
     const bool exact = variant == SteerVariant::Exact;
+    if (!exact && walk.Stuck(Now())) {
+        walk.path.clear();
+        walk.cursor = 0;
+        SendMove(bot, Geometry::ZeroVector);
+        return true;
+    }
     WatchProgress(bot, walk);
     const float tolerance = exact ? kExactTolerance : kStandardTolerance;
     const BotSettings settings = CurrentSettings();
@@ -155,7 +196,10 @@ bool Steer(BotGameView& bot, PathCursor& walk, SteerVariant variant) {
 
     Geometry::Vector3 drive = Geometry::Scale(horizontal, settings.botSpeed / reach);
     const float stepLength = Geometry::Length(drive);
-    if (stepLength > reach) {
+    if (offset.y > kClimbRise) {
+        // A step to climb: its waypoint is never passed from below.
+        if (reach < kClimbReach && !Climb(bot, walk, offset.y)) drive = Geometry::ZeroVector;
+    } else if (stepLength > reach) {
         const Geometry::Vector3 passed = walk.path[walk.cursor].point;
         if (Advance(bot, walk)) {
             walk.path.clear();

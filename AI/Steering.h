@@ -38,19 +38,30 @@ struct PathCursor {
     std::uint64_t watchedSince = 0;
     std::uint64_t lastJump = 0;
     bool watching = false;
+    // Set when the bot finds itself more than a step below its waypoint (it
+    // fell off the stairs, say): the path cannot be climbed from there.
+    bool lost = false;
 
     void Set(const Path& newPath) {
         path = newPath;
         cursor = 0;
         watching = false;
+        lost = false;
     }
     bool Done() const { return cursor >= path.size(); }
-    // True when the bot has steered toward one waypoint for kStuckAfterMs.
-    bool Stuck(std::uint64_t now) const { return watching && now - watchedSince >= kStuckAfterMs; }
+    // True when the bot is lost or has steered toward one waypoint for
+    // kStuckAfterMs.
+    bool Stuck(std::uint64_t now) const {
+        return lost || (watching && now - watchedSince >= kStuckAfterMs);
+    }
 };
 
 // One movement step. Returns true when the path was used up during the call.
-// Does nothing (and returns true) on an empty or used-up path.
+// Does nothing (and returns true) on an empty or used-up path. A waypoint on
+// a step above the bot is climbed: the bot jumps close to the step and drives
+// on only while it rises, and it never passes such a waypoint from below. In
+// the standard variant a stuck walk counts as used up (the states that use it
+// search again then); the exact variant leaves that to its state.
 bool Steer(BotGameView& bot, PathCursor& walk, SteerVariant variant);
 
 // The drive vector bent away from the bot's team mates close by on its level.

@@ -49,6 +49,16 @@ std::uint16_t FlagActorId(const GameLogicView::Flag* flag) {
     return flag->GetActor() ? flag->GetActor()->GetId() : flag->GetId();
 }
 
+// The first enemy flag in view that is not in a hand. A flag a teammate
+// carries is in view too, but going for it would end at once (the block is
+// held) and start again the next frame, for as long as the teammate is seen.
+const GameLogicView::Flag* FirstFlagToGrab(const StrategyRecord& record) {
+    for (const GameLogicView::Flag* flag : record.visibleEnemyFlags) {
+        if (flag->GetState() != GameLogicView::kFlagCarried) return flag;
+    }
+    return nullptr;
+}
+
 bool HumanNeedsTutor(const HumanMember& human, std::uint16_t botId) {
     return !human.tutorialDone &&
            (human.tutor == GameLogicView::kNoActorId || human.tutor == botId);
@@ -175,11 +185,12 @@ GoalEntry TeamMan::MakeGoal(const std::string& name) {
         };
     } else if (name == "GRAB_FLAG") {
         goal.condition = [record](BotGameView& bot) {
-            return !record(bot).holdsFlag && !record(bot).visibleEnemyFlags.empty();
+            return !record(bot).holdsFlag && FirstFlagToGrab(record(bot)) != nullptr;
         };
         goal.activation = [record](BotGameView& bot) {
-            if (!StartPlanOf(bot, {Step("PickUpBlock")})) return false;
-            bot.SetTargetBlock(FlagActorId(record(bot).visibleEnemyFlags.front()));
+            const GameLogicView::Flag* flag = FirstFlagToGrab(record(bot));
+            if (flag == nullptr || !StartPlanOf(bot, {Step("PickUpBlock")})) return false;
+            bot.SetTargetBlock(FlagActorId(flag));
             return true;
         };
     } else if (name == "DODGE") {

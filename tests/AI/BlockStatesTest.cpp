@@ -122,6 +122,32 @@ TEST_F(BlockStatesTest, PickUpBlockWaitsUnderABlockInTheAir) {
     EXPECT_TRUE(log.Turns().empty());
 }
 
+// A block the bot comes no nearer to (it lies on a ledge above, say) is given
+// up after a while; coming nearer starts the wait anew.
+TEST_F(BlockStatesTest, PickUpBlockGivesUpABlockItComesNoNearerTo) {
+    scene.Ai().GetSettings().disableBots = true;  // only the clock moves
+    const auto block = AddFreeBlock({6.0f, 1.0f, 0.0f});
+    bot().SetTargetBlock(block->GetId());
+    PickUpBlock machine(&bot());
+    Run(machine);
+    scene.Ai().Update(PickUpBlock::kGiveUpAfterMs - 1);
+    scene.Place(botId, {1.0f, 1.0f, 0.0f});
+    machine.Update();
+    scene.Ai().Update(PickUpBlock::kGiveUpAfterMs - 1);
+    machine.Update();
+    EXPECT_EQ(bot().GetPendingRequest(), REQUEST_NONE);
+
+    scene.Ai().Update(1);
+    log.Deliver();
+    log.Clear();
+    machine.Update();
+    log.Deliver();
+    EXPECT_EQ(bot().GetPendingRequest(), REQUEST_DEFAULT_GOAL);
+    EXPECT_FALSE(bot().GetTargetBlock());
+    ASSERT_EQ(log.Moves().size(), 1u);
+    ExpectNear(log.Moves()[0]->direction, Geometry::ZeroVector);
+}
+
 TEST_F(BlockStatesTest, PickUpBlockEndsWhenHeldAndGivesUpOtherwise) {
     enum Setup { kNoTarget, kVanished, kTakenByAnother, kHeldByTheBot };
     struct Case {

@@ -82,5 +82,24 @@ TEST(BotMatchVictory, MostSeedsEndInATeamVictory) {
     EXPECT_GE(won, std::size(games) - 1);
 }
 
+// On Steps the flags stand on plateaus six blocks high, reached by
+// staircases of one-block steps that bots climb a step at a time; matches
+// take longer (measured: all of 60 seeds won, 57 within 3 and all but one
+// within 4 simulated minutes, two minutes on average).
+TEST(BotMatchVictory, OnStepsBotsClimbToTheFlagsAndWin) {
+    constexpr std::uint8_t kSteps = 3;
+    constexpr std::uint64_t kBoundMs = 4 * 60 * 1000;
+    const std::uint32_t seeds[] = {1, 2, 3};
+    std::size_t won = 0;
+    for (const std::uint32_t seed : seeds) {
+        BotMatch match(kSteps, seed);
+        ASSERT_TRUE(match.Started());
+        if (match.RunUntil([&] { return match.Victory(); }, kBoundMs)) ++won;
+        Report("Steps seed " + std::to_string(seed), match);
+        EXPECT_GT(match.Count("LtVFlagGrabbed"), 0u);
+    }
+    EXPECT_GE(won, std::size(seeds) - 1);
+}
+
 }  // namespace
 }  // namespace AI

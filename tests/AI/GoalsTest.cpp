@@ -44,6 +44,13 @@ protected:
     BotGameView& Bot(uint16_t id) { return scene.Bot(id); }
     StrategyRecord& Record(uint16_t id) { return Bot(id).GetStrategyRecord(); }
     Player* PlayerOf(uint16_t id) { return &scene.Player(id); }
+    // A flag of team 1 at the point, or null.
+    GameLogicView::Flag* AddDemonFlag(const Vector3& position) {
+        const GameLogicView::BlockDataPtr block =
+            scene.scene.AddBlock(GameLogicView::ActorTypes::Flag(), position,
+                                 GameLogicView::Testing::kDemonFlagState, 1);
+        return block ? scene.Logic().GetFlagMan().FindFlag(block->GetId()) : nullptr;
+    }
 
     std::string Select(uint16_t id, std::int32_t role) {
         Bot(id).SetRoleValue(role);
@@ -195,24 +202,30 @@ TEST_F(GoalsTest, AGoalWithoutACapturePointIsPassedOver) {
 }
 
 TEST_F(GoalsTest, GrabbingAFlagTargetsItAndReturningOneTouchesIt) {
-    const GameLogicView::BlockDataPtr flag =
-        scene.scene.AddBlock(GameLogicView::ActorTypes::Flag(), {-50, 0.5f, -50},
-                             GameLogicView::Testing::kDemonFlagState, 1);
-    ASSERT_TRUE(flag);
-    GameLogicView::Flag* record = scene.Logic().GetFlagMan().FindFlag(flag->GetId());
+    GameLogicView::Flag* record = AddDemonFlag({-50, 0.5f, -50});
     ASSERT_NE(record, nullptr);
 
-    Record(bot).visibleEnemyFlags = {record};
+    // A flag a teammate carries is in view too, but not to be grabbed: the
+    // bot would give up at once and take it up again every frame.
+    GameLogicView::Flag* inHand = AddDemonFlag({-50, 0.5f, -60});
+    ASSERT_NE(inHand, nullptr);
+    inHand->Grab(mate);
+    Record(bot).visibleEnemyFlags = {inHand};
+    Record(bot).pouchCount = 1;
+    EXPECT_EQ(Select(bot, ROLE_OFFENSE), "STRATEGY");
+
+    Bot(bot).SetGoalName(kGoalIdle);
+    Record(bot).visibleEnemyFlags = {inHand, record};
     EXPECT_EQ(Select(bot, ROLE_OFFENSE), "GRAB_FLAG");
     ASSERT_TRUE(Bot(bot).GetTargetBlock());
-    EXPECT_EQ(*Bot(bot).GetTargetBlock(), flag->GetId());
+    EXPECT_EQ(*Bot(bot).GetTargetBlock(), record->GetId());
 
     Bot(mate).SetGoalName(kGoalIdle);
     Record(mate).ownDroppedFlags = {record};
     plans.Clear();
     EXPECT_EQ(Select(mate, ROLE_SQUAD), "RETURN_TEAM_FLAG");
     ASSERT_EQ(plans.made.size(), 1u);
-    EXPECT_EQ(plans.made[0].args.targetId, flag->GetId());
+    EXPECT_EQ(plans.made[0].args.targetId, record->GetId());
 }
 
 TEST_F(GoalsTest, ATeammateUnderThreatIsHelpedByHuntingItsEnemy) {

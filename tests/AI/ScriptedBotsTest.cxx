@@ -118,6 +118,37 @@ TEST(ScriptedBots, BothTeamsPlayInTheGameAPlayerStarts) {
     EXPECT_TRUE(goals.count("STRATEGY") || goals.count("ATTACK")) << "no bot attacked";
 }
 
+// Steps: the flags stand on plateaus six blocks high at either end, reached by
+// staircases of one-block steps. In the game a player starts, the bots climb
+// the other team's staircase.
+TEST(ScriptedBots, OnStepsBotsClimbTheOtherTeamsStaircase) {
+    ScriptedPlay::Options options = Start(/*skipTutorial*/ true);
+    options.level = 3;
+    ScriptedPlay play(options);
+    ASSERT_TRUE(play.IsUp());
+    ASSERT_TRUE(play.WaitForLocalPlayer());
+    const auto bots = AllBots();
+    ASSERT_GE(bots.size(), 6u);
+    // A plateau's top is 6 above the ground and its edge 14 from the middle;
+    // team 0 holds the west (x < 0).
+    const auto onTheOtherPlateau = [](const AI::BotGameView& bot) {
+        const GameLogicView::Player* player = bot.GetPlayer();
+        if (player == nullptr || player->IsDead()) return false;
+        const Geometry::Vector3 p = player->GetPosition();
+        const float side = bot.GetTeam() == 0 ? 1.0f : -1.0f;
+        return p.y > 6.5f && p.x * side > 14.0f;
+    };
+    EXPECT_TRUE(play.FramesUntil(
+        [&] {
+            for (const auto& bot : bots) {
+                if (onTheOtherPlateau(*bot)) return true;
+            }
+            return false;
+        },
+        3600, 33))
+        << "no bot came up the other team's plateau within two minutes";
+}
+
 // Waits for the bot that takes up the local player's tutorial.
 void WaitForTutor(ScriptedPlay& play, AI::BotGameView*& tutor, AI::HumanMember*& pupil) {
     ASSERT_TRUE(play.WaitForLocalPlayer());

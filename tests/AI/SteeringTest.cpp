@@ -124,6 +124,64 @@ TEST_F(SteeringTest, AWaypointStraightOverheadCountsAsReached) {
     EXPECT_TRUE(Step());
 }
 
+// Stairs. A path point stands 1.5 above its cell's floor and the bot's
+// centre 0.9 above its own, so a waypoint 1.6 above the bot lies on the step
+// up. A jumping player who meets a wall is thrown back off it, so the bot
+// jumps from where it stands and drives on only while it rises.
+TEST_F(SteeringTest, AStepUpIsClimbedByJumpingCloseToItAndDrivingOnWhileRising) {
+    scene.Ai().GetSettings().disableBots = true;  // only the clock moves
+    for (SteerVariant variant : {SteerVariant::Standard, SteerVariant::Exact}) {
+        SCOPED_TRACE(variant == SteerVariant::Exact ? "exact" : "standard");
+        scene.Ai().Update(1000);  // long after any jump
+        scene.Player(bot).GetActor()->SetVelocity({0.0f, 0.0f, 0.0f});
+        // Far from the step the bot walks on.
+        log.Clear();
+        walk.Set(MakePath({{5.0f, 2.6f, 0.0f}}));
+        EXPECT_FALSE(Step(variant));
+        EXPECT_EQ(log.Jumps(), 0u);
+        ASSERT_EQ(log.Moves().size(), 1u);
+        ExpectNear(log.Moves()[0]->direction, {1.0f, 0.0f, 0.0f});
+
+        // Close to it, it stands and jumps, and a step's waypoint is never
+        // passed from below however close it is across the ground.
+        log.Clear();
+        walk.Set(MakePath({{0.5f, 2.6f, 0.0f}, {3.0f, 2.6f, 0.0f}}));
+        EXPECT_FALSE(Step(variant));
+        EXPECT_EQ(walk.cursor, 0u);
+        EXPECT_EQ(log.Jumps(), 1u);
+        ASSERT_EQ(log.Moves().size(), 1u);
+        ExpectNear(log.Moves()[0]->direction, Geometry::ZeroVector);
+        // It does not jump again at once,
+        log.Clear();
+        EXPECT_FALSE(Step(variant));
+        EXPECT_EQ(log.Jumps(), 0u);
+        // and while it rises it drives onto the step.
+        log.Clear();
+        scene.Player(bot).GetActor()->SetVelocity({0.0f, 3.0f, 0.0f});
+        EXPECT_FALSE(Step(variant));
+        EXPECT_EQ(walk.cursor, 0u);
+        EXPECT_EQ(log.Jumps(), 0u);
+        ASSERT_EQ(log.Moves().size(), 1u);
+        ExpectNear(log.Moves()[0]->direction, {1.0f, 0.0f, 0.0f});
+    }
+}
+
+// A waypoint two steps above the bot (it fell off the stairs, say) cannot be
+// climbed to: the walk is stuck, and a standard walk reports its path used up
+// so that its state searches again.
+TEST_F(SteeringTest, AWaypointTwoStepsUpLeavesTheWalkStuck) {
+    walk.Set(MakePath({{0.5f, 3.6f, 0.0f}, {3.0f, 3.6f, 0.0f}}));
+    EXPECT_FALSE(Step(SteerVariant::Exact));
+    EXPECT_EQ(log.Jumps(), 0u);
+    EXPECT_TRUE(walk.Stuck(scene.Ai().GetClock()));
+
+    log.Clear();
+    EXPECT_TRUE(Step(SteerVariant::Standard));
+    EXPECT_TRUE(walk.path.empty());
+    ASSERT_EQ(log.Moves().size(), 1u);
+    ExpectNear(log.Moves()[0]->direction, Geometry::ZeroVector);
+}
+
 TEST_F(SteeringTest, ExtraSteeringIsAddedOnceInTheExactVariant) {
     walk.Set(MakePath({{5.0f, 1.0f, 0.0f}}));
     walk.extraSteering.push_back({0.0f, 0.0f, 2.0f});

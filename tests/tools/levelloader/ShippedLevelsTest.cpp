@@ -2,6 +2,7 @@
 
 #include "INI/IniFile.h"
 #include "tests/tools/levelloader/LevelWorldSupport.h"
+#include "tools/levelloader/ActorTypeNames.h"
 #include "tools/levelloader/LevelBitmap.h"
 #include "tools/levelloader/LevelGridOps.h"
 #include "tools/levelloader/LevelSettings.h"
@@ -28,7 +29,7 @@ const Golden kGolden[5] = {
     {"Meadow", 86, 10, {4, 4}, {3, 3}, 2, 0xee00d522107d3d4aull},
     {"Corridors", 155, 10, {3, 3}, {2, 2}, 2, 0x670833a5bb650075ull},
     {"Fortress", 610, 10, {4, 4}, {3, 3}, 5, 0xa3c5e31e627c69cfull},
-    {"Steps", 700, 10, {3, 3}, {2, 2}, 3, 0xbde8dab306e19447ull},
+    {"Steps", 656, 10, {3, 3}, {2, 2}, 3, 0xe532ce6d84b37eaeull},
     {"Quick", 36, 6, {2, 2}, {1, 1}, 2, 0xfd7a440ff525ece5ull},
 };
 
@@ -39,11 +40,31 @@ protected:
         EventSystem::SafeTickEventManager();
     }
 
+    // The blocks are counted before the special cells are built: on a level
+    // of solid stone the objects' parts are of the blocks' actor type too.
     LevelSummary LoadLevel(const std::string& section) {
         logic = LevelTest::MakeInitialisedLogic();
         LevelLoader loader(section, logic.get(), 1000.0f, 1000.0f);
-        EXPECT_TRUE(loader.Load()) << section;
-        return LevelTest::Summarise(*logic);
+        EXPECT_TRUE(loader.Prepare()) << section;
+        const GameLogicView::ActorType* blockType =
+            GameLogicView::FindActorType(loader.GetSettings().spawnType);
+        EXPECT_NE(blockType, nullptr) << section;
+        if (blockType == nullptr) return LevelSummary{};
+        if (loader.GetSettings().spawnAllBlocks) {
+            loader.SpawnAllLayers();
+        } else {
+            loader.SpawnCells();
+        }
+        const LevelSummary blocks = LevelTest::Summarise(*logic, *blockType);
+        loader.SpawnFromBitmap();
+        LevelSummary summary = LevelTest::Summarise(*logic, *blockType);
+        if (blockType == &GameLogicView::ActorTypes::Solid()) {
+            summary.objects = summary.blocks - blocks.blocks;
+        }
+        summary.blocks = blocks.blocks;
+        summary.blockVolume = blocks.blockVolume;
+        summary.layoutHash = blocks.layoutHash;
+        return summary;
     }
 
     const Utility::IniFile levels{"Levels/levels.ini"};
