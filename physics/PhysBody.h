@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "physics/BoxShape.h"
+#include "physics/BroadPhaseGrid.h"
 #include "physics/PhysMaterial.h"
 #include "physics/PhysMath.h"
 
@@ -124,6 +125,7 @@ public:
 
 private:
     friend class PhysWorld;
+    friend class BroadPhaseGrid;
     friend struct SolverLever;
     friend bool CreateBody(const Vector3&, const Vector3&, std::shared_ptr<PhysBody>&,
                            const std::string&, const Quaternion&);
@@ -186,6 +188,7 @@ private:
     bool hasAttention = false;  // in the world's list of sleeping bodies to look at
     std::size_t sleepingIndex = 0;
     int activeIndex = 0;  // place in the active list, set for each contact search
+    GridRegistration gridRegistration;
 };
 
 // Builds a box body of the named material at position with orientation. Refuses (logs, returns
