@@ -53,24 +53,6 @@ void BroadPhaseGrid::LayersOf(float minY, float maxY, int& k0, int& k1) const {
     k1 = ToCell(std::floor(maxY / kLayerHeight));
 }
 
-std::size_t BroadPhaseGrid::Hash(const Key& key) {
-    uint64_t h = static_cast<uint32_t>(key.i);
-    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(key.j);
-    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(key.k);
-    h *= 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(h >> 32);
-}
-
-const std::vector<PhysBody*>* BroadPhaseGrid::Find(const Key& key) const {
-    const std::size_t mask = slots.size() - 1;
-    for (std::size_t s = Hash(key) & mask;; s = (s + 1) & mask) {
-        const uint32_t slot = slots[s];
-        if (slot == 0) return nullptr;
-        const Cell& cell = cells[slot - 1];
-        if (cell.key == key) return &cell.bodies;
-    }
-}
-
 std::vector<PhysBody*>& BroadPhaseGrid::FindOrAdd(const Key& key) {
     // At most half full, so every probe ends at a free slot.
     if (2 * (cells.size() + 1) > slots.size()) Grow();

@@ -92,6 +92,24 @@ private:
     std::vector<uint32_t> slots;
 };
 
+inline std::size_t BroadPhaseGrid::Hash(const Key& key) {
+    uint64_t h = static_cast<uint32_t>(key.i);
+    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(key.j);
+    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(key.k);
+    h *= 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> 32);
+}
+
+inline const std::vector<PhysBody*>* BroadPhaseGrid::Find(const Key& key) const {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t s = Hash(key) & mask;; s = (s + 1) & mask) {
+        const uint32_t slot = slots[s];
+        if (slot == 0) return nullptr;
+        const Cell& cell = cells[slot - 1];
+        if (cell.key == key) return &cell.bodies;
+    }
+}
+
 template <class Visit>
 void BroadPhaseGrid::ForEachCandidate(const Bounds& r, Visit visit) const {
     const CellRange range = CellsOf(r);
