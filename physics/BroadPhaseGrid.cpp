@@ -25,6 +25,8 @@ void ForEachKey(const CellRange& r, int k0, int k1, Visit visit) {
 }
 
 constexpr std::size_t kInitialSlots = 256;
+// Empty cells kept at least, whatever the number of cells in use.
+constexpr std::size_t kKeptEmptyCells = 256;
 
 }  // namespace
 
@@ -53,22 +55,26 @@ void BroadPhaseGrid::LayersOf(float minY, float maxY, int& k0, int& k1) const {
     k1 = ToCell(std::floor(maxY / kLayerHeight));
 }
 
-std::vector<PhysBody*>& BroadPhaseGrid::FindOrAdd(const Key& key) {
+std::vector<PhysBody*>& BroadPhaseGrid::FindOrAdd(const Key& key, bool& created) {
     // At most half full, so every probe ends at a free slot.
-    if (2 * (cells.size() + 1) > slots.size()) Grow();
+    if (2 * (cells.size() + 1) > slots.size()) Rehash(2 * slots.size());
     const std::size_t mask = slots.size() - 1;
     std::size_t s = Hash(key) & mask;
     for (; slots[s] != 0; s = (s + 1) & mask) {
         Cell& cell = cells[slots[s] - 1];
-        if (cell.key == key) return cell.bodies;
+        if (cell.key == key) {
+            created = false;
+            return cell.bodies;
+        }
     }
     cells.push_back(Cell{key, {}});
     slots[s] = static_cast<uint32_t>(cells.size());
+    created = true;
     return cells.back().bodies;
 }
 
-void BroadPhaseGrid::Grow() {
-    slots.assign(slots.size() * 2, 0);
+void BroadPhaseGrid::Rehash(std::size_t slotCount) {
+    slots.assign(slotCount, 0);
     const std::size_t mask = slots.size() - 1;
     for (std::size_t c = 0; c < cells.size(); ++c) {
         std::size_t s = Hash(cells[c].key) & mask;
@@ -78,7 +84,10 @@ void BroadPhaseGrid::Grow() {
 }
 
 void BroadPhaseGrid::AddToCell(const Key& key, PhysBody* body) {
-    FindOrAdd(key).push_back(body);
+    bool created = false;
+    std::vector<PhysBody*>& list = FindOrAdd(key, created);
+    if (!created && list.empty()) --emptyCells;
+    list.push_back(body);
 }
 
 void BroadPhaseGrid::RemoveFromCell(const Key& key, PhysBody* body) {
@@ -88,6 +97,23 @@ void BroadPhaseGrid::RemoveFromCell(const Key& key, PhysBody* body) {
     if (found == list->end()) return;
     *found = list->back();
     list->pop_back();
+    if (list->empty() && ++emptyCells > std::max<std::size_t>(kKeptEmptyCells, cells.size() / 2)) {
+        DropEmptyCells();
+    }
+}
+
+// Empty cells stay for the bodies that come back to them, until they are the greater part:
+// bodies passing through far places must not leave the table growing.
+void BroadPhaseGrid::DropEmptyCells() {
+    std::size_t kept = 0;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (cells[c].bodies.empty()) continue;
+        if (kept != c) cells[kept] = std::move(cells[c]);
+        ++kept;
+    }
+    cells.resize(kept);
+    emptyCells = 0;
+    Rehash(slots.size());
 }
 
 void BroadPhaseGrid::Update(PhysBody* body, const Bounds& rectangle) {

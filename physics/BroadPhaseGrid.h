@@ -63,6 +63,8 @@ public:
     bool IsRegistered(const PhysBody* body) const;
     CellRange RegisteredCells(const PhysBody* body) const;
     float CellSize() const { return cellSize; }
+    // Cells that hold at least one body.
+    std::size_t CellCount() const { return cells.size() - emptyCells; }
 
 private:
     struct Key {
@@ -78,16 +80,17 @@ private:
     void LayersOf(float minY, float maxY, int& k0, int& k1) const;
     // The cell of the key, or null when no body was ever registered there.
     const std::vector<PhysBody*>* Find(const Key& key) const;
-    std::vector<PhysBody*>& FindOrAdd(const Key& key);
-    void Grow();
+    std::vector<PhysBody*>& FindOrAdd(const Key& key, bool& created);
+    void Rehash(std::size_t slotCount);
+    void DropEmptyCells();
     void AddToCell(const Key& key, PhysBody* body);
     void RemoveFromCell(const Key& key, PhysBody* body);
     static GridRegistration& RegistrationOf(PhysBody* body);
     static const GridRegistration& RegistrationOf(const PhysBody* body);
 
     float cellSize;
-    // Cells once used stay, empty, for the bodies that come back to them.
     std::vector<Cell> cells;
+    std::size_t emptyCells = 0;  // cells of the table that hold no body
     // Open addressing with linear probing: index into cells plus one, 0 for a free slot.
     std::vector<uint32_t> slots;
 };
