@@ -87,7 +87,7 @@ protected:
         fs::create_directories(hostFolder);
         fs::create_directories(runtime);
         fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-        TestSupport::MirrorGameData(hostFolder);
+        TestSupport::MirrorGameDataWithEndlessMatches(hostFolder);
         hostOutput = hostFolder + ".txt";
         hostPid = TestSupport::StartGameProcess(VUMBA_EXECUTABLE, hostFolder,
                                                 {{"XDG_RUNTIME_DIR", runtime.string()},

@@ -28,7 +28,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::seconds kPatience = TestSupport::kProcessPatience;
 
-std::string ReadFile(const fs::path& path) { return TestSupport::ReadWholeFile(path); }
+std::string ReadFile(const fs::path& path) {
+    return TestSupport::ReadWholeFile(path);
+}
 
 // A private game folder mirroring the repository root (links to its data),
 // so the game's Logs folder and the single-instance lock stay the test's own.
@@ -68,50 +70,17 @@ protected:
         return Start(outputName, Launch{game, {}, {}}, ignoringSigint);
     }
     pid_t Start(const std::string& outputName, const Launch& launch, bool ignoringSigint = false) {
-        std::map<std::string, std::string> env;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string text = *entry;
-            const std::size_t eq = text.find('=');
-            if (eq != std::string::npos) env[text.substr(0, eq)] = text.substr(eq + 1);
-        }
-        env["XDG_RUNTIME_DIR"] = runtime.string();
-        env["SDL_VIDEODRIVER"] = "offscreen";
-        env["SDL_AUDIODRIVER"] = "dummy";
-        env.erase("VUMBA_DATA");
-        for (const auto& [key, value] : launch.environment) env[key] = value;
-        std::vector<std::string> envText;
-        for (const auto& [key, value] : env) envText.push_back(key + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& text : envText) envp.push_back(text.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string output = (root / outputName).string();
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addchdir_np(&actions, launch.folder.c_str());
-
-        std::string program = VUMBA_EXECUTABLE;
-        std::vector<std::string> arguments = launch.arguments;
-        std::vector<char*> argv{program.data()};
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        // An ignored signal stays ignored across the spawn.
-        struct sigaction previous {};
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        if (ignoringSigint) sigaction(SIGINT, &ignore, &previous);
-        const int result =
-            posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        if (ignoringSigint) sigaction(SIGINT, &previous, nullptr);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(result, 0) << "could not start " << program;
-        if (result == 0) running.push_back(pid);
-        return result == 0 ? pid : -1;
+        std::map<std::string, std::string> environment = launch.environment;
+        environment.emplace("XDG_RUNTIME_DIR", runtime.string());
+        TestSupport::GameProcessOptions options;
+        options.arguments = launch.arguments;
+        options.unset = {"VUMBA_DATA"};
+        options.ignoringSigint = ignoringSigint;
+        const pid_t pid = TestSupport::StartGameProcess(VUMBA_EXECUTABLE, launch.folder,
+                                                        environment, root / outputName, options);
+        EXPECT_GT(pid, 0) << "could not start " << VUMBA_EXECUTABLE;
+        if (pid > 0) running.push_back(pid);
+        return pid;
     }
 
     // The exit status, or -1000 when the process did not end in time (or

@@ -74,7 +74,7 @@ protected:
         fs::create_directories(game.folder);
         fs::create_directories(runtime);
         fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-        TestSupport::MirrorGameData(game.folder);
+        TestSupport::MirrorGameDataWithEndlessMatches(game.folder);
         game.output = root / (name + ".txt");
         game.pid = TestSupport::StartGameProcess(VUMBA_EXECUTABLE, game.folder,
                                                  {{"XDG_RUNTIME_DIR", runtime.string()},

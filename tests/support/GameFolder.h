@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -39,12 +40,43 @@ inline void MirrorGameData(const std::filesystem::path& folder) {
     }
 }
 
+// How StartGameProcess starts the game beyond its folder and environment.
+struct GameProcessOptions {
+    std::vector<std::string> arguments;
+    // Environment names the game does not inherit.
+    std::vector<std::string> unset;
+    // Starts it with SIGINT ignored, as a script's background job does.
+    bool ignoringSigint = false;
+};
+
+// Like MirrorGameData, but the copy's Config.ini asks a team for more
+// captures than a level has flags, so no match ends while a test watches it:
+// the bots win a normal match within a minute or two.
+inline void MirrorGameDataWithEndlessMatches(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    MirrorGameData(folder);
+    const fs::path config = folder / "Config";
+    fs::remove(config);
+    fs::create_directory(config);
+    for (const auto& entry : fs::directory_iterator(fs::current_path() / "Config")) {
+        if (entry.path().filename() != "Config.ini") {
+            fs::create_symlink(entry.path(), config / entry.path().filename());
+        }
+    }
+    std::istringstream shipped(ReadWholeFile(fs::current_path() / "Config" / "Config.ini"));
+    std::ofstream endless(config / "Config.ini");
+    for (std::string line; std::getline(shipped, line);) {
+        endless << (line.rfind("NumFlags", 0) == 0 ? "NumFlags = 1000" : line) << '\n';
+    }
+}
+
 // Starts `program` (the built game) from `folder` with this process's
 // environment, headless, and `extra` over it; its standard output and error
 // go to `output`. The process id, or -1.
 inline pid_t StartGameProcess(const std::string& program, const std::filesystem::path& folder,
                               const std::map<std::string, std::string>& extra,
-                              const std::filesystem::path& output) {
+                              const std::filesystem::path& output,
+                              const GameProcessOptions& options = {}) {
     std::map<std::string, std::string> env;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
@@ -53,6 +85,7 @@ inline pid_t StartGameProcess(const std::string& program, const std::filesystem:
     }
     env["SDL_VIDEODRIVER"] = "offscreen";
     env["SDL_AUDIODRIVER"] = "dummy";
+    for (const std::string& name : options.unset) env.erase(name);
     for (const auto& [key, value] : extra) env[key] = value;
     std::vector<std::string> envText;
     for (const auto& [key, value] : env) envText.push_back(key + "=" + value);
@@ -68,9 +101,18 @@ inline pid_t StartGameProcess(const std::string& program, const std::filesystem:
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::string name = program;
-    char* argv[] = {name.data(), nullptr};
+    std::vector<std::string> arguments = options.arguments;
+    std::vector<char*> argv{name.data()};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    // An ignored signal stays ignored across the spawn.
+    struct sigaction previous {};
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    if (options.ignoringSigint) sigaction(SIGINT, &ignore, &previous);
     pid_t pid = -1;
-    const int result = posix_spawn(&pid, name.c_str(), &actions, nullptr, argv, envp.data());
+    const int result = posix_spawn(&pid, name.c_str(), &actions, nullptr, argv.data(), envp.data());
+    if (options.ignoringSigint) sigaction(SIGINT, &previous, nullptr);
     posix_spawn_file_actions_destroy(&actions);
     return result == 0 ? pid : -1;
 }
