@@ -47,30 +47,39 @@ void ClipRound(const BoxShape& ref, const BoxShape& other, const Vector3& toward
         facing[i] = Dot3(towardsOther, ref.axes[i]);
         for (int k = 0; k < 3; ++k) axis[k][i] = Dot3(other.axes[k], ref.axes[i]) * oh[k];
     }
-    // Corner c has sign bit k set for -h along axis k.
-    static constexpr float kSign[8][3] = {{1, 1, 1},  {-1, 1, 1},  {1, -1, 1},  {-1, -1, 1},
-                                          {1, 1, -1}, {-1, 1, -1}, {1, -1, -1}, {-1, -1, -1}};
+    // Corner c has sign bit k set for -h along axis k. The sums run in the order
+    // centre + s0 a0 + s1 a1 + s2 a2 (a sign flip is exact), shared between the corners.
     float corner[8][3];
-    for (int c = 0; c < 8; ++c) {
-        for (int i = 0; i < 3; ++i) {
-            corner[c][i] = centre[i] + kSign[c][0] * axis[0][i] + kSign[c][1] * axis[1][i] +
-                           kSign[c][2] * axis[2][i];
+    for (int i = 0; i < 3; ++i) {
+        const float x0[2] = {centre[i] + axis[0][i], centre[i] - axis[0][i]};
+        for (int s0 = 0; s0 < 2; ++s0) {
+            const float x1[2] = {x0[s0] + axis[1][i], x0[s0] - axis[1][i]};
+            for (int s1 = 0; s1 < 2; ++s1) {
+                const int c = s0 | (s1 << 1);
+                corner[c][i] = x1[s1] + axis[2][i];
+                corner[c | 4][i] = x1[s1] - axis[2][i];
+            }
         }
     }
-    // The 12 edges; an edge lying wholly beyond one slab of ref cannot cut a face within it.
+    // Which slabs of ref each corner lies beyond: bit 2i above +h, bit 2i+1 below -h. An edge
+    // whose two corners lie beyond the same slab cannot cut a face within it.
+    unsigned outside[8];
+    for (int c = 0; c < 8; ++c) {
+        unsigned code = 0;
+        for (int i = 0; i < 3; ++i) {
+            const float limit = rh[i] + kSlack;
+            code |= (corner[c][i] > limit ? 1u : 0u) << (2 * i);
+            code |= (corner[c][i] < -limit ? 1u : 0u) << (2 * i + 1);
+        }
+        outside[c] = code;
+    }
     int edges[12][2];
     int edgeCount = 0;
     for (int c0 = 0; c0 < 8; ++c0) {
         for (int k = 0; k < 3; ++k) {
             if (c0 & (1 << k)) continue;
             const int c1 = c0 | (1 << k);
-            bool outside = false;
-            for (int i = 0; i < 3 && !outside; ++i) {
-                const float limit = rh[i] + kSlack;
-                outside = (corner[c0][i] > limit && corner[c1][i] > limit) ||
-                          (corner[c0][i] < -limit && corner[c1][i] < -limit);
-            }
-            if (!outside) {
+            if ((outside[c0] & outside[c1]) == 0) {
                 edges[edgeCount][0] = c0;
                 edges[edgeCount][1] = c1;
                 ++edgeCount;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "physics/BoxShape.h"
+#include "physics/BroadPhaseGrid.h"
 #include "physics/PhysMaterial.h"
 #include "physics/PhysMath.h"
 
@@ -20,11 +21,11 @@ class PhysWorld;
 struct PhysMassProps {
     float mass = 0.0f;
     float inverseMass = 0.0f;
+    float boundingRadius = 0.0f;
     Vector3 unitInertia;         // diagonal of the inertia per unit mass
     Vector3 unitInertiaInverse;  // 1 / each moment, 0 for a zero moment
     Vector3 bodyInverseInertia;  // unitInertiaInverse * inverseMass (diagonal, body frame)
     float volume = 0.0f;
-    float boundingRadius = 0.0f;
     Vector3 halfExtents;
     std::string materialName;
     PhysMaterial material;
@@ -124,6 +125,7 @@ public:
 
 private:
     friend class PhysWorld;
+    friend class BroadPhaseGrid;
     friend struct SolverLever;
     friend bool CreateBody(const Vector3&, const Vector3&, std::shared_ptr<PhysBody>&,
                            const std::string&, const Quaternion&);
@@ -167,6 +169,10 @@ private:
     bool moved = false;
     bool asleep = false;
     uint32_t impulseCount = 0;  // impulses taken from contacts (see PhysWorld::IsDone)
+    // What the pair tests read of every candidate sits beside it.
+    uint32_t testStamp = 0;
+    int activeIndex = 0;  // place in the active list, set for each contact search
+    bool inSleepingList = false;
     std::vector<PhysContact*> contacts;
     PhysMassProps massProps;
 
@@ -176,16 +182,14 @@ private:
     BoxShape shape;
     uint32_t boundsStamp = kNoStamp;
     Bounds bounds;
-    uint32_t testStamp = 0;
     float restTimer = 0.0f;
     unsigned short actorId = kNoActor;
 
     // The world that holds the body, which of its lists and where in the sleeping list.
     PhysWorld* world = nullptr;
-    bool inSleepingList = false;
     bool hasAttention = false;  // in the world's list of sleeping bodies to look at
     std::size_t sleepingIndex = 0;
-    int activeIndex = 0;  // place in the active list, set for each contact search
+    GridRegistration gridRegistration;
 };
 
 // Builds a box body of the named material at position with orientation. Refuses (logs, returns

@@ -18,6 +18,7 @@ PhysWorld::~PhysWorld() {
             body->world = nullptr;
             body->inSleepingList = false;
             body->hasAttention = false;
+            body->gridRegistration = GridRegistration{};
         }
     }
 }

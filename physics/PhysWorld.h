@@ -149,7 +149,6 @@ private:
     std::shared_ptr<Utility::Implementation::IRandImpl<long>> shuffleSource;
 
     // Scratch space reused by every step.
-    std::vector<PhysBody*> candidates;
     struct WakeFrame {
         std::size_t next;
         std::size_t end;

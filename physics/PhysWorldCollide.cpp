@@ -108,11 +108,9 @@ bool PhysWorld::TestBounds(PhysBody& candidate, PhysBody& body, float tolerance,
 }
 
 void PhysWorld::CollideBody(PhysBody& body, float tolerance, bool sleepingOnly, bool makeContacts) {
-    candidates.clear();
-    grid.CollectPairs(BoundsOf(body), candidates);
-    for (PhysBody* candidate : candidates) {
+    grid.ForEachCandidate(BoundsOf(body), [&](PhysBody* candidate) {
         TestPair(*candidate, body, tolerance, sleepingOnly, makeContacts);
-    }
+    });
 }
 
 bool PhysWorld::IsActiveBefore(const PhysBody& candidate, const PhysBody& body) const {

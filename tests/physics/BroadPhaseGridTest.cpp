@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <tuple>
+#include <vector>
 
 #include "physics/BroadPhaseGrid.h"
 #include "physics/PhysWorld.h"
@@ -106,6 +111,141 @@ TEST(BroadPhaseGrid, QueriesReachOnlyTheHeightsNearTheirOwn) {
     found.clear();
     grid.CollectPairs({{0, 0, 0}, {1, 1, 1}}, found);
     EXPECT_TRUE(found.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The grid's cells as plain lists keyed in a map: a body joins the end of a cell and the last
+// body of a cell takes the place of one that leaves.
+class ReferenceGrid {
+public:
+    void Update(PhysBody* body, const CellRange& range, int k0, int k1) {
+        Remove(body);
+        for (int i = range.i0; i <= range.i1; ++i) {
+            for (int j = range.j0; j <= range.j1; ++j) {
+                for (int k = k0; k <= k1; ++k) {
+                    if (!Covers(body, i, j, k)) cells[{i, j, k}].push_back(body);
+                }
+            }
+        }
+        registered[body] = {range, k0, k1};
+    }
+    void Remove(PhysBody* body) {
+        const auto found = registered.find(body);
+        if (found == registered.end()) return;
+        registered.erase(found);
+        for (auto cell = cells.begin(); cell != cells.end();) {
+            auto& list = cell->second;
+            const auto at = std::find(list.begin(), list.end(), body);
+            if (at != list.end()) {
+                *at = list.back();
+                list.pop_back();
+            }
+            cell = list.empty() ? cells.erase(cell) : std::next(cell);
+        }
+    }
+    // Which cells keep a body across a move: those of both the old and the new registration.
+    void Move(PhysBody* body, const CellRange& range, int k0, int k1) {
+        const auto found = registered.find(body);
+        if (found == registered.end()) return Update(body, range, k0, k1);
+        const Registration old = found->second;
+        for (auto cell = cells.begin(); cell != cells.end();) {
+            const auto [i, j, k] = cell->first;
+            auto& list = cell->second;
+            const bool inOld = old.range.Contains(i, j) && k >= old.k0 && k <= old.k1;
+            const bool inNew = range.Contains(i, j) && k >= k0 && k <= k1;
+            if (inOld && !inNew) {
+                const auto at = std::find(list.begin(), list.end(), body);
+                *at = list.back();
+                list.pop_back();
+            }
+            cell = list.empty() ? cells.erase(cell) : std::next(cell);
+        }
+        for (int i = range.i0; i <= range.i1; ++i) {
+            for (int j = range.j0; j <= range.j1; ++j) {
+                for (int k = k0; k <= k1; ++k) {
+                    const bool inOld = old.range.Contains(i, j) && k >= old.k0 && k <= old.k1;
+                    if (!inOld) cells[{i, j, k}].push_back(body);
+                }
+            }
+        }
+        registered[body] = {range, k0, k1};
+    }
+    std::vector<PhysBody*> Collect(const CellRange& range, int k0, int k1) const {
+        std::vector<PhysBody*> out;
+        for (int i = range.i0; i <= range.i1; ++i) {
+            for (int j = range.j0; j <= range.j1; ++j) {
+                for (int k = k0; k <= k1; ++k) {
+                    const auto cell = cells.find({i, j, k});
+                    if (cell != cells.end()) {
+                        out.insert(out.end(), cell->second.begin(), cell->second.end());
+                    }
+                }
+            }
+        }
+        return out;
+    }
+    std::size_t CellCount() const { return cells.size(); }
+
+private:
+    struct Registration {
+        CellRange range;
+        int k0, k1;
+    };
+    bool Covers(PhysBody* body, int i, int j, int k) const {
+        const auto found = registered.find(body);
+        return found != registered.end() && found->second.range.Contains(i, j) &&
+               k >= found->second.k0 && k <= found->second.k1;
+    }
+    std::map<std::tuple<int, int, int>, std::vector<PhysBody*>> cells;
+    std::map<PhysBody*, Registration> registered;
+};
+
+int Layer(float y) {
+    return static_cast<int>(std::floor(y / BroadPhaseGrid::kLayerHeight));
+}
+
+// Many bodies moving, jumping far and leaving at random: every query returns exactly what the
+// plain lists hold, in the same order, and cells left empty are dropped.
+TEST(BroadPhaseGrid, RandomMovesKeepEveryCellExact) {
+    BroadPhaseGrid grid(6.0f);
+    ReferenceGrid reference;
+    std::vector<std::shared_ptr<PhysBody>> bodies;
+    for (int n = 0; n < 60; ++n) bodies.push_back(PhysTest::MakeBox({0, 0, 0}));
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> place(-40.0f, 40.0f);
+    std::uniform_real_distribution<float> size(0.2f, 9.0f);
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(bodies.size()) - 1);
+    std::uniform_int_distribution<int> action(0, 19);
+    for (int step = 0; step < 2500; ++step) {
+        PhysBody* body = bodies[pick(random)].get();
+        const int what = action(random);
+        if (what == 0) {
+            grid.Remove(body);
+            reference.Remove(body);
+        } else {
+            // Now and then a body flies far up, through cells no other body uses.
+            const float lift = what == 1 ? 300.0f + place(random) : 0.0f;
+            Bounds r;
+            r.min = {place(random), place(random) / 4.0f + lift, place(random)};
+            r.max = {r.min.x + size(random), r.min.y + size(random) / 2.0f, r.min.z + size(random)};
+            grid.Update(body, r);
+            reference.Move(body, grid.CellsOf(r), Layer(r.min.y), Layer(r.max.y));
+        }
+        Bounds query;
+        query.min = {place(random), place(random) / 4.0f, place(random)};
+        query.max = {query.min.x + 12.0f, query.min.y + 6.0f, query.min.z + 12.0f};
+        std::vector<PhysBody*> found;
+        grid.CollectPairs(query, found);
+        const int k0 = Layer(query.min.y - BroadPhaseGrid::kLayerMargin);
+        const int k1 = Layer(query.max.y + BroadPhaseGrid::kLayerMargin);
+        ASSERT_EQ(found, reference.Collect(grid.CellsOf(query), k0, k1)) << "step " << step;
+        ASSERT_EQ(grid.CellCount(), reference.CellCount()) << "step " << step;
+    }
+    for (const auto& body : bodies) grid.Remove(body.get());
+    EXPECT_EQ(grid.CellCount(), 0u);
 }
 
 }  // namespace
