@@ -1,0 +1,154 @@
+// How long a match lasts: bots on both teams with the local player idle, on
+// the shipped levels with the shipped Config/, one headless match per seed
+// until a team wins (or the cap runs out). Prints one line per match and per
+// level the median, shortest and longest game time, the captures per match
+// and the share of throws that killed a player. Not part of the tests.
+//
+//     build/bench/bench/logic/match_length [--levels 0,1,2,3,4] [--seeds 20]
+//                                          [--first-seed 1] [--cap-minutes 20]
+// Run from the repository root (it reads Config/ and Levels/).
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "events/ActorEvents.h"
+#include "events/BlockEvents.h"
+#include "tests/AI/BotMatch.h"
+
+namespace {
+
+struct Options {
+    std::vector<int> levels{0, 1, 2, 3, 4};
+    int seeds = 20;
+    int firstSeed = 1;
+    int capMinutes = 20;
+};
+
+struct MatchResult {
+    double seconds = 0.0;
+    bool won = false;
+    std::size_t captures = 0;
+    std::size_t throws = 0;
+    std::size_t kills = 0;
+};
+
+const char* const kLevelNames[] = {"Meadow", "Corridors", "Fortress", "Steps", "Quick"};
+
+std::vector<int> ParseList(const char* text) {
+    std::vector<int> values;
+    for (const char* p = text; *p != '\0';) {
+        char* end = nullptr;
+        values.push_back(static_cast<int>(std::strtol(p, &end, 10)));
+        if (end == p) break;
+        p = *end == ',' ? end + 1 : end;
+    }
+    return values;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i];
+        if (key == "--levels") {
+            options.levels = ParseList(argv[i + 1]);
+        } else if (key == "--seeds") {
+            options.seeds = std::atoi(argv[i + 1]);
+        } else if (key == "--first-seed") {
+            options.firstSeed = std::atoi(argv[i + 1]);
+        } else if (key == "--cap-minutes") {
+            options.capMinutes = std::atoi(argv[i + 1]);
+        } else {
+            return false;
+        }
+    }
+    return argc % 2 == 1;
+}
+
+// A kill is a death whose killer is another player who has thrown: bombs and
+// falls do not count.
+MatchResult PlayMatch(std::uint8_t level, std::uint32_t seed, int capMinutes) {
+    AI::Testing::BotMatch match(level, seed);
+    MatchResult result;
+    if (!match.Started()) return result;
+    std::set<std::uint16_t> throwers;
+    match.SetWatch([&](const GameLogicView::Testing::RecordingGameView::Record& record) {
+        if (const auto* thrown = record.As<EventTypes::EventUpdateThrowBlockData>()) {
+            ++result.throws;
+            throwers.insert(thrown->throwerId);
+        } else if (const auto* death = record.As<EventTypes::EventUpdateActorDeathData>()) {
+            if (death->killerId != death->deadId && throwers.count(death->killerId) > 0) {
+                ++result.kills;
+            }
+        }
+    });
+    result.won = match.RunUntil([&] { return match.Victory(); },
+                                static_cast<std::uint64_t>(capMinutes) * 60 * 1000);
+    result.seconds = match.SimulatedMs() / 1000.0;
+    result.captures = match.Count("LtVFlagCaptured");
+    return result;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: match_length [--levels 0,1,2,3,4] [--seeds 20] [--first-seed 1] "
+                     "[--cap-minutes 20]\n");
+        return 2;
+    }
+    std::printf("%-10s %5s %9s %4s %9s %7s %6s\n", "level", "seed", "seconds", "won", "captures",
+                "throws", "kills");
+    struct Summary {
+        int level;
+        std::vector<double> seconds;
+        std::size_t unfinished = 0, captures = 0, throws = 0, kills = 0;
+    };
+    std::vector<Summary> summaries;
+    for (const int level : options.levels) {
+        const char* name = level >= 0 && level < 5 ? kLevelNames[level] : "?";
+        Summary summary{level, {}};
+        for (int seed = options.firstSeed; seed < options.firstSeed + options.seeds; ++seed) {
+            const MatchResult result = PlayMatch(static_cast<std::uint8_t>(level),
+                                                 static_cast<std::uint32_t>(seed),
+                                                 options.capMinutes);
+            std::printf("%-10s %5d %9.1f %4s %9zu %7zu %6zu\n", name, seed, result.seconds,
+                        result.won ? "yes" : "no", result.captures, result.throws, result.kills);
+            std::fflush(stdout);
+            summary.seconds.push_back(result.seconds);
+            summary.unfinished += result.won ? 0 : 1;
+            summary.captures += result.captures;
+            summary.throws += result.throws;
+            summary.kills += result.kills;
+        }
+        summaries.push_back(summary);
+    }
+    std::printf("\n%-10s %8s %8s %8s %9s %11s %10s\n", "level", "median_s", "min_s", "max_s",
+                "caps/match", "kills/throw", "unfinished");
+    for (const Summary& summary : summaries) {
+        if (summary.seconds.empty()) continue;
+        const auto [low, high] = std::minmax_element(summary.seconds.begin(), summary.seconds.end());
+        const double matches = static_cast<double>(summary.seconds.size());
+        std::printf("%-10s %8.1f %8.1f %8.1f %9.1f %11.3f %10zu\n",
+                    summary.level >= 0 && summary.level < 5 ? kLevelNames[summary.level] : "?",
+                    Median(summary.seconds), *low, *high,
+                    static_cast<double>(summary.captures) / matches,
+                    summary.throws > 0 ? static_cast<double>(summary.kills) /
+                                             static_cast<double>(summary.throws)
+                                       : 0.0,
+                    summary.unfinished);
+    }
+    return 0;
+}
