@@ -3,10 +3,16 @@
 // until a team wins (or the cap runs out). Prints one line per match and per
 // level the median, shortest and longest game time, the captures per match
 // and the share of throws that killed a player. Not part of the tests.
+// Every match runs in a process of its own, so that a seed plays the same
+// match whatever ran before it (the game keeps state across matches in one
+// process); --jobs runs that many at once.
 //
 //     build/bench/bench/logic/match_length [--levels 0,1,2,3,4] [--seeds 20]
-//                                          [--first-seed 1] [--cap-minutes 20]
+//                                          [--first-seed 1] [--cap-minutes 20] [--jobs 1]
 // Run from the repository root (it reads Config/ and Levels/).
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +33,7 @@ struct Options {
     int seeds = 20;
     int firstSeed = 1;
     int capMinutes = 20;
+    int jobs = 1;
 };
 
 struct MatchResult {
@@ -59,6 +66,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.seeds = std::atoi(argv[i + 1]);
         } else if (key == "--first-seed") {
             options.firstSeed = std::atoi(argv[i + 1]);
+        } else if (key == "--jobs") {
+            options.jobs = std::max(1, std::atoi(argv[i + 1]));
         } else if (key == "--cap-minutes") {
             options.capMinutes = std::atoi(argv[i + 1]);
         } else {
@@ -92,6 +101,44 @@ MatchResult PlayMatch(std::uint8_t level, std::uint32_t seed, int capMinutes) {
     return result;
 }
 
+// The match played in a child process; its result comes back through a pipe.
+// A child that fails reports a match that never started.
+struct RunningMatch {
+    pid_t pid = -1;
+    int pipe = -1;
+};
+
+RunningMatch StartMatch(std::uint8_t level, std::uint32_t seed, int capMinutes) {
+    int ends[2];
+    if (::pipe(ends) != 0) return {};
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ends[0]);
+        const MatchResult result = PlayMatch(level, seed, capMinutes);
+        const ssize_t written = ::write(ends[1], &result, sizeof result);
+        ::_exit(written == static_cast<ssize_t>(sizeof result) ? 0 : 1);
+    }
+    ::close(ends[1]);
+    if (pid < 0) {
+        ::close(ends[0]);
+        return {};
+    }
+    return {pid, ends[0]};
+}
+
+MatchResult FinishMatch(const RunningMatch& running) {
+    MatchResult result;
+    if (running.pid < 0) return result;
+    if (::read(running.pipe, &result, sizeof result) != static_cast<ssize_t>(sizeof result)) {
+        result = MatchResult{};
+    }
+    ::close(running.pipe);
+    int status = 0;
+    ::waitpid(running.pid, &status, 0);
+    return result;
+}
+
 double Median(std::vector<double> values) {
     if (values.empty()) return 0.0;
     std::sort(values.begin(), values.end());
@@ -120,18 +167,25 @@ int main(int argc, char** argv) {
     for (const int level : options.levels) {
         const char* name = level >= 0 && level < 5 ? kLevelNames[level] : "?";
         Summary summary{level, {}};
-        for (int seed = options.firstSeed; seed < options.firstSeed + options.seeds; ++seed) {
-            const MatchResult result = PlayMatch(static_cast<std::uint8_t>(level),
-                                                 static_cast<std::uint32_t>(seed),
-                                                 options.capMinutes);
-            std::printf("%-10s %5d %9.1f %4s %9zu %7zu %6zu\n", name, seed, result.seconds,
-                        result.won ? "yes" : "no", result.captures, result.throws, result.kills);
-            std::fflush(stdout);
-            summary.seconds.push_back(result.seconds);
-            summary.unfinished += result.won ? 0 : 1;
-            summary.captures += result.captures;
-            summary.throws += result.throws;
-            summary.kills += result.kills;
+        const int lastSeed = options.firstSeed + options.seeds - 1;
+        for (int batch = options.firstSeed; batch <= lastSeed; batch += options.jobs) {
+            std::vector<RunningMatch> running;
+            for (int seed = batch; seed <= std::min(lastSeed, batch + options.jobs - 1); ++seed) {
+                running.push_back(StartMatch(static_cast<std::uint8_t>(level),
+                                             static_cast<std::uint32_t>(seed), options.capMinutes));
+            }
+            for (std::size_t i = 0; i < running.size(); ++i) {
+                const MatchResult result = FinishMatch(running[i]);
+                std::printf("%-10s %5d %9.1f %4s %9zu %7zu %6zu\n", name,
+                            batch + static_cast<int>(i), result.seconds, result.won ? "yes" : "no",
+                            result.captures, result.throws, result.kills);
+                std::fflush(stdout);
+                summary.seconds.push_back(result.seconds);
+                summary.unfinished += result.won ? 0 : 1;
+                summary.captures += result.captures;
+                summary.throws += result.throws;
+                summary.kills += result.kills;
+            }
         }
         summaries.push_back(summary);
     }
