@@ -9,6 +9,8 @@
 //
 //     build/bench/bench/logic/match_length [--levels 0,1,2,3,4] [--seeds 20]
 //                                          [--first-seed 1] [--cap-minutes 20] [--jobs 1]
+//                                          [--timeline 1]
+// --timeline 1 also prints when each flag was grabbed, dropped and captured.
 // Run from the repository root (it reads Config/ and Levels/).
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,8 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "AI/AIMan.h"
+#include "AI/BotGameView.h"
+#include "AI/TeamMan.h"
 #include "events/ActorEvents.h"
 #include "events/BlockEvents.h"
+#include "events/GameFlowEvents.h"
+#include "gamelogic/FlagMan.h"
+#include "gamelogic/Player.h"
 #include "tests/AI/BotMatch.h"
 
 namespace {
@@ -34,6 +42,7 @@ struct Options {
     int firstSeed = 1;
     int capMinutes = 20;
     int jobs = 1;
+    bool timeline = false;
 };
 
 struct MatchResult {
@@ -66,6 +75,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.seeds = std::atoi(argv[i + 1]);
         } else if (key == "--first-seed") {
             options.firstSeed = std::atoi(argv[i + 1]);
+        } else if (key == "--timeline") {
+            options.timeline = std::atoi(argv[i + 1]) != 0;
         } else if (key == "--jobs") {
             options.jobs = std::max(1, std::atoi(argv[i + 1]));
         } else if (key == "--cap-minutes") {
@@ -77,9 +88,30 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     return argc % 2 == 1;
 }
 
+void PrintWhereabouts(AI::Testing::BotMatch& match, std::uint32_t seed) {
+    std::printf("  seed %u %7.1f s:", seed, match.SimulatedMs() / 1000.0);
+    if (AI::AIMan* ai = AI::AIMan::Get()) {
+        for (const auto& team : ai->GetTeams()) {
+            for (const auto& bot : team->GetBots()) {
+                const GameLogicView::Player* player = bot->GetPlayer();
+                if (player == nullptr) continue;
+                const Geometry::Vector3 p = player->GetPosition();
+                std::printf(" [%u %s %.0f,%.0f,%.0f%s]", bot->GetTeam(), bot->GetGoalName().c_str(),
+                            p.x, p.y, p.z, player->IsDead() ? " dead" : "");
+            }
+        }
+    }
+    for (const auto& [id, flag] : match.Logic().GetFlagMan().GetFlags()) {
+        if (!flag.GetActor()) continue;
+        const Geometry::Vector3 p = flag.GetActor()->GetPosition();
+        std::printf(" flag%u(%.0f,%.0f,%.0f)", flag.GetTeam(), p.x, p.y, p.z);
+    }
+    std::printf("\n");
+}
+
 // A kill is a death whose killer is another player who has thrown: bombs and
 // falls do not count.
-MatchResult PlayMatch(std::uint8_t level, std::uint32_t seed, int capMinutes) {
+MatchResult PlayMatch(std::uint8_t level, std::uint32_t seed, int capMinutes, bool timeline) {
     AI::Testing::BotMatch match(level, seed);
     MatchResult result;
     if (!match.Started()) return result;
@@ -92,10 +124,30 @@ MatchResult PlayMatch(std::uint8_t level, std::uint32_t seed, int capMinutes) {
             if (death->killerId != death->deadId && throwers.count(death->killerId) > 0) {
                 ++result.kills;
             }
+        } else if (!timeline) {
+            return;
+        } else if (const auto* grab = record.As<EventTypes::EventUpdateFlagGrabbedData>()) {
+            std::printf("  seed %u %7.1f s: player %u of team %u grabs a flag of team %u\n", seed,
+                        match.SimulatedMs() / 1000.0, grab->playerId, grab->playerTeam,
+                        grab->flagTeam);
+        } else if (const auto* drop = record.As<EventTypes::EventUpdateFlagDroppedData>()) {
+            std::printf("  seed %u %7.1f s: a flag of team %u is dropped\n", seed,
+                        match.SimulatedMs() / 1000.0, drop->flagTeam);
+        } else if (const auto* capture = record.As<EventTypes::EventUpdateFlagCapturedData>()) {
+            std::printf("  seed %u %7.1f s: player %u captures a flag of team %u\n", seed,
+                        match.SimulatedMs() / 1000.0, capture->playerId, capture->flagTeam);
         }
     });
-    result.won = match.RunUntil([&] { return match.Victory(); },
-                                static_cast<std::uint64_t>(capMinutes) * 60 * 1000);
+    const std::uint64_t capMs = static_cast<std::uint64_t>(capMinutes) * 60 * 1000;
+    if (timeline) {
+        // Where the bots and flags are every half minute, to see where a match stalls.
+        while (!match.Victory() && match.SimulatedMs() < capMs) {
+            match.RunUntil([&] { return match.Victory(); },
+                           std::min<std::uint64_t>(30 * 1000, capMs - match.SimulatedMs()));
+            PrintWhereabouts(match, seed);
+        }
+    }
+    result.won = match.RunUntil([&] { return match.Victory(); }, capMs - match.SimulatedMs());
     result.seconds = match.SimulatedMs() / 1000.0;
     result.captures = match.Count("LtVFlagCaptured");
     return result;
@@ -108,14 +160,15 @@ struct RunningMatch {
     int pipe = -1;
 };
 
-RunningMatch StartMatch(std::uint8_t level, std::uint32_t seed, int capMinutes) {
+RunningMatch StartMatch(std::uint8_t level, std::uint32_t seed, int capMinutes, bool timeline) {
     int ends[2];
     if (::pipe(ends) != 0) return {};
     std::fflush(stdout);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(ends[0]);
-        const MatchResult result = PlayMatch(level, seed, capMinutes);
+        const MatchResult result = PlayMatch(level, seed, capMinutes, timeline);
+        std::fflush(stdout);
         const ssize_t written = ::write(ends[1], &result, sizeof result);
         ::_exit(written == static_cast<ssize_t>(sizeof result) ? 0 : 1);
     }
@@ -172,7 +225,8 @@ int main(int argc, char** argv) {
             std::vector<RunningMatch> running;
             for (int seed = batch; seed <= std::min(lastSeed, batch + options.jobs - 1); ++seed) {
                 running.push_back(StartMatch(static_cast<std::uint8_t>(level),
-                                             static_cast<std::uint32_t>(seed), options.capMinutes));
+                                             static_cast<std::uint32_t>(seed), options.capMinutes,
+                                             options.timeline));
             }
             for (std::size_t i = 0; i < running.size(); ++i) {
                 const MatchResult result = FinishMatch(running[i]);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <iterator>
 #include <string>
 
 #include "AI/AIMan.h"
@@ -60,47 +59,43 @@ TEST_P(BotMatchOnEveryLevel, BotsGoAboutTheirGoalsAndThrow) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchOnEveryLevel, ::testing::Values(0, 1, 2, 3, 4));
 
-// Bots carry flags home until a team wins: on Meadow, Corridors, Fortress
-// and Quick nearly every seed ends in a victory well within the bound
-// (measured: all of 20 seeds on each within 3 simulated minutes, most within
-// two).
-TEST(BotMatchVictory, MostSeedsEndInATeamVictory) {
-    struct Game {
-        std::uint8_t level;
-        std::uint32_t seed;
-    };
-    const Game games[] = {{0, 1}, {0, 2}, {1, 1}, {2, 1}, {2, 2}, {4, 1}};
-    constexpr std::uint64_t kBoundMs = 3 * 60 * 1000;
-    std::size_t won = 0;
-    for (const Game& game : games) {
-        BotMatch match(game.level, game.seed);
-        ASSERT_TRUE(match.Started());
-        if (match.RunUntil([&] { return match.Victory(); }, kBoundMs)) ++won;
-        Report("level " + std::to_string(game.level) + " seed " + std::to_string(game.seed), match);
-    }
-    std::printf("%zu of %zu games won within %llu simulated minutes\n", won, std::size(games),
-                static_cast<unsigned long long>(kBoundMs / 60000));
-    EXPECT_GE(won, std::size(games) - 1);
+// One whole match a level, bots on both sides and the local player idle: a
+// team wins, but only after minutes of play. The levels are long and their
+// flags and capture gates stand on platforms climbed by staircases (Steps:
+// plateaus six high), so a capture takes a raid across the level and a climb
+// at either end (bench/logic/match_length measures 20 seeds a level).
+// Each level plays a seed whose match lasts about two minutes, to keep the
+// suite quick.
+struct VictoryMatch {
+    std::uint8_t level;
+    std::uint32_t seed;
+};
+
+class BotMatchVictory : public ::testing::TestWithParam<VictoryMatch> {};
+
+TEST_P(BotMatchVictory, AVictoryComesNeitherTooSoonNorNever) {
+    constexpr std::uint64_t kTooSoonMs = 90 * 1000;
+    constexpr std::uint64_t kBoundMs = 15 * 60 * 1000;
+    BotMatch match(GetParam().level, GetParam().seed);
+    ASSERT_TRUE(match.Started());
+    const bool won = match.RunUntil([&] { return match.Victory(); }, kBoundMs);
+    Report("level " + std::to_string(GetParam().level) + " seed " +
+               std::to_string(GetParam().seed),
+           match);
+    ASSERT_TRUE(won) << "no victory within " << kBoundMs / 60000 << " simulated minutes";
+    EXPECT_GE(match.SimulatedMs(), kTooSoonMs);
+    // A team wins by captures: three flags carried home, up the staircases.
+    EXPECT_GE(match.Count("LtVFlagCaptured"), 3u);
 }
 
-// On Steps the flags stand on plateaus six blocks high, reached by
-// staircases of one-block steps that bots climb a step at a time; matches
-// take longer (measured: all of 60 seeds won, 57 within 3 and all but one
-// within 4 simulated minutes, two minutes on average).
-TEST(BotMatchVictory, OnStepsBotsClimbToTheFlagsAndWin) {
-    constexpr std::uint8_t kSteps = 3;
-    constexpr std::uint64_t kBoundMs = 4 * 60 * 1000;
-    const std::uint32_t seeds[] = {1, 2, 3};
-    std::size_t won = 0;
-    for (const std::uint32_t seed : seeds) {
-        BotMatch match(kSteps, seed);
-        ASSERT_TRUE(match.Started());
-        if (match.RunUntil([&] { return match.Victory(); }, kBoundMs)) ++won;
-        Report("Steps seed " + std::to_string(seed), match);
-        EXPECT_GT(match.Count("LtVFlagGrabbed"), 0u);
-    }
-    EXPECT_GE(won, std::size(seeds) - 1);
-}
+INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchVictory,
+                         ::testing::Values(VictoryMatch{0, 8}, VictoryMatch{1, 6},
+                                           VictoryMatch{2, 1}, VictoryMatch{3, 1},
+                                           VictoryMatch{4, 1}),
+                         [](const ::testing::TestParamInfo<VictoryMatch>& info) {
+                             return "Level" + std::to_string(info.param.level) + "Seed" +
+                                    std::to_string(info.param.seed);
+                         });
 
 }  // namespace
 }  // namespace AI

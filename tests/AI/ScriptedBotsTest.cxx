@@ -129,14 +129,14 @@ TEST(ScriptedBots, OnStepsBotsClimbTheOtherTeamsStaircase) {
     ASSERT_TRUE(play.WaitForLocalPlayer());
     const auto bots = AllBots();
     ASSERT_GE(bots.size(), 6u);
-    // A plateau's top is 6 above the ground and its edge 14 from the middle;
+    // A plateau's top is 6 above the ground and its edge 44 from the middle;
     // team 0 holds the west (x < 0).
     const auto onTheOtherPlateau = [](const AI::BotGameView& bot) {
         const GameLogicView::Player* player = bot.GetPlayer();
         if (player == nullptr || player->IsDead()) return false;
         const Geometry::Vector3 p = player->GetPosition();
         const float side = bot.GetTeam() == 0 ? 1.0f : -1.0f;
-        return p.y > 6.5f && p.x * side > 14.0f;
+        return p.y > 6.5f && p.x * side > 44.0f;
     };
     EXPECT_TRUE(play.FramesUntil(
         [&] {

@@ -25,13 +25,13 @@ using Testing::BotMatch;
 
 constexpr std::uint8_t kFortress = 2;
 constexpr std::uint8_t kAngels = 0, kDemons = 1;
-// The Angels' gate: two cells wide and deep in the east wall of their
+// The Angels' gate: two cells wide and deep in the north wall of their
 // fortress, whose walls stand four high.
-const Vector3 kGateCentre{-10.0f, 2.0f, 0.0f};
+const Vector3 kGateCentre{-47.0f, 2.0f, -13.0f};
 const Vector3 kGateSize{2.0f, 4.0f, 2.0f};
 // The Angels' fortress, walls included.
-constexpr float kFortressMinX = -24.0f, kFortressMaxX = -8.0f;
-constexpr float kFortressMinZ = -9.0f, kFortressMaxZ = 9.0f;
+constexpr float kFortressMinX = -52.0f, kFortressMaxX = -33.0f;
+constexpr float kFortressMinZ = -14.0f, kFortressMaxZ = 14.0f;
 
 bool InFortress(const Vector3& p) {
     return p.x >= kFortressMinX && p.x <= kFortressMaxX && p.z >= kFortressMinZ &&

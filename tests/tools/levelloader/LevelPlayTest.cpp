@@ -3,6 +3,7 @@
 // enemy's flags one by one to the capture gate until the team wins.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "events/CollisionEvents.h"
@@ -12,6 +13,7 @@
 #include "gamelogic/CapMan.h"
 #include "gamelogic/FlagMan.h"
 #include "gamelogic/PlayerManager.h"
+#include "physics/PhysBody.h"
 #include "tests/gamelogic/HeadlessLogic.h"
 #include "tests/tools/levelloader/LevelWorldSupport.h"
 
@@ -87,20 +89,25 @@ TEST_F(LevelPlayTest, AWallBlockKillsAnEnemyAndCarriedFlagsWinTheGame) {
     }
     game.Frames(2);
 
-    // Angel's wall east of its flags: column 8, rows 1 to 4, two layers of unit
-    // blocks centred at x -3.5. Stand two units west of it and look at the
-    // upper block of row 2 (z -5.5).
-    const Geometry::Vector3 wallBlockAt{-3.5f, 1.5f, -5.5f};
+    // Angel's wall in front of its base: column 21, rows 2 to 11, two layers
+    // high and one cell thick, of blocks up to two cells in size, so x -11 to
+    // -10. Stand two units west of it and look at the block that holds the
+    // upper layer of row 5 (z -14.5).
+    const Geometry::Vector3 wallCell{-10.5f, 1.5f, -14.5f};
     BlockDataPtr wallBlock;
     for (const auto& [id, actor] : Logic().GetActors()) {
+        const BlockDataPtr block = Logic().GetBlockMan()->GetBlockData(id);
+        if (!block || !actor->GetPhysBody()) continue;
         const Geometry::Vector3 p = actor->GetPosition();
-        if (p.x == wallBlockAt.x && p.y == wallBlockAt.y && p.z == wallBlockAt.z) {
-            wallBlock = Logic().GetBlockMan()->GetBlockData(id);
+        const Geometry::Vector3 half = actor->GetPhysBody()->GetHalfExtents();
+        if (std::fabs(p.x - wallCell.x) < half.x && std::fabs(p.y - wallCell.y) < half.y &&
+            std::fabs(p.z - wallCell.z) < half.z) {
+            wallBlock = block;
         }
     }
     ASSERT_TRUE(wallBlock);
     ASSERT_EQ(wallBlock->GetState(), GameLogicView::kBlockPlaced);
-    Pin(*me, Geometry::Vector3{-5.5f, 1.5f, -5.5f});
+    Pin(*me, Geometry::Vector3{-12.5f, 1.5f, -14.5f});
     // The picker lifts the aim by 0.3: this view looks straight east.
     Trigger(std::make_shared<EventTypes::EventHackActorView>(myId,
                                                              Geometry::Vector3{1.0f, -0.3f, 0.0f}));
@@ -110,7 +117,7 @@ TEST_F(LevelPlayTest, AWallBlockKillsAnEnemyAndCarriedFlagsWinTheGame) {
 
     // Throw it at the enemy; the physics reports the hit at the block's speed.
     enemy->SetInvincible(false);
-    Pin(*enemy, Geometry::Vector3{2.0f, 1.0f, -5.5f});
+    Pin(*enemy, Geometry::Vector3{-6.0f, 1.0f, -14.5f});
     game.Frames(20);  // past the throw lock after the pick-up
     Trigger(std::make_shared<EventTypes::EventCommandThrowBlock>(
         myId, Geometry::Vector3{1.0f, 0.0f, 0.0f}));
@@ -132,11 +139,13 @@ TEST_F(LevelPlayTest, AWallBlockKillsAnEnemyAndCarriedFlagsWinTheGame) {
     EXPECT_FALSE(enemy->IsDead());
     EXPECT_GT(game.View().Count("LtVUpdateActorSpawn"), spawnsBefore);
 
-    // The Demon flags stand at home; the Angel capture gate is at (-6, 3, 0).
+    // The Demon flags stand at home on their platforms; the Angel capture gate
+    // stands on a platform three high at (-17, 6, 0).
     const GameLogicView::CapMan* caps = Logic().GetCapMan();
     ASSERT_EQ(caps->GetCapturePoints(0).size(), 1u);
     const Geometry::Vector3 gate = caps->GetCapturePoints(0)[0];
-    EXPECT_EQ(gate.x, -6.0f);
+    EXPECT_EQ(gate.x, -17.0f);
+    EXPECT_EQ(gate.y, 6.0f);
     std::vector<ActorPtr> demonFlags;
     for (const auto& [id, actor] : Logic().GetActors()) {
         if (actor->IsOfType(GameLogicView::ActorTypes::Flag()) && actor->GetTeam() == 1) {
@@ -148,10 +157,10 @@ TEST_F(LevelPlayTest, AWallBlockKillsAnEnemyAndCarriedFlagsWinTheGame) {
     me->SetInvincible(false);
     for (size_t i = 0; i < demonFlags.size(); ++i) {
         const Geometry::Vector3 home = demonFlags[i]->GetPosition();
-        Pin(*me, Geometry::Vector3{home.x - 1.0f, 0.9f, home.z});
+        Pin(*me, Geometry::Vector3{home.x - 1.0f, home.y - 0.6f, home.z});
         game.Frames(2);
         ASSERT_TRUE(me->CarriesFlag()) << "flag " << i;
-        Pin(*me, Geometry::Vector3{gate.x, 0.9f, gate.z});
+        Pin(*me, Geometry::Vector3{gate.x, gate.y - 2.1f, gate.z});
         me->GetActor()->PlaceCarried();
         game.Frames(2);
         EXPECT_FALSE(me->CarriesFlag()) << "flag " << i;

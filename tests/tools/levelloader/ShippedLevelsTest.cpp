@@ -26,11 +26,11 @@ struct Golden {
 // What each of the five levels of the start menu builds. A change of a map,
 // a palette or a block key changes these; the text maps explain the counts.
 const Golden kGolden[5] = {
-    {"Meadow", 86, 10, {4, 4}, {3, 3}, 2, 0xee00d522107d3d4aull},
-    {"Corridors", 155, 10, {3, 3}, {2, 2}, 2, 0x670833a5bb650075ull},
-    {"Fortress", 610, 10, {4, 4}, {3, 3}, 5, 0xa3c5e31e627c69cfull},
-    {"Steps", 656, 10, {3, 3}, {2, 2}, 3, 0xe532ce6d84b37eaeull},
-    {"Quick", 36, 6, {2, 2}, {1, 1}, 2, 0xfd7a440ff525ece5ull},
+    {"Meadow", 912, 6, {4, 4}, {3, 3}, 4, 0xa5fd297e81f5a448ull},
+    {"Corridors", 728, 8, {4, 4}, {2, 2}, 4, 0x02e8992cf9469b3dull},
+    {"Fortress", 1309, 6, {4, 4}, {3, 3}, 6, 0x628e679b81c745f8ull},
+    {"Steps", 1154, 10, {3, 3}, {2, 2}, 3, 0xc5fc5285f65b5334ull},
+    {"Quick", 641, 6, {2, 2}, {1, 1}, 2, 0xda88532111d468eeull},
 };
 
 class ShippedLevelsTest : public ::testing::Test {
