@@ -61,9 +61,9 @@ INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchOnEveryLevel, ::testing::Values(0, 1, 
 
 // One whole match a level, bots on both sides and the local player idle: a
 // team wins, but only after minutes of play. The levels are long and their
-// flags and capture gates stand on platforms climbed by staircases (Steps:
-// plateaus six high), so a capture takes a raid across the level and a climb
-// at either end (bench/logic/match_length measures 20 seeds a level).
+// flags stand on platforms climbed by staircases (Steps: plateaus six high)
+// behind defenders, so a capture takes a raid across the level and a climb
+// (bench/logic/match_length measures 20 seeds a level).
 // Each level plays a seed whose match lasts about two minutes, to keep the
 // suite quick.
 struct VictoryMatch {

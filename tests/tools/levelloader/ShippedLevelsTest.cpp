@@ -26,8 +26,8 @@ struct Golden {
 // What each of the five levels of the start menu builds. A change of a map,
 // a palette or a block key changes these; the text maps explain the counts.
 const Golden kGolden[5] = {
-    {"Meadow", 912, 6, {4, 4}, {3, 3}, 4, 0xa5fd297e81f5a448ull},
-    {"Corridors", 728, 8, {4, 4}, {2, 2}, 4, 0x02e8992cf9469b3dull},
+    {"Meadow", 720, 6, {4, 4}, {3, 3}, 4, 0xb25cd8ac2d54a547ull},
+    {"Corridors", 681, 8, {4, 4}, {2, 2}, 4, 0x4e5a4ee8866c34c6ull},
     {"Fortress", 1309, 6, {4, 4}, {3, 3}, 6, 0x628e679b81c745f8ull},
     {"Steps", 1154, 10, {3, 3}, {2, 2}, 3, 0xc5fc5285f65b5334ull},
     {"Quick", 641, 6, {2, 2}, {1, 1}, 2, 0xda88532111d468eeull},
