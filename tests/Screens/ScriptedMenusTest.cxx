@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -260,6 +261,67 @@ TEST_F(ScriptedMenus, ExitShowsTheClosingScreenAndEndsTheProgram) {
     // and the program returns the code posted with it.
     EXPECT_FALSE(play.Frame());
     EXPECT_EQ(App::Get()->GetExitCode(), HumanGameView::kQuitExitCode);
+}
+
+// The menu's pictures are see-through where no button is, so the game of
+// bots behind the main menu shows: two frames two seconds apart differ (with
+// opaque menu pictures not one pixel does). The title stands above the
+// buttons in gold.
+TEST_F(ScriptedMenus, TheGameBehindTheMainMenuShowsThroughIt) {
+    ExpectABotGameBehindTheMenu();
+    play.Frames(20);  // captions fade in
+    int width = 0, height = 0;
+    const std::vector<uint8_t> before = play.ReadFrame(width, height);
+    play.Frames(120);
+    const std::vector<uint8_t> after = play.ReadFrame(width, height);
+    ASSERT_EQ(before.size(), after.size());
+    ASSERT_FALSE(before.empty());
+    int changed = 0;
+    for (size_t i = 0; i < before.size(); i += 4) {
+        int difference = 0;
+        for (int c = 0; c < 3; ++c) difference += std::abs(after[i + c] - before[i + c]);
+        if (difference > 30) ++changed;
+    }
+    EXPECT_GT(changed, 20) << "the main menu stands still";
+    int gold = 0;
+    for (int y = height * 8 / 100; y < height * 25 / 100; ++y) {
+        for (int x = width / 4; x < width * 3 / 4; ++x) {
+            const uint8_t* p = &after[(static_cast<size_t>(y) * width + x) * 4];
+            if (p[0] > 200 && p[1] > 160 && p[2] < 120) ++gold;
+        }
+    }
+    EXPECT_GT(gold, 200) << "no title";
+}
+
+// In a 16:9 window the menus keep their shape around the middle, and a
+// button takes a click where it is drawn, not where a stretched 4:3 layout
+// would have it.
+TEST(ScriptedWideMenus, ButtonsAreHitWhereTheyAreDrawn) {
+    ScriptedPlay::Options wide = MenuStart();
+    wide.width = 480;
+    wide.height = 270;
+    ScriptedPlay play(wide);
+    ASSERT_TRUE(play.IsUp());
+    TestSupport::MenuDriver menus(play);
+    ASSERT_TRUE(menus.WaitFor<MainMenuScreen>());
+    play.Frames(5);
+    menus.Click("TextStart");
+    ASSERT_TRUE(menus.WaitFor<StartMenuScreen>());
+    play.Frames(5);
+
+    const auto back = menus.TopMenu().GetButtonMan().FindButton("TextBack");
+    ASSERT_NE(back, nullptr);
+    const Geometry::Vector2 centre = back->GetWindowCentre();
+    const float drawnHalfWidth = back->GetWindowExtX();
+    EXPECT_NEAR(drawnHalfWidth, back->GetExtX() * 0.75f, 1e-4f);
+    EXPECT_NEAR(centre.x, 0.5f + (back->GetX() - 0.5f) * 0.75f, 1e-4f);
+    // Inside the stretched place, outside the drawn one: nothing lights up.
+    const float stretchedLeft = back->GetX() - back->GetExtX();
+    ASSERT_LT(stretchedLeft + 0.02f, centre.x - drawnHalfWidth);
+    menus.MoveCursorTo(stretchedLeft + 0.02f, centre.y);
+    EXPECT_FALSE(back->IsHovered());
+    menus.Click("TextBack");
+    EXPECT_TRUE(menus.WaitFor<MainMenuScreen>());
 }
 
 }  // namespace
