@@ -67,6 +67,8 @@ protected:
         seen.clear();
         seenEvents.clear();
         EXPECT_FALSE(screen->OnEvent(event)) << "the game screen never handles an event";
+        // Twice: what the view answers a command with comes a tick later.
+        EventSystem::SafeTickEventManager();
         EventSystem::SafeTickEventManager();
         return seen;
     }
@@ -89,7 +91,8 @@ TEST_F(GameScreenTest, PressedActionsBecomeCommandsOfTheLocalPlayer) {
         {"BOMB", {"VtLCreateBlock"}},
         {"JUMP", {"VtlCommandActorJump"}},
         {"THROW", {"LtoVCommandThrowBlock"}},
-        {"ESC", {"VtVSpawnInGameMenu"}},
+        // The menu that opens stops the player.
+        {"ESC", {"VtVSpawnInGameMenu", "VtLActorMove"}},
         {"WHISTLE", {"VtLWhistle"}},
         {"LEFTCLICK", {}},
         {"UNKNOWN", {}},
