@@ -67,8 +67,6 @@ protected:
         seen.clear();
         seenEvents.clear();
         EXPECT_FALSE(screen->OnEvent(event)) << "the game screen never handles an event";
-        // Twice: what the view answers a command with comes a tick later.
-        EventSystem::SafeTickEventManager();
         EventSystem::SafeTickEventManager();
         return seen;
     }
@@ -91,14 +89,17 @@ TEST_F(GameScreenTest, PressedActionsBecomeCommandsOfTheLocalPlayer) {
         {"BOMB", {"VtLCreateBlock"}},
         {"JUMP", {"VtlCommandActorJump"}},
         {"THROW", {"LtoVCommandThrowBlock"}},
-        // The menu that opens stops the player.
-        {"ESC", {"VtVSpawnInGameMenu", "VtLActorMove"}},
+        {"ESC", {"VtVSpawnInGameMenu"}},
         {"WHISTLE", {"VtLWhistle"}},
         {"LEFTCLICK", {}},
         {"UNKNOWN", {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Offer(Input::EventIsPressed(c.action)), c.commands) << c.action;
+        // The menu that opens stops the player a tick later.
+        if (std::string(c.action) == "ESC") {
+            EXPECT_EQ(Offer(Input::EventIsPressed("UNKNOWN")), std::vector<std::string>{"VtLActorMove"});
+        }
     }
     Offer(Input::EventIsPressed("JUMP"));
     ASSERT_EQ(seenEvents.size(), 1u);
