@@ -267,8 +267,9 @@ void ServerEventHandler::AddHeldBlocks(std::vector<Packet>& packets) {
         if (player->IsDead()) continue;
         EventTypes::HeldBlockIds ids;
         ids.fill(EventTypes::kNoActor);
-        if (player->GetActor()) ids[0] = player->GetActorId();
-        // The record holds the actor and at most kHeldBlockEntries - 1 blocks.
+        // The hand's block first, then the pouch from its top down.
+        const GameLogicView::BlockDataPtr& hand = player->GetHeldBlock();
+        if (hand && hand->GetActor()) ids[0] = hand->GetId();
         std::size_t entry = 1;
         const GameLogicView::Player::Pouch& pouch = player->GetPouch();
         for (auto block = pouch.rbegin(); block != pouch.rend() && entry < ids.size(); ++block) {

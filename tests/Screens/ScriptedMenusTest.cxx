@@ -22,6 +22,7 @@
 #include "gameviews/ViewActor.h"
 #include "gameviews/ViewActorMan.h"
 #include "input/MouseCursor.h"
+#include "physics/PhysBody.h"
 #include "tests/TempPath.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/ScriptedPlay.h"
@@ -59,14 +60,15 @@ protected:
         play.Frames(20);  // captions fade in
         play.SaveFrame(::testing::TempDir() + "menus_" + name + ".png");
     }
-    // From the main menu into a game with these choices.
-    void StartGame(int sideSteps, int levelSteps) {
+    // From the main menu into a game with these choices; `network` hosts it.
+    void StartGame(int sideSteps, int levelSteps, bool network = false) {
         ASSERT_TRUE(WaitFor<MainMenuScreen>());
         play.Frames(5);
         Click("TextStart");
         ASSERT_TRUE(WaitFor<StartMenuScreen>());
         for (int i = 0; i < sideSteps; ++i) ClickArrow("side", true);
         for (int i = 0; i < levelSteps; ++i) ClickArrow("level", true);
+        if (network) ClickArrow("net", true);
         Save("start");
         Click("TextStartGame");
         ASSERT_TRUE(play.WaitForLocalPlayer(400));
@@ -187,6 +189,34 @@ TEST_F(ScriptedMenus, EscPausesResumeContinuesQuitReturnsToTheMainMenu) {
     EXPECT_FALSE(state.GetFlag(FLAG_PAUSED));
     ASSERT_TRUE(play.FramesUntil([this] { return play.View().IsMenuMode(); }, 300));
     EXPECT_FALSE(play.View().IsGameRunning());
+}
+
+TEST_F(ScriptedMenus, EscStopsAPlayerWhoHoldsAMovementKeyAlsoInANetworkGame) {
+    const auto Drive = [this] {
+        const auto body = play.LocalActor() ? play.LocalActor()->GetPhysBody() : nullptr;
+        return body ? std::hypot(body->GetDriveX(), body->GetDriveZ()) : -1.0f;
+    };
+    for (const bool network : {false, true}) {
+        SCOPED_TRACE(network ? "hosting a network game" : "single player");
+        StartGame(0, 0, network);
+        EXPECT_EQ(state.GetFlagValue(FLAG_MULTIPLAYER), network ? 1 : 0);
+        // Past the spawn's invincible start, when the drive takes hold.
+        play.Key(SDL_SCANCODE_W, true);
+        ASSERT_TRUE(play.FramesUntil([&] { return Drive() > 0.1f; }, 300));
+        play.Tap(SDL_SCANCODE_ESCAPE);
+        ASSERT_NE(Top<InGameMenu>(), nullptr);
+        // The key stays down: the menu takes it from the game screen.
+        play.Frames(3);
+        EXPECT_EQ(Drive(), 0.0f);
+        EXPECT_EQ(state.GetFlagValue(FLAG_PAUSED), network ? 0 : 1);
+        // The game runs on in a network game; the held key drives nobody.
+        play.Frames(60);
+        EXPECT_EQ(Drive(), 0.0f);
+        play.Key(SDL_SCANCODE_W, false);
+        Click("TextQuit");
+        ASSERT_TRUE(WaitFor<MainMenuScreen>());
+        ASSERT_TRUE(play.FramesUntil([this] { return play.View().IsMenuMode(); }, 300));
+    }
 }
 
 TEST_F(ScriptedMenus, ASinglePlayerWinShowsTheEndScreenAndCountsIntoTheNextGame) {

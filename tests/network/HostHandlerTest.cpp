@@ -16,6 +16,9 @@
 #include "events/GameFlowEvents.h"
 #include "events/ReadBuffer.h"
 #include "events/WriteBuffer.h"
+#include "gamelogic/BlockData.h"
+#include "gamelogic/Player.h"
+#include "gamelogic/PlayerManager.h"
 #include "gamelogic/ScoreMan.h"
 #include "network/ServerEventHandler.h"
 #include "tests/network/NetFixtures.h"
@@ -135,12 +138,27 @@ TEST_F(HostHandlerTest, SendsTheJoinPackageInOrderToTheJoiningClientOnly) {
     }
     EXPECT_EQ(created.count(confirmation->playerId), 1u);
     EXPECT_GE(created.size(), game->Logic().GetActors().size() / 2);
-    // Held blocks: the actor id first, then at most sixteen blocks.
+    // Held blocks: the block in the hand first, then the pouch from its top
+    // down, as the host's player holds them (the joiner's own included).
+    std::size_t heldRecords = 0;
     for (const auto& event : received) {
-        if (const auto* held = event->GetDataAs<EventTypes::EventUpdateHeldBlocksData>()) {
-            EXPECT_EQ(held->blockIds[0], held->playerId);
+        const auto* held = event->GetDataAs<EventTypes::EventUpdateHeldBlocksData>();
+        if (held == nullptr) continue;
+        ++heldRecords;
+        GameLogicView::Player* player = game->Logic().GetPlayerManager().GetPlayer(held->playerId);
+        ASSERT_NE(player, nullptr) << held->playerId;
+        EventTypes::HeldBlockIds expected;
+        expected.fill(EventTypes::kNoActor);
+        if (player->GetHeldBlock()) expected[0] = player->GetHeldBlock()->GetId();
+        std::size_t entry = 1;
+        for (auto block = player->GetPouch().rbegin(); block != player->GetPouch().rend(); ++block)
+            expected[entry++] = (*block)->GetId();
+        EXPECT_EQ(held->blockIds, expected) << held->playerId;
+        if (held->playerId == confirmation->playerId) {
+            EXPECT_NE(held->blockIds[0], EventTypes::kNoActor) << "the joiner's own hand";
         }
     }
+    EXPECT_GT(heldRecords, 0u);
     // The flags: each one's state, then one record per capture so far.
     std::size_t flagStates = 0;
     std::map<uint32_t, std::size_t> captures;

@@ -1,13 +1,15 @@
 // Two copies of the built game on loopback, one hosting and one joining, as
 // two processes (the network manager is one per process): discovery, the
-// join, the same actors on both sides, a throw that goes to the host and
-// back, a stopped client handed to a bot, and a stopped host sending the
-// client back to the main menu.
+// join, the same actors on both sides, the client's own hand, pouch and
+// thrown block in its view as the host's logic has them, a stopped client
+// handed to a bot, and a stopped host sending the client back to the main
+// menu. Each copy writes what it knows to files in its Logs folder.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -41,6 +43,33 @@ std::map<int, std::vector<float>> ReadActors(const fs::path& path) {
     float x = 0, y = 0, z = 0;
     while (in >> id >> x >> y >> z) actors[id] = {x, y, z};
     return actors;
+}
+
+// Logs/holdings.txt (app/NetHoldings.h): the players' lines by actor (hand
+// block, then the pouch from its top down) and the client's extra lines by
+// their first word.
+struct Holdings {
+    std::map<int, std::vector<int>> players;
+    std::map<std::string, std::vector<float>> extra;
+};
+
+Holdings ReadHoldings(const fs::path& path) {
+    Holdings holdings;
+    std::istringstream text(ReadFile(path));
+    for (std::string line; std::getline(text, line);) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first.empty()) continue;
+        if (std::isdigit(static_cast<unsigned char>(first[0]))) {
+            std::vector<int>& blocks = holdings.players[std::stoi(first)];
+            for (int id = 0; words >> id;) blocks.push_back(id);
+        } else {
+            std::vector<float>& values = holdings.extra[first];
+            for (float value = 0; words >> value;) values.push_back(value);
+        }
+    }
+    return holdings;
 }
 
 class TwoGamesTest : public ::testing::Test {
@@ -179,6 +208,55 @@ TEST_F(TwoGamesTest, AClientFindsJoinsAndPlaysWithAHostAndEachSurvivesTheOthersS
     EXPECT_GE(shared * 100, hostCount * 95) << shared << " of " << hostCount;
     EXPECT_GE(clientCount * 100, shared * 95) << clientCount;
     EXPECT_GE(alike * 100, shared * 80) << alike << " of " << shared;
+
+    // The client's own player as its view shows it: the host's hand block
+    // above its head, the host's pouch behind it and in the HUD, and its
+    // thrown block, once at rest, where the host's logic has it (in another
+    // player's hand the view draws it above that player instead). Both files
+    // are rewritten each second and the bots' play changes them; a few tries
+    // ride that out.
+    const int ownId = std::stoi(own);
+    constexpr int kNoBlock = 0xFFFF;
+    constexpr float kAtRest = 1;  // the logic's state of a loose block
+    std::vector<int> hostHeld, clientHeld;
+    std::map<std::string, std::vector<float>> hostSide, clientSide;
+    const auto ThrownAlike = [&] {
+        const std::vector<float>& there = hostSide["thrown"];  // block, state, x, y, z
+        const std::vector<float>& here = clientSide["thrown"];  // block, x, y, z
+        if (there.size() != 5 || here.size() != 4 || there[0] != here[0] || there[1] != kAtRest)
+            return false;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (std::fabs(there[axis + 2] - here[axis + 1]) > 0.5f) return false;
+        }
+        return true;
+    };
+    bool thrownAlike = false;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        const Holdings hostFile = ReadHoldings(host.folder / "Logs" / "holdings.txt");
+        const Holdings clientFile = ReadHoldings(client.folder / "Logs" / "holdings.txt");
+        hostHeld = hostFile.players.count(ownId) ? hostFile.players.at(ownId) : std::vector<int>{};
+        clientHeld =
+            clientFile.players.count(ownId) ? clientFile.players.at(ownId) : std::vector<int>{};
+        hostSide = hostFile.extra;
+        clientSide = clientFile.extra;
+        thrownAlike = thrownAlike || ThrownAlike();
+        if (thrownAlike && !hostHeld.empty() && hostHeld[0] != kNoBlock &&
+            clientHeld == hostHeld &&
+            clientSide["hud"] == std::vector<float>{static_cast<float>(hostHeld.size())}) {
+            break;
+        }
+    }
+    ASSERT_FALSE(hostHeld.empty()) << "the host lists no player of its client";
+    EXPECT_NE(hostHeld[0], kNoBlock) << "the host's player holds nothing";
+    EXPECT_EQ(clientHeld, hostHeld) << "hand block, then the pouch";
+    EXPECT_EQ(clientSide["hud"], std::vector<float>{static_cast<float>(hostHeld.size())})
+        << "the HUD's pouch holds the hand's block and the pouch";
+    ASSERT_EQ(clientSide["above"].size(), 1u) << "no hand block drawn";
+    EXPECT_GT(clientSide["above"][0], 1.0f) << "the hand block is drawn above the head";
+    EXPECT_TRUE(thrownAlike) << "the thrown block at rest stands apart in the client's view: "
+                             << ReadFile(host.folder / "Logs" / "holdings.txt")
+                             << ReadFile(client.folder / "Logs" / "holdings.txt");
 
     // A client that stops answering is handed to a bot within 11 s. The
     // silence is the one the host's own clock measured: on a loaded machine
