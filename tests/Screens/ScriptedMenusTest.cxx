@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "Screens/EndGameScreen.h"
 #include "Screens/InGameMenu.h"
 #include "Screens/JoinMenuScreen.h"
+#include "Screens/LevelFailedScreen.h"
 #include "Screens/LoadingScreen.h"
 #include "Screens/MainMenuScreen.h"
 #include "Screens/OptionsScreen.h"
@@ -158,6 +160,20 @@ TEST_F(ScriptedMenus, BackFromTheJoinMenuReturnsToTheMainMenuOverANewBotGame) {
     Click("TextStartGame");
     ASSERT_TRUE(play.WaitForLocalPlayer(400));
     EXPECT_FALSE(play.View().IsMenuMode());
+}
+
+// A quick click: the button goes down and up between two frames, as
+// xdotool's click or a touchpad's tap delivers it.
+TEST_F(ScriptedMenus, AClickWhosePressAndReleaseFallBetweenTwoFramesOpensTheNextMenu) {
+    ASSERT_TRUE(WaitFor<MainMenuScreen>());
+    play.Frames(5);
+    const std::shared_ptr<Button> start = menus.TopMenu().GetButtonMan().FindButton("TextStart");
+    ASSERT_NE(start, nullptr);
+    menus.MoveCursorTo(start->GetX(), start->GetY());
+    ASSERT_TRUE(start->IsHovered());
+    play.MouseButton(SDL_BUTTON_LEFT, true);
+    play.MouseButton(SDL_BUTTON_LEFT, false);
+    EXPECT_TRUE(WaitFor<StartMenuScreen>(10));
 }
 
 TEST_F(ScriptedMenus, StartGameStartsTheChosenLevelOnTheChosenSide) {
@@ -352,6 +368,63 @@ TEST(ScriptedWideMenus, ButtonsAreHitWhereTheyAreDrawn) {
     EXPECT_FALSE(back->IsHovered());
     menus.Click("TextBack");
     EXPECT_TRUE(menus.WaitFor<MainMenuScreen>());
+}
+
+// The game started from a working folder of its own: the shipped files but
+// a Levels/levels.ini whose first level has a broken bitmap.
+class BrokenLevelFolder {
+public:
+    BrokenLevelFolder()
+        : previous(std::filesystem::current_path()),
+          folder(TestSupport::UniqueTempPath("broken_level", "")) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "Levels");
+        for (const auto& entry : std::filesystem::directory_iterator(previous)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "Levels" || name == "build" || name == ".git") continue;
+            std::filesystem::create_symlink(entry.path(), folder / name);
+        }
+        std::ofstream(folder / "Levels/broken.bmp") << "BM not really a bitmap";
+        std::ofstream(folder / "Levels/palette.ini") << "[0]\n0 = 1\n";
+        std::ofstream(folder / "Levels/levels.ini")
+            << "[level0]\nloadLevel = Broken\n[Broken]\ngroundPlaneScale = 20\nteamsize = 3\n"
+               "BmpFile = Levels/broken.bmp\npalette = Levels/palette.ini\n";
+        std::filesystem::current_path(folder);
+    }
+    ~BrokenLevelFolder() {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
+    }
+
+private:
+    std::filesystem::path previous;
+    std::filesystem::path folder;
+};
+
+TEST(ScriptedBrokenLevel, SaysWhyOnScreenAndReturnsToTheMainMenu) {
+    const BrokenLevelFolder broken;
+    ScriptedPlay play;  // straight into a game on the first level
+    TestSupport::MenuDriver menus{play};
+    ASSERT_TRUE(play.IsUp());
+    ASSERT_TRUE(menus.WaitFor<LevelFailedScreen>(200));
+    const std::shared_ptr<Button> fault =
+        menus.TopMenu().GetButtonMan().FindButton("TextFault");
+    ASSERT_NE(fault, nullptr);
+    EXPECT_NE(fault->GetCaption().find("Levels/broken.bmp"), std::string::npos)
+        << fault->GetCaption();
+    EXPECT_TRUE(GlobalGameState::Instance()->GetFlag(FLAG_PAUSED));
+    play.Frames(5);
+    play.SaveFrame(::testing::TempDir() + "menus_level_failed.png");
+
+    menus.Click("TextBack");
+    ASSERT_TRUE(menus.WaitFor<MainMenuScreen>(100));
+    // The screens under the menu are the game screen's alone, and the bot
+    // game behind it (on the same broken level) does not bring the message
+    // back.
+    play.Frames(60);
+    EXPECT_NE(menus.Top<MainMenuScreen>(), nullptr);
+    EXPECT_EQ(play.View().GetScreens().size(), 2u);
+    EXPECT_FALSE(GlobalGameState::Instance()->GetFlag(FLAG_PAUSED));
 }
 
 }  // namespace
