@@ -151,22 +151,31 @@ void Connection::ProcessAck(uint16_t ack, uint32_t now) {
     if (unanswered && ack != 0 && ack <= lastReliableSent) unanswered = false;
     // Only an ack that covers packets sent once each measures the round
     // trip: the ack of a resent packet may be for either copy, and packets
-    // acknowledged behind a resent one waited for it.
+    // acknowledged behind a resent one waited for it. A packet sent once
+    // that waited still bounds the round trip from above, so it may lower
+    // the estimate; and until something is measured even a resent packet
+    // bounds it (else a round trip longer than the backed-off age would
+    // never be measured at all).
     bool popped = false;
-    bool measured = true;
+    bool allSentOnce = true;
+    bool newestSentOnce = false;
     uint32_t roundTrip = 0;
     while (!unacked.empty() && !IsNewerId(unacked.front().GetId(), ack)) {
         const Packet& packet = unacked.front();
         popped = true;
-        measured = measured && packet.GetResendCount() == 0;
+        newestSentOnce = packet.GetResendCount() == 0;
+        allSentOnce = allSentOnce && newestSentOnce;
         roundTrip = now - packet.GetSentTime();
         unacked.pop_front();
     }
-    // Until something is measured, though, even a resent packet bounds the
-    // round trip from above; without it a round trip longer than the
-    // backed-off age would never be measured at all.
-    measured = popped && (measured || smoothedRoundTrip == 0);
-    if (measured) MeasureRoundTrip(roundTrip);
+    const bool measured =
+        popped && (allSentOnce || smoothedRoundTrip == 0 ||
+                   (newestSentOnce && roundTrip < smoothedRoundTrip));
+    if (measured) {
+        MeasureRoundTrip(roundTrip);
+    } else if (popped) {
+        backoffSteps = 0;  // the peer is answering: no longer a stall
+    }
 }
 
 Connection::Arrival Connection::ReceiveReliable(const Packet& packet) {

@@ -28,8 +28,7 @@ struct Connection {
     // The longest resend age the round trip may give.
     static constexpr uint32_t kMaxResendAge = 1000;
     // Each round of resends doubles the resend age, up to this many times,
-    // until a packet sent once is acknowledged and measures the round trip
-    // afresh: a late ack is then not taken for a loss again and again.
+    // until an ack arrives: a stalled peer is not flooded with copies.
     static constexpr uint32_t kMaxBackoffSteps = 2;
     // What a peer that has not answered may be sent: a first burst that
     // holds its client id and join package, then a trickle per second.
