@@ -21,9 +21,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/LoopbackPort.h"
-
+#include "events/NetworkEvents.h"
+#include "tests/network/PeerStub.h"
 #include "tests/support/GameFolder.h"
+#include "tests/support/LoopbackPort.h"
 
 namespace {
 
@@ -293,4 +294,55 @@ TEST_F(TwoGamesTest, AClientFindsJoinsAndPlaysWithAHostAndEachSurvivesTheOthersS
     }
     EXPECT_GT(before.size(), 10u);
     EXPECT_TRUE(moving) << "the game behind the main menu stands still";
+}
+
+TEST_F(TwoGamesTest, AHostileStrangerCanNeitherUseNorGrowARealHost) {
+    host = Start("host", "host", "127.0.0.1", "127.0.0.2");
+    ASSERT_TRUE(WaitFor(host, "autoplay: game started", 2 * kPatience)) << ReadFile(host.output);
+    sockaddr_in address{};
+    ASSERT_TRUE(Platform::MakeAddress("127.0.0.1", port, address));
+    const auto opened = [&](NetTesting::PeerStub& peer, const char* at) {
+        const bool open = peer.Open(at);
+        peer.ConnectTo(address);
+        return open;
+    };
+
+    // Attempts for teams that do not exist get no answer at all.
+    const char* strangers[] = {"127.0.0.4", "127.0.0.5", "127.0.0.6"};
+    const uint8_t teams[] = {2, 7, 255};
+    NetTesting::PeerStub refused[3];
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(opened(refused[i], strangers[i]));
+        refused[i].Send({std::make_shared<Networking::EventClientConnect>(teams[i])}, 0);
+    }
+
+    // One attempt from an address that never answers: the host may not turn
+    // it into a stream of traffic (a forged source would aim it anywhere).
+    NetTesting::PeerStub silent;
+    ASSERT_TRUE(opened(silent, "127.0.0.3"));
+    silent.Send({std::make_shared<Networking::EventClientConnect>(0)}, 0);
+    const auto until = Clock::now() + std::chrono::seconds(11);
+    while (Clock::now() < until) silent.Receive(100);
+    EXPECT_GT(silent.datagrams, 0u) << "the host never answered the attempt";
+    EXPECT_LE(silent.datagrams, 150u);
+    EXPECT_LE(silent.bytes, 150000u);
+    for (int i = 0; i < 3; ++i) {
+        refused[i].Receive(0);
+        EXPECT_EQ(refused[i].datagrams, 0u) << "team " << int(teams[i]);
+    }
+
+    // A flood of datagrams the host refuses grows its log by a little.
+    const fs::path log = host.folder / "Logs" / "networkingLog.html";
+    const auto logBefore = fs::file_size(log);
+    NetTesting::PeerStub flooder;
+    ASSERT_TRUE(opened(flooder, "127.0.0.7"));
+    const std::vector<uint8_t> junk(40, 0x5A);
+    for (int sent = 0; sent < 50000; ++sent) {
+        flooder.SendRaw(junk.data(), junk.size());
+        // Paced so the host's socket keeps most of them.
+        if (sent % 200 == 199) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_LT(fs::file_size(log) - logBefore, 100000u);
+    EXPECT_NE(ReadFile(log).find("Refused without a row of their own"), std::string::npos);
 }
