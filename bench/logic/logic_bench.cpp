@@ -1,14 +1,17 @@
 // The logic's whole frame with bots that play: physics, blocks, flags, the
 // bots of both teams with their searches, and the events, on every shipped
-// level with four bots a team (the backdrop game with each level's team size
-// set to four). Frames take their lengths from a trace of the real game's
-// frame clock (bench/logic/game_frame_ms.txt, written by bench_render), and
-// the path searches count their budget in expanded nodes ([A*] A*NodesPerMs),
-// so that a run repeats on a loaded machine as on a quiet one. Each iteration
-// is one frame of a game that has played a simulated minute first; the
-// counters give mean, p99 and max ms per frame, the mean ms of the profiler
-// sections PHYS, BOTS and A*, nodes searched and game ms per frame, and the
-// throws and captures of the measured frames (the same in every run).
+// level with four bots a team (each level's team size set to four; the local
+// player stands still, and its team has a fifth bot). The bots win a game in
+// a minute or two; the next game then starts, outside the timing. Frames take
+// their lengths from a trace of the real game's frame clock
+// (bench/logic/game_frame_ms.txt, written by bench_render), and the path
+// searches count their budget in expanded nodes ([A*] A*NodesPerMs), so that
+// a run plays the same games on a loaded machine as on a quiet one. Each
+// iteration is one frame, timed in the thread's CPU time, after a simulated
+// minute of play; the counters give mean, p99 and max ms per frame, the mean
+// wall-clock ms, the mean ms of the profiler sections PHYS, BOTS and A*, nodes
+// searched and game ms per frame, and the games, throws and captures of the
+// measured frames (the same in every run).
 //
 //     taskset -c 0,1 build/bench/bench/logic/bench_logic
 #include <benchmark/benchmark.h>
@@ -21,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,8 +39,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kLevelNames[] = {"Meadow", "Corridors", "Fortress", "Steps", "Quick"};
 constexpr int kBotsPerTeam = 4;
-// Nodes of search per millisecond of A*TimeSlice: what the shipped 3 ms slice
-// expands on the machine the game is measured on (about 2000 nodes a frame).
+// Nodes of search per millisecond of A*TimeSlice and of the time-outs: the
+// shipped 3 ms slice becomes 2100 nodes a frame.
 constexpr int kNodesPerMs = 700;
 constexpr const char* kFrameTracePath = "bench/logic/game_frame_ms.txt";
 constexpr std::uint64_t kWarmUpMs = 60 * 1000;
@@ -126,39 +130,63 @@ void LogicFrame(benchmark::State& state) {
     }
     const FourPerTeamFolder data;
     const auto level = static_cast<std::uint8_t>(state.range(0));
-    AI::Testing::BotMatch match(level, 1);
-    AI::AIMan* ai = AI::AIMan::Get();
-    // The local player stands still: a fifth bot on its team makes four that play.
-    if (!match.Started() || ai == nullptr || match.Logic().CreateBot(0) == nullptr) {
+    std::unique_ptr<AI::Testing::BotMatch> match;
+    std::uint32_t seed = 0;
+    // A game of the level; the local player stands still, and a fifth bot on
+    // its team makes four a team that play.
+    auto newGame = [&] {
+        match.reset();
+        match = std::make_unique<AI::Testing::BotMatch>(level, ++seed);
+        return match->Started() && AI::AIMan::Get() != nullptr &&
+               match->Logic().CreateBot(0) != nullptr;
+    };
+    if (!newGame()) {
         state.SkipWithError("the game did not start");
         return;
     }
-    ai->GetSearch().SetBudget(AI::SearchBudget::Expansions, kNodesPerMs);
 
     std::size_t next = 0;
     std::map<std::string, std::size_t> events;
-    std::size_t gameOvers = 0;  // warm-up included
+    std::size_t games = 1;  // warm-up included
+    bool gameOver = false;
+    std::uint64_t nodes = 0;
     auto frame = [&] {
-        static const int fixedMs = std::getenv("DBG_MS") ? std::atoi(std::getenv("DBG_MS")) : 0;
-        const int ms = fixedMs ? fixedMs : trace[next++ % trace.size()];
-        GameLogicView::Testing::HeadlessLogic& game = match.Game();
+        AI::AIMan* ai = AI::AIMan::Get();
+        if (ai != nullptr) ai->GetSearch().SetBudget(AI::SearchBudget::Expansions, kNodesPerMs);
+        const std::uint64_t nodesBefore = ai != nullptr ? ai->GetSearch().GetExpansionCount() : 0;
+        const int ms = trace[next++ % trace.size()];
+        GameLogicView::Testing::HeadlessLogic& game = match->Game();
         game.Frame(ms);
         for (const auto& record : game.View().Records()) {
             ++events[record.Name()];
-            if (record.Name() == "LtVGameOver") ++gameOvers;
+            gameOver = gameOver || record.Name() == "LtVGameOver";
         }
         game.View().Clear();
+        if (ai != nullptr) nodes += ai->GetSearch().GetExpansionCount() - nodesBefore;
         return ms;
     };
-    for (std::uint64_t played = 0; played < kWarmUpMs;) played += static_cast<std::uint64_t>(frame());
+    // The bots win games in a minute or two: after a game over the next game starts.
+    auto nextGameIfOver = [&] {
+        if (!gameOver) return true;
+        gameOver = false;
+        ++games;
+        return newGame();
+    };
+    for (std::uint64_t played = 0; played < kWarmUpMs;) {
+        played += static_cast<std::uint64_t>(frame());
+        if (!nextGameIfOver()) {
+            state.SkipWithError("the next game did not start");
+            return;
+        }
+    }
     events.clear();
+    nodes = 0;
 
     Utility::PerfMon& profiler = Utility::PerfMon::Get();
     profiler.SetEnabled(true);
     profiler.ClearSections();
     FrameTimes frames;
     std::map<std::string, double> sections;
-    const std::uint64_t nodesBefore = ai->GetSearch().GetExpansionCount();
     double gameMs = 0.0;
     double wallMs = 0.0;
     for (auto _ : state) {
@@ -170,6 +198,18 @@ void LogicFrame(benchmark::State& state) {
         wallMs += std::chrono::duration<double, std::milli>(end - start).count();
         for (const auto& [name, seconds] : profiler.GetSections()) sections[name] += seconds * 1000.0;
         profiler.ClearSections();
+        if (gameOver) {
+            state.PauseTiming();
+            profiler.SetEnabled(false);
+            const bool started = nextGameIfOver();
+            profiler.SetEnabled(true);
+            profiler.ClearSections();
+            state.ResumeTiming();
+            if (!started) {
+                state.SkipWithError("the next game did not start");
+                break;
+            }
+        }
     }
     profiler.SetEnabled(false);
     if (frames.ms.empty()) return;
@@ -181,15 +221,16 @@ void LogicFrame(benchmark::State& state) {
     for (const char* name : {"PHYS", "BOTS", "A*"}) {
         state.counters[std::string(name) + "_ms"] = sections[name] / count;
     }
-    state.counters["nodes"] =
-        static_cast<double>(ai->GetSearch().GetExpansionCount() - nodesBefore) / count;
+    state.counters["nodes"] = static_cast<double>(nodes) / count;
     state.counters["game_ms"] = gameMs / count;
     state.counters["wall_mean_ms"] = wallMs / count;
-    state.counters["game_overs"] = static_cast<double>(gameOvers);
+    state.counters["games"] = static_cast<double>(games);
     state.counters["throws"] = static_cast<double>(events["LtoVUpdateThrowBlock"]);
     state.counters["captures"] = static_cast<double>(events["LtVFlagCaptured"]);
     std::size_t bots = 0;
-    for (const auto& team : ai->GetTeams()) bots += team->GetBots().size();
+    if (const AI::AIMan* ai = AI::AIMan::Get()) {
+        for (const auto& team : ai->GetTeams()) bots += team->GetBots().size();
+    }
     state.counters["bots"] = static_cast<double>(bots);
 }
 

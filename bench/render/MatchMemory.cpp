@@ -2,12 +2,13 @@
 // starts it (App, GameRunner, the logic and the human view with the shipped
 // Config/ and every game asset) at 1024 x 768 on SDL's offscreen driver and
 // Mesa's software renderer, level Meadow with bots on both teams. The bots
-// play; every 20 s of game time the local player is put on the enemy flag
-// and then on its own capture point, until its team has captured enough
+// play; every 20 s of game time the local player is put on an enemy flag at
+// home and then on its own capture point, until one team has captured enough
 // flags to win; the game then runs on for 10 s after the game over. Prints
 // the resident memory after start-up, at the end and at the peak, the game
-// time, each team's captures as the score counts them and who won; exits
-// with 2 unless the local team won.
+// time, the flags the local player carried home, each team's captures as the
+// score counts them and who won; exits with 2 unless the game ended and the
+// local player's captures were counted.
 //
 // Run from anywhere (it reads the repository's Config/ and Levels/):
 //   build/bench/bench/render/match_memory
@@ -82,6 +83,7 @@ public:
         if (!PlayUntil([&] { return play.LocalActor() != nullptr; }, 600)) return Fail("no player");
         const uint8_t enemy = LocalTeam() == 0 ? 1 : 0;
         int flagId = -1;
+        if (play.Logic() == nullptr) return Fail("no game");
         GameLogicView::FlagMan& flags = play.Logic()->GetFlagMan();
         for (auto& [id, flag] : flags.GetFlags()) {
             if (flag.GetTeam() == enemy && flag.GetActor() &&
@@ -92,25 +94,25 @@ public:
         }
         if (flagId < 0) return Fail("no enemy flag at home");
         const auto taken = static_cast<uint16_t>(flagId);
-        const Vector3 flagAt = flags.FindFlag(taken)->GetActor()->GetPosition();
+        const Vector3 flagAt = FlagById(taken)->GetActor()->GetPosition();
         play.LocalActor()->SetPosition(Vector3{flagAt.x + 0.5f, flagAt.y + 0.5f, flagAt.z});
         const uint16_t self = play.View().GetLocalPlayerId();
         if (!PlayUntil(
                 [&] {
-                    const GameLogicView::Flag* flag = flags.FindFlag(taken);
+                    const GameLogicView::Flag* flag = FlagById(taken);
                     return flag && flag->GetState() == GameLogicView::kFlagCarried &&
                            flag->GetHolder() == self;
                 },
                 120)) {
             return Fail("the flag was not taken");
         }
-        const GameLogicView::CapMan* capMan = play.Logic()->GetCapMan();
+        const GameLogicView::CapMan* capMan = play.Logic() ? play.Logic()->GetCapMan() : nullptr;
         const auto points = capMan ? capMan->GetCapturePoints(LocalTeam()) : std::vector<Vector3>();
         if (points.empty() || !play.LocalActor()) return Fail("no capture point");
         play.LocalActor()->SetPosition(Vector3{points[0].x, points[0].y + 1.0f, points[0].z});
         if (!PlayUntil(
                 [&] {
-                    const GameLogicView::Flag* flag = flags.FindFlag(taken);
+                    const GameLogicView::Flag* flag = FlagById(taken);
                     return !flag || flag->GetState() == GameLogicView::kFlagCaptured;
                 },
                 120)) {
@@ -120,11 +122,18 @@ public:
     }
 
 private:
+    // Looked up afresh: a game over may have replaced the logic.
+    GameLogicView::Flag* FlagById(uint16_t id) {
+        GameLogicView::VumbaGameLogic* logic = play.Logic();
+        return logic ? logic->GetFlagMan().FindFlag(id) : nullptr;
+    }
+
     void Step() {
         play.Frame(kFrameMs);
         ++frames;
         // Read before a game over starts the next game and its score afresh.
-        if (const GameLogicView::ScoreMan* score = play.Logic()->GetScoreMan()) {
+        GameLogicView::VumbaGameLogic* logic = play.Logic();
+        if (const GameLogicView::ScoreMan* score = logic ? logic->GetScoreMan() : nullptr) {
             for (uint8_t team : {uint8_t(0), uint8_t(1)})
                 captured[team] = std::max(captured[team], numFlags - score->GetRemaining(team));
         }
@@ -169,6 +178,8 @@ int main() {
     const int localCaptures = match.captured[local];
     const int enemyCaptures = match.captured[local == 0 ? 1 : 0];
     const bool localWon = match.over && localCaptures == match.numFlags;
+    // The local player's captures count for its team.
+    const bool played = match.over && carried > 0 && localCaptures >= carried;
     match.Play(kAfterGameFrames);
     std::printf("resident after start-up: %.1f MB\n", started);
     std::printf("resident at the end:     %.1f MB\n", ResidentMegabytes());
@@ -180,5 +191,5 @@ int main() {
                 localWon ? "the local team" : "not the local team");
     std::fflush(stdout);
     // The figures are out; the game behind the menu need not be torn down.
-    std::_Exit(localWon ? 0 : 2);
+    std::_Exit(played ? 0 : 2);
 }
