@@ -41,8 +41,9 @@ using TestSupport::ScriptedPlay;
 using TestSupport::WaveRecording;
 using namespace GameLogicView;
 
-// Louder than this is heard; below the quiet limit nothing plays.
-constexpr float kHeard = 0.02f;
+// Louder than this is heard (the shipped mix plays at half gain, for
+// headroom); below the quiet limit nothing plays.
+constexpr float kHeard = 0.008f;
 constexpr float kQuiet = 0.002f;
 
 ScriptedPlay::Options Window() {
