@@ -286,8 +286,14 @@ TEST_F(TwoGamesTest, AClientFindsJoinsAndPlaysWithAHostAndEachSurvivesTheOthersS
     EXPECT_LE(hostSilence, 11000);
     ASSERT_TRUE(WaitFor(second, "autoplay: back in the main menu")) << ReadFile(second.output);
     const fs::path backdrop = second.folder / "Logs" / "actors.txt";
+    // The file is written once a second: the first write after the game's
+    // end may still list the ended game's actors as none.
+    auto before = ReadActors(backdrop);
+    for (int attempt = 0; attempt < 20 && before.size() <= 10u; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        before = ReadActors(backdrop);
+    }
     bool moving = false;
-    const auto before = ReadActors(backdrop);
     for (int attempt = 0; attempt < 20 && !moving; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         moving = ReadActors(backdrop) != before;
