@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "AI/ThrowAim.h"
@@ -129,7 +130,8 @@ TEST_F(ThrowAimTest, WithTheShippedSpreadMostThrowsAtAStandingTargetComeWithinAP
             }
         }
     }
-    EXPECT_GE(close * 100, throws * 80) << close << " of " << throws << " within " << height;
+    std::printf("%d of %d throws came within a player height (%.1f)\n", close, throws, height);
+    EXPECT_GE(close * 100, throws * 80);
     EXPECT_GT(widest, 0.1f);  // the spread is there
 }
 
