@@ -23,6 +23,7 @@
 #include "events/CommandEvents.h"
 #include "events/EventManager.h"
 #include "events/EventRegistry.h"
+#include "gamelogic/BlockMan.h"
 #include "gamelogic/Player.h"
 #include "gamelogic/PlayerManager.h"
 #include "tests/support/ScriptedPlay.h"
@@ -223,13 +224,27 @@ TEST_F(ScriptedTutorial, ANewPlayersTutorWalksUpAndTeachesEveryLessonInTurn) {
     EXPECT_FALSE(pupil->tutorialDone);
 
     // Picking up: E on a block in reach. One is dropped just ahead, so that
-    // the lesson goes on where the tutor stands.
+    // the lesson goes on where the tutor stands. A dropped block is a bomb,
+    // which sets off in a random direction: this one is held still.
     const Geometry::Vector3 facing = GameLogicView::GameScreen::Facing(*play.Camera());
     Geometry::Vector3 ahead{facing.x, 0.0f, facing.z};
     ASSERT_TRUE(Geometry::TryNormalize(ahead));
     const Geometry::Vector3 here = play.LocalActor()->GetPosition();
-    EventSystem::SafeQueueEvent(new EventTypes::EventCommandCreateBlock(
-        Geometry::Vector3{here.x + 2.0f * ahead.x, here.y, here.z + 2.0f * ahead.z}));
+    const Geometry::Vector3 drop{here.x + 2.0f * ahead.x, here.y, here.z + 2.0f * ahead.z};
+    EventSystem::SafeQueueEvent(new EventTypes::EventCommandCreateBlock(drop));
+    GameLogicView::ActorPtr dropped;
+    ASSERT_TRUE(play.FramesUntil(
+        [&] {
+            for (const auto& [id, block] : play.Logic()->GetBlockMan()->GetAllBlocks()) {
+                if (block->GetActor() && Distance(block->GetActor()->GetPosition(), drop) < 1.0f) {
+                    dropped = block->GetActor();
+                }
+            }
+            return dropped != nullptr;
+        },
+        5, 33));
+    dropped->SetPosition(drop);
+    dropped->SetVelocity(Geometry::Vector3{0.0f, 0.0f, 0.0f});
     play.Frames(20, 33);
     ASSERT_TRUE(play.FramesUntil(
         [&] {

@@ -78,7 +78,9 @@ TEST_F(LossyLinkTest, ReliableEventsArriveOnceAndInOrderAndTheGameStaysInStep) {
         proxy.Pump();
     };
 
-    for (int i = 0; i < 120 && ownActor == 0xFFFF; ++i) frame(false);
+    // The join carries every actor of the level over the lossy link first
+    // (about 320 frames on Meadow).
+    for (int i = 0; i < 600 && ownActor == 0xFFFF; ++i) frame(false);
     ASSERT_NE(ownActor, 0xFFFF) << "never joined through the relay";
     for (int i = 0; i < 400; ++i) frame(true);
     // A resend waits up to a second once a link keeps losing, and the bots'

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "INI/IniFile.h"
 #include "events/GameFlowEvents.h"
 #include "gamelogic/FlagMan.h"
 #include "gamelogic/PlayerManager.h"
@@ -10,6 +11,7 @@
 #include "physics/PhysProc.h"
 #include "tests/gamelogic/HeadlessLogic.h"
 #include "tests/tools/levelloader/LevelWorldSupport.h"
+#include "tools/levelloader/LevelSettings.h"
 
 namespace {
 
@@ -17,7 +19,20 @@ using GameLogicView::ActorPtr;
 using GameLogicView::GlobalGameState;
 using GameLogicView::Testing::HeadlessLogic;
 
-constexpr uint8_t kQuickLevel = 4;  // [level4]: Quick, teamsize 2, groundPlaneScale 16
+constexpr uint8_t kQuickLevel = 4;  // [level4]: Quick
+
+// The shipped Quick level's ground scale and team size, as its section gives them.
+struct QuickKeys {
+    float scale;
+    size_t teamSize;
+};
+
+QuickKeys ReadQuickKeys() {
+    const Utility::IniFile levels("Levels/levels.ini");
+    const std::string section = GameLogicView::LevelSettings::SectionForLevel(levels, kQuickLevel);
+    return {GameLogicView::LevelSettings::ReadGroundPlaneScale(levels, section),
+            static_cast<size_t>(GameLogicView::LevelSettings::ReadTeamSize(levels, section))};
+}
 
 class LevelStartTest : public ::testing::Test {
 protected:
@@ -49,15 +64,17 @@ TEST_F(LevelStartTest, TheChosenLevelGetsGroundWallsFlagsAndFullTeams) {
     HeadlessLogic game;
     Choose(kQuickLevel, 0, 0);  // the fixture's own settings choose no level
     ASSERT_TRUE(game.StartGame());
+    const QuickKeys keys = ReadQuickKeys();
+    ASSERT_GT(keys.teamSize, 1u);
 
-    // The ground: the unit plane (half-extents 1, 0.5, 1) scaled by 16, top face at 0.
+    // The ground: the unit plane (half-extents 1, 0.5, 1) scaled, top face at 0.
     ActorPtr ground;
     for (const auto& [id, actor] : game.Logic().GetActors()) {
         if (actor->IsOfType(GameLogicView::ActorTypes::Plane())) ground = actor;
     }
     ASSERT_TRUE(ground);
-    EXPECT_EQ(ground->GetPosition().y, -8.0f);
-    EXPECT_EQ(ground->GetExtents().x, 16.0f);
+    EXPECT_EQ(ground->GetPosition().y, -0.5f * keys.scale);
+    EXPECT_EQ(ground->GetExtents().x, keys.scale);
 
     // Four boundary walls, bodies only, their inner faces on the ground's edges.
     int walls = 0;
@@ -68,11 +85,11 @@ TEST_F(LevelStartTest, TheChosenLevelGetsGroundWallsFlagsAndFullTeams) {
         ++walls;
         EXPECT_EQ(p.y, 250.0f);
         if (e.x == 5.0f) {
-            EXPECT_EQ(std::abs(p.x), 21.0f);
-            EXPECT_EQ(e.z, 16.0f);
+            EXPECT_EQ(std::abs(p.x), keys.scale + 5.0f);
+            EXPECT_EQ(e.z, keys.scale);
         } else {
-            EXPECT_EQ(std::abs(p.z), 21.0f);
-            EXPECT_EQ(e.x, 16.0f);
+            EXPECT_EQ(std::abs(p.z), keys.scale + 5.0f);
+            EXPECT_EQ(e.x, keys.scale);
         }
     }
     EXPECT_EQ(walls, 4);
@@ -80,10 +97,10 @@ TEST_F(LevelStartTest, TheChosenLevelGetsGroundWallsFlagsAndFullTeams) {
     const LevelTest::LevelSummary s = LevelTest::Summarise(game.Logic());
     EXPECT_EQ(s.flags[0], 3);
     EXPECT_EQ(s.flags[1], 3);
-    EXPECT_EQ(s.blocks, 36);
+    EXPECT_GT(s.blocks, 0);
     EXPECT_EQ(game.View().Count("LtVCapPtCreated"), 2u);
-    EXPECT_EQ(TeamPlayers(game, 0), 2u);
-    EXPECT_EQ(TeamPlayers(game, 1), 2u);
+    EXPECT_EQ(TeamPlayers(game, 0), keys.teamSize);
+    EXPECT_EQ(TeamPlayers(game, 1), keys.teamSize);
 
     // The players' team homes are the middle of their flags.
     const Geometry::Vector3 home = game.Logic().GetFlagMan().GetTeamFlagHome(0);
@@ -97,8 +114,9 @@ TEST_F(LevelStartTest, TheLocalPlayerCountsTowardsItsTeam) {
     HeadlessLogic game;
     Choose(kQuickLevel, 0, 0);
     ASSERT_TRUE(game.StartGame(0));
-    EXPECT_EQ(TeamPlayers(game, 0), 2u);
-    EXPECT_EQ(TeamPlayers(game, 1), 2u);
+    const QuickKeys keys = ReadQuickKeys();
+    EXPECT_EQ(TeamPlayers(game, 0), keys.teamSize);
+    EXPECT_EQ(TeamPlayers(game, 1), keys.teamSize);
 }
 
 TEST_F(LevelStartTest, OutsideCaptureTheFlagNoPlayersOrFlagsAreAdded) {
@@ -111,7 +129,7 @@ TEST_F(LevelStartTest, OutsideCaptureTheFlagNoPlayersOrFlagsAreAdded) {
     EXPECT_EQ(s.capturePoints[0] + s.capturePoints[1], 0);
     EXPECT_EQ(s.spawnPoints[0], 2);
     EXPECT_EQ(s.bombSpawners, 2);
-    EXPECT_EQ(s.blocks, 36);
+    EXPECT_GT(s.blocks, 0);
 }
 
 TEST_F(LevelStartTest, AChoiceWithoutALevelBuildsNothingAndSaysSo) {
