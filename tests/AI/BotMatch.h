@@ -8,6 +8,10 @@
 //     BotMatch match(/*level*/ 0, /*seed*/ 1);
 //     match.RunUntil([&] { return match.Victory(); }, 5 * 60 * 1000);
 //     match.Count("LtVFlagCaptured");
+//
+// The game is a HeadlessLogic; BasicBotMatch<G> plays it on any G that
+// starts, runs frames and hears the logic as HeadlessLogic does (StartGame,
+// Frame, View, Logic), such as the game's own main loop.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -26,7 +30,8 @@
 namespace AI {
 namespace Testing {
 
-class BotMatch {
+template <class GameT>
+class BasicBotMatch {
 public:
     // Expansions per millisecond of search time: a time slice of 3 ms then
     // expands up to 3000 nodes a frame.
@@ -35,8 +40,8 @@ public:
     // With a local player the game ends by score; without one it is the
     // backdrop game behind the menus. The local player never moves, and is
     // taken to have done the tutorial.
-    BotMatch(std::uint8_t level, std::uint32_t seed, bool localPlayer = true, int minStepMs = 30,
-             int maxStepMs = 36)
+    BasicBotMatch(std::uint8_t level, std::uint32_t seed, bool localPlayer = true,
+                  int minStepMs = 30, int maxStepMs = 36)
         : random(seed), steps(minStepMs, maxStepMs) {
         using namespace GameLogicView;
         GlobalGameState* state = GlobalGameState::Instance();
@@ -48,15 +53,15 @@ public:
             ai->GetSearch().SetBudget(SearchBudget::Expansions, kExpansionsPerMs);
         }
     }
-    ~BotMatch() {
+    ~BasicBotMatch() {
         GameLogicView::GlobalGameState::Instance()->SetFlag(GameLogicView::FLAG_SKIP_TUTORIAL,
                                                             skipTutorial);
     }
-    BotMatch(const BotMatch&) = delete;
-    BotMatch& operator=(const BotMatch&) = delete;
+    BasicBotMatch(const BasicBotMatch&) = delete;
+    BasicBotMatch& operator=(const BasicBotMatch&) = delete;
 
     bool Started() const { return started; }
-    GameLogicView::Testing::HeadlessLogic& Game() { return game; }
+    GameT& Game() { return game; }
     GameLogicView::VumbaGameLogic& Logic() { return game.Logic(); }
     // Events of the name the views heard since the start.
     std::size_t Count(const std::string& name) const {
@@ -92,7 +97,7 @@ public:
     void SetWatch(Watch newWatch) { watch = std::move(newWatch); }
 
 private:
-    GameLogicView::Testing::HeadlessLogic game;
+    GameT game;
     std::mt19937 random;
     std::uniform_int_distribution<int> steps;
     std::uint64_t simulatedMs = 0;
@@ -101,6 +106,8 @@ private:
     std::uint8_t skipTutorial = 0;
     bool started = false;
 };
+
+using BotMatch = BasicBotMatch<GameLogicView::Testing::HeadlessLogic>;
 
 }  // namespace Testing
 }  // namespace AI

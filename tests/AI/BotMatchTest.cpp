@@ -11,6 +11,7 @@
 #include "AI/TeamMan.h"
 #include "gamelogic/Player.h"
 #include "tests/AI/BotMatch.h"
+#include "tests/AI/MatchVictory.h"
 
 namespace AI {
 namespace {
@@ -61,11 +62,11 @@ INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchOnEveryLevel, ::testing::Values(0, 1, 
 
 // One whole match a level, bots on both sides and the local player idle: a
 // team wins, but only after minutes of play. The levels are long and their
-// flags stand on platforms climbed by staircases (Steps: plateaus six high)
-// behind defenders, so a capture takes a raid across the level and a climb
-// (bench/logic/match_length measures 20 seeds a level).
-// Each level plays a seed whose match lasts about two minutes, to keep the
-// suite quick.
+// flags stand on platforms climbed by staircases behind defenders, so a
+// capture takes a raid across the level and a climb. bench/logic/match_length
+// plays 20 seeds a level; each level here plays one of its seeds whose match
+// lasts about three minutes, to keep the suite quick (Steps plays on the main
+// loop, tests/app/MatchOnTheMainLoopTest.cpp).
 struct VictoryMatch {
     std::uint8_t level;
     std::uint32_t seed;
@@ -74,24 +75,16 @@ struct VictoryMatch {
 class BotMatchVictory : public ::testing::TestWithParam<VictoryMatch> {};
 
 TEST_P(BotMatchVictory, AVictoryComesNeitherTooSoonNorNever) {
-    constexpr std::uint64_t kTooSoonMs = 90 * 1000;
-    constexpr std::uint64_t kBoundMs = 15 * 60 * 1000;
     BotMatch match(GetParam().level, GetParam().seed);
     ASSERT_TRUE(match.Started());
-    const bool won = match.RunUntil([&] { return match.Victory(); }, kBoundMs);
-    Report("level " + std::to_string(GetParam().level) + " seed " +
-               std::to_string(GetParam().seed),
-           match);
-    ASSERT_TRUE(won) << "no victory within " << kBoundMs / 60000 << " simulated minutes";
-    EXPECT_GE(match.SimulatedMs(), kTooSoonMs);
-    // A team wins by captures: three flags carried home, up the staircases.
-    EXPECT_GE(match.Count("LtVFlagCaptured"), 3u);
+    Testing::ExpectAVictoryNeitherTooSoonNorNever(
+        match, "level " + std::to_string(GetParam().level) + " seed " +
+                   std::to_string(GetParam().seed));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchVictory,
-                         ::testing::Values(VictoryMatch{0, 8}, VictoryMatch{1, 6},
-                                           VictoryMatch{2, 1}, VictoryMatch{3, 1},
-                                           VictoryMatch{4, 1}),
+                         ::testing::Values(VictoryMatch{0, 16}, VictoryMatch{1, 7},
+                                           VictoryMatch{2, 12}, VictoryMatch{4, 4}),
                          [](const ::testing::TestParamInfo<VictoryMatch>& info) {
                              return "Level" + std::to_string(info.param.level) + "Seed" +
                                     std::to_string(info.param.seed);
