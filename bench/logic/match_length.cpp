@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: match_length [--levels 0,1,2,3,4] [--seeds 20] [--first-seed 1] "
-                     "[--cap-minutes 20]\n");
+                     "[--cap-minutes 20] [--jobs 1] [--timeline 1]\n");
         return 2;
     }
     std::printf("%-10s %5s %9s %4s %9s %7s %6s\n", "level", "seed", "seconds", "won", "captures",
