@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "AI/AIMan.h"
+#include "AI/AStar.h"
 #include "AI/BotGameView.h"
 #include "AI/TeamMan.h"
 #include "events/ActorEvents.h"
@@ -91,6 +92,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 void PrintWhereabouts(AI::Testing::BotMatch& match, std::uint32_t seed) {
     std::printf("  seed %u %7.1f s:", seed, match.SimulatedMs() / 1000.0);
     if (AI::AIMan* ai = AI::AIMan::Get()) {
+        // The path searches: queued, running and expansions so far (a stall
+        // shows as searches that never end).
+        const AI::AStar& search = ai->GetSearch();
+        std::printf(" searches %zu+%zu (%llu nodes)", search.GetQueuedCount(),
+                    search.GetActiveCount(),
+                    static_cast<unsigned long long>(search.GetExpansionCount()));
         for (const auto& team : ai->GetTeams()) {
             for (const auto& bot : team->GetBots()) {
                 const GameLogicView::Player* player = bot->GetPlayer();
