@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchOnEveryLevel, ::testing::Values(0, 1, 
 // capture takes a raid across the level and a climb. bench/logic/match_length
 // plays 20 seeds a level; each level here plays one of its seeds whose match
 // lasts about three minutes, to keep the suite quick (Steps plays on the main
-// loop, tests/app/MatchOnTheMainLoopTest.cpp).
+// loop, tests/app/MatchOnTheMainLoopTest.cpp). A change of the bots or the
+// levels plays other matches: pick the seeds again from the tool's table.
 struct VictoryMatch {
     std::uint8_t level;
     std::uint32_t seed;
