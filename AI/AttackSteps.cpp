@@ -1,11 +1,12 @@
 #include "AI/AttackSteps.h"
 
+#include "AI/AIMan.h"
 #include "AI/BotGameView.h"
 #include "AI/Steering.h"
 #include "AI/ThrowAim.h"
-#include "events/CommandEvents.h"
-#include "events/EventManager.h"
+#include "AI/ThrowClear.h"
 #include "gamelogic/Player.h"
+#include "gamelogic/VumbaGameLogic.h"
 
 namespace AI {
 
@@ -17,14 +18,23 @@ bool IsTargetDown(const GameLogicView::Player* target) {
     return target == nullptr || target->IsDead();
 }
 
+bool HasClearThrow(const BotGameView& bot, const GameLogicView::Player& target) {
+    const GameLogicView::Player* thrower = bot.GetPlayer();
+    const AIMan* ai = AIMan::Get();
+    if (thrower == nullptr || ai == nullptr) return false;
+    const GameLogicView::BlockMan* blocks =
+        ai->GetLogic() != nullptr ? ai->GetLogic()->GetBlockMan() : nullptr;
+    return IsThrowClear(ai->GetSearchSpace(), blocks, FlightOf(*thrower), target.GetPosition(),
+                        target.GetVelocity());
+}
+
 void ThrowAt(const BotGameView& bot, const GameLogicView::Player& target, float randomness) {
     SendMove(bot, Geometry::ZeroVector);
     const GameLogicView::Player* thrower = bot.GetPlayer();
     if (thrower == nullptr) return;
     const Geometry::Vector3 direction =
         ComputeThrow(*thrower, target.GetPosition(), randomness, target.GetVelocity());
-    EventSystem::SafeQueueEvent(
-        new EventTypes::EventCommandThrowBlock(bot.GetActorId(), direction));
+    SendThrow(bot, direction);
 }
 
 void Pause(StateMachine& machine, Utility::Implementation::IRandImpl<long>& source, int min,

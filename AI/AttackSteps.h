@@ -23,6 +23,10 @@ bool HasBlockToThrow(const BotGameView& bot);
 // True for a missing or dead target.
 bool IsTargetDown(const GameLogicView::Player* target);
 
+// True when a block the bot throws now would fly clear of the level's blocks
+// all the way to the target.
+bool HasClearThrow(const BotGameView& bot, const GameLogicView::Player& target);
+
 // Stops the bot and throws from its position at the target, led by the
 // target's velocity.
 void ThrowAt(const BotGameView& bot, const GameLogicView::Player& target, float randomness);

@@ -76,7 +76,9 @@ void Chase::Attack() {
         RequestNextInPlan();
         return;
     }
-    if (distanceSquared >= settings.throwDist * settings.throwDist) {
+    // Out of range, or with a wall in the block's way: closer first.
+    if (distanceSquared >= settings.throwDist * settings.throwDist ||
+        !HasClearThrow(*bot, *target)) {
         SteerStraightAtWithoutAvoidance(*bot, goal);
         return;
     }
