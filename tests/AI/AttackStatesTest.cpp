@@ -7,6 +7,10 @@
 
 #include "AI/Chase.h"
 #include "AI/Hunt.h"
+#include "AI/PathSteps.h"
+#include "AI/SearchSpace.h"
+#include "gamelogic/ActorTypes.h"
+#include "gamelogic/BlockData.h"
 #include "gamelogic/Player.h"
 #include "tests/AI/BotCommandLog.h"
 #include "tests/AI/BotScene.h"
@@ -98,6 +102,57 @@ TEST_F(AttackStatesTest, ChaseThrowsAfterItsWindUpAndPausesBeforeAttackingAgain)
     const int pauseMs = (pauseOverFrame - throwFrame) * 16;
     EXPECT_GE(pauseMs, 300);
     EXPECT_LE(pauseMs, 800 + 2 * 16);
+}
+
+// Mid-way between the bot's hand and the target's centre, something in the
+// block's way, or beside it: the chase throws only along a clear flight and
+// otherwise runs on at the target.
+TEST_F(AttackStatesTest, ChaseThrowsOnlyAlongAClearFlightAndClosesInOtherwise) {
+    enum class Obstacle { None, WallCell, LooseBlock, LooseBlockAside };
+    struct Case {
+        const char* name;
+        Obstacle obstacle;
+        bool throws;
+    };
+    const Geometry::Vector3 hand = scene.Logic().GetActor(botId)->CarryPoint();
+    const Geometry::Vector3 middle =
+        Geometry::Scale(Geometry::Add(hand, target().GetPosition()), 0.5f);
+    SearchSpace& grid = scene.Ai().GetSearchSpace();
+    const GridCell cell = grid.WorldToGridCell(middle);
+    for (const Case& c : {Case{"nothing", Obstacle::None, true},
+                          Case{"a wall cell", Obstacle::WallCell, false},
+                          Case{"a loose block", Obstacle::LooseBlock, false},
+                          Case{"a loose block aside", Obstacle::LooseBlockAside, true}}) {
+        SCOPED_TRACE(c.name);
+        GameLogicView::BlockDataPtr block;
+        if (c.obstacle == Obstacle::WallCell) grid.SetCell(cell.x, cell.y, cell.z, true);
+        if (c.obstacle == Obstacle::LooseBlock || c.obstacle == Obstacle::LooseBlockAside) {
+            const float aside = c.obstacle == Obstacle::LooseBlockAside ? 2.0f : 0.0f;
+            block = scene.scene.AddBlock(GameLogicView::ActorTypes::Box(),
+                                         Geometry::Add(middle, {aside, 0.0f, 0.0f}));
+            ASSERT_TRUE(block);
+            block->SetStateDirect(GameLogicView::kBlockFree);
+        }
+        // A wall cell in the air leaves the ground between them clear.
+        ASSERT_TRUE(InSight(scene.Player(botId).GetPosition(), target().GetPosition()));
+
+        Chase chase(&bot(), &target());
+        chase.Initialize();
+        Msg over;
+        over.id = MSG_ATTACK_DELAY_OVER;
+        over.receiver = botId;
+        chase.Dispatch(EVENT_MESSAGE, &over);
+        ASSERT_EQ(chase.GetState(), Chase::ATTACK);
+        log.Clear();
+        chase.Update();
+        log.Deliver();
+        EXPECT_EQ(log.Throws().size(), c.throws ? 1u : 0u);
+        ASSERT_FALSE(log.Moves().empty());
+        EXPECT_NEAR(log.Moves().back()->direction.z, c.throws ? 0.0f : 1.0f, 1e-4f);
+
+        grid.SetCell(cell.x, cell.y, cell.z, false);
+        if (block) block->SetStateDirect(GameLogicView::kBlockHeld);  // out of the way
+    }
 }
 
 TEST_F(AttackStatesTest, ADeadTargetEndsChaseWithATauntAndHunt) {
