@@ -77,8 +77,8 @@ void Chase::Attack() {
         return;
     }
     // Out of range, or with a wall in the block's way: closer first.
-    if (distanceSquared >= settings.throwDist * settings.throwDist ||
-        !HasClearThrow(*bot, *target)) {
+    if (!ReadyToThrow(*bot, *target, distanceSquared < settings.throwDist * settings.throwDist,
+                      closing)) {
         SteerStraightAtWithoutAvoidance(*bot, goal);
         return;
     }

@@ -106,7 +106,7 @@ TEST_F(AttackStatesTest, ChaseThrowsAfterItsWindUpAndPausesBeforeAttackingAgain)
 
 // Mid-way between the bot's hand and the target's centre, something in the
 // block's way, or beside it: the chase throws only along a clear flight and
-// otherwise runs on at the target.
+// otherwise runs on at the target, for a while.
 TEST_F(AttackStatesTest, ChaseThrowsOnlyAlongAClearFlightAndClosesInOtherwise) {
     enum class Obstacle { None, WallCell, LooseBlock, LooseBlockAside };
     struct Case {
@@ -149,6 +149,14 @@ TEST_F(AttackStatesTest, ChaseThrowsOnlyAlongAClearFlightAndClosesInOtherwise) {
         EXPECT_EQ(log.Throws().size(), c.throws ? 1u : 0u);
         ASSERT_FALSE(log.Moves().empty());
         EXPECT_NEAR(log.Moves().back()->direction.z, c.throws ? 0.0f : 1.0f, 1e-4f);
+        if (!c.throws) {
+            // Not for good: a bot that gets no closer throws all the same.
+            scene.Ai().Update(static_cast<int>(ClosingIn::kPatienceMs));
+            log.Clear();
+            chase.Update();
+            log.Deliver();
+            EXPECT_EQ(log.Throws().size(), 1u);
+        }
 
         grid.SetCell(cell.x, cell.y, cell.z, false);
         if (block) block->SetStateDirect(GameLogicView::kBlockHeld);  // out of the way
