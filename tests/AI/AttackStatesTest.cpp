@@ -36,6 +36,23 @@ protected:
     }
 
     BotGameView& bot() { return scene.Bot(botId); }
+
+    // A new chase past its wind-up.
+    void StartAttacking(Chase& chase) {
+        chase.Initialize();
+        Msg over;
+        over.id = MSG_ATTACK_DELAY_OVER;
+        over.receiver = botId;
+        chase.Dispatch(EVENT_MESSAGE, &over);
+        ASSERT_EQ(chase.GetState(), Chase::ATTACK);
+    }
+
+    // One update of the machine; the commands it sent, delivered.
+    void UpdateAndDeliver(StateMachine& machine) {
+        log.Clear();
+        machine.Update();
+        log.Deliver();
+    }
     GameLogicView::Player& target() { return scene.Player(targetId); }
 
     BotScene scene;
@@ -137,24 +154,15 @@ TEST_F(AttackStatesTest, ChaseThrowsOnlyAlongAClearFlightAndClosesInOtherwise) {
         ASSERT_TRUE(InSight(scene.Player(botId).GetPosition(), target().GetPosition()));
 
         Chase chase(&bot(), &target());
-        chase.Initialize();
-        Msg over;
-        over.id = MSG_ATTACK_DELAY_OVER;
-        over.receiver = botId;
-        chase.Dispatch(EVENT_MESSAGE, &over);
-        ASSERT_EQ(chase.GetState(), Chase::ATTACK);
-        log.Clear();
-        chase.Update();
-        log.Deliver();
+        StartAttacking(chase);
+        UpdateAndDeliver(chase);
         EXPECT_EQ(log.Throws().size(), c.throws ? 1u : 0u);
         ASSERT_FALSE(log.Moves().empty());
         EXPECT_NEAR(log.Moves().back()->direction.z, c.throws ? 0.0f : 1.0f, 1e-4f);
         if (!c.throws) {
             // Not for good: a bot that gets no closer throws all the same.
             scene.Ai().Update(static_cast<int>(ClosingIn::kPatienceMs));
-            log.Clear();
-            chase.Update();
-            log.Deliver();
+            UpdateAndDeliver(chase);
             EXPECT_EQ(log.Throws().size(), 1u);
         }
 
@@ -174,15 +182,8 @@ TEST_F(AttackStatesTest, ADeadTargetEndsChaseWithATauntAndHunt) {
     EXPECT_EQ(bot().GetPendingRequest(), REQUEST_NEXT_IN_PLAN);
 
     Chase chase(&bot(), &target());
-    chase.Initialize();
-    Msg over;
-    over.id = MSG_ATTACK_DELAY_OVER;
-    over.receiver = botId;
-    chase.Dispatch(EVENT_MESSAGE, &over);
-    ASSERT_EQ(chase.GetState(), Chase::ATTACK);
-    log.Clear();
-    chase.Update();
-    log.Deliver();
+    StartAttacking(chase);
+    UpdateAndDeliver(chase);
     EXPECT_EQ(scene.View().Count("LtVCreateSpeechBubble"), 1u);
 }
 
