@@ -23,6 +23,32 @@ bool HasBlockToThrow(const BotGameView& bot);
 // True for a missing or dead target.
 bool IsTargetDown(const GameLogicView::Player* target);
 
+// Whether a bot running at its target still gets closer. A bot in range holds
+// its throw while the flight is not clear and runs on at the target, but not
+// for good: one that has got no closer for kPatienceMs (a heap of loose blocks
+// or a step in its way) throws from where it stands, and the block may clear
+// the way.
+class ClosingIn {
+public:
+    static constexpr std::uint64_t kPatienceMs = 2000;
+
+    // Notes the distance to the target at the AI clock; false once it has
+    // not shrunk by a step for kPatienceMs.
+    bool StillClosing(float distance, std::uint64_t now);
+    // After a throw, or out of range.
+    void Reset() { started = false; }
+
+private:
+    bool started = false;
+    float closest = 0.0f;
+    std::uint64_t closestAt = 0;
+};
+
+// Whether the bot throws at the target in sight now: in range, along a clear
+// flight, or once running closer has stopped getting it closer.
+bool ReadyToThrow(const BotGameView& bot, const GameLogicView::Player& target, bool inRange,
+                  ClosingIn& closing);
+
 // Stops the bot and throws from its position at the target, led by the
 // target's velocity.
 void ThrowAt(const BotGameView& bot, const GameLogicView::Player& target, float randomness);

@@ -76,7 +76,9 @@ void Chase::Attack() {
         RequestNextInPlan();
         return;
     }
-    if (distanceSquared >= settings.throwDist * settings.throwDist) {
+    // Out of range, or with a wall in the block's way: closer first.
+    if (!ReadyToThrow(*bot, *target, distanceSquared < settings.throwDist * settings.throwDist,
+                      closing)) {
         SteerStraightAtWithoutAvoidance(*bot, goal);
         return;
     }

@@ -2,6 +2,7 @@
 // Attacks an enemy already in sight: a wind-up, then throws with pauses
 // between them, running closer while out of throwing distance. Ends when the
 // target dies (with a taunt), leaves sight or the bot runs out of blocks.
+#include "AI/AttackSteps.h"
 #include "AI/SML/statemch.h"
 
 namespace GameLogicView {
@@ -29,6 +30,7 @@ private:
 
     BotGameView* bot;
     GameLogicView::Player* target;
+    ClosingIn closing;
 };
 
 }  // namespace AI

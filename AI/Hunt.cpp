@@ -91,7 +91,8 @@ void Hunt::Step(int substate) {
             }
             const float distanceSquared =
                 Geometry::LengthSquared(Geometry::Subtract(goal, position));
-            if (distanceSquared < kThrowRangeSquared) {
+            // Out of range, or with a wall in the block's way: closer first.
+            if (ReadyToThrow(*bot, *target, distanceSquared < kThrowRangeSquared, closing)) {
                 ThrowAt(*bot, *target, AIMan::Get()->GetSettings().throwRandomness);
                 Pause(*this, HuntPauses(), kThrowPauseMinMs, kThrowPauseMaxMs);
                 SetSubstate(PAUSE);

@@ -2,6 +2,7 @@
 // Follows an enemy along searched paths until it is in sight and in range,
 // then throws at it with pauses between throws. Ends when the target dies or
 // the bot runs out of blocks.
+#include "AI/AttackSteps.h"
 #include "AI/SML/statemch.h"
 #include "AI/Steering.h"
 
@@ -33,6 +34,7 @@ private:
     GameLogicView::Player* target;
     PathCursor walk;
     RequestId search = 0;
+    ClosingIn closing;
 };
 
 }  // namespace AI

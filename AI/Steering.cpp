@@ -122,6 +122,11 @@ void SendTurn(const BotGameView& bot, const Geometry::Vector3& drive) {
         new EventTypes::EventCommandActorTurn(bot.GetActorId(), orientation));
 }
 
+void SendThrow(const BotGameView& bot, const Geometry::Vector3& aim) {
+    SendTurn(bot, aim);
+    EventSystem::SafeQueueEvent(new EventTypes::EventCommandThrowBlock(bot.GetActorId(), aim));
+}
+
 Geometry::Vector3 AvoidTeammates(const BotGameView& bot, const Geometry::Vector3& drive) {
     const TeamMan* team = bot.GetTeamMan();
     if (team == nullptr) return drive;

@@ -78,5 +78,9 @@ Geometry::Vector3 BotPosition(const BotGameView& bot);
 void SendMove(const BotGameView& bot, const Geometry::Vector3& drive);
 // Sends a turn facing the drive vector, when it has a horizontal part.
 void SendTurn(const BotGameView& bot, const Geometry::Vector3& drive);
+// Throws the held block along the aim, turned to face along it first: a
+// throw aimed down leaves from the front of the block, and the block faces
+// where its thrower does.
+void SendThrow(const BotGameView& bot, const Geometry::Vector3& aim);
 
 }  // namespace AI

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "gamelogic/Actor.h"
 #include "gamelogic/BlockData.h"
@@ -33,6 +34,8 @@ constexpr int kAngleSteps = 24;
 constexpr int kLeadRounds = 4;
 // A target closer than this in the ground plane is thrown at straight.
 constexpr float kStraightThrowReach = 0.05f;
+// How far apart along the ground the points of a flight are given.
+constexpr float kPathSpacing = 0.25f;
 
 Utility::Implementation::IRandImpl<float>& ThrowSpread() {
     static const std::shared_ptr<Utility::Implementation::IRandImpl<float>> spread =
@@ -72,9 +75,10 @@ struct Arrival {
 };
 
 // Follows a block launched at the pitch until it has flown `reach` along the
-// ground.
-Arrival FlyTo(const ThrowFlight& flight, float pitch, float reach, float lowest) {
-    // In the plane of the throw: x along the ground toward the target, y up.
+// ground; `visit` is shown each point of the flight (x along the ground
+// toward the target, y up, both from the start).
+template <class Visit>
+Arrival FlyTo(const ThrowFlight& flight, float pitch, float reach, float lowest, Visit&& visit) {
     Geometry::Vector3 start = Geometry::ZeroVector;
     Geometry::Vector3 direction{std::cos(pitch), std::sin(pitch), 0.0f};
     if (direction.y < 0.0f) {
@@ -88,6 +92,7 @@ Arrival FlyTo(const ThrowFlight& flight, float pitch, float reach, float lowest)
     float x = start.x;
     float y = start.y;
     float t = 0.0f;
+    visit(x, y);
     while (t < kLongestFlight) {
         const float speed = std::sqrt(vx * vx + vy * vy);
         vx -= flight.drag * speed * vx * kFlightStep;
@@ -96,14 +101,20 @@ Arrival FlyTo(const ThrowFlight& flight, float pitch, float reach, float lowest)
         const float nextY = y + vy * kFlightStep;
         if (nextX >= reach) {
             const float share = vx > 0.0f ? (reach - x) / (nextX - x) : 0.0f;
+            visit(reach, y + (nextY - y) * share);
             return Arrival{true, y + (nextY - y) * share, t + kFlightStep * share};
         }
         if (vx <= 0.0f || (vy < 0.0f && nextY < lowest)) break;
         x = nextX;
         y = nextY;
         t += kFlightStep;
+        visit(x, y);
     }
     return Arrival{};
+}
+
+Arrival FlyTo(const ThrowFlight& flight, float pitch, float reach, float lowest) {
+    return FlyTo(flight, pitch, reach, lowest, [](float, float) {});
 }
 
 // The launch pitch whose flight passes `reach` along the ground at `rise`
@@ -138,6 +149,44 @@ float LaunchPitch(const ThrowFlight& flight, float reach, float rise, float& tim
     return high;
 }
 
+// A throw at a point worked out without spread: along the ground toward the
+// point where the target will be, at the launch pitch that gets there.
+struct Launch {
+    Geometry::Vector3 ahead{0.0f, 0.0f, 1.0f};
+    float pitch = 0.0f;
+    float reach = 0.0f;     // along the ground to where the target will be
+    bool straight = false;  // straight up or down, along `ahead`
+    // The aim to hand the logic, which raises it by the lift.
+    Geometry::Vector3 Aim(const ThrowFlight& flight) const {
+        if (straight) return ahead;
+        const float aimPitch = std::max(kSteepestAim, pitch - flight.lift);
+        return Geometry::Vector3{ahead.x * std::cos(aimPitch), std::sin(aimPitch),
+                                 ahead.z * std::cos(aimPitch)};
+    }
+};
+
+Launch LaunchAt(const ThrowFlight& flight, const Geometry::Vector3& point,
+                const Geometry::Vector3& targetVelocity) {
+    Launch launch;
+    float time = 0.0f;
+    for (int round = 0; round < kLeadRounds; ++round) {
+        const Geometry::Vector3 led{point.x + targetVelocity.x * time, point.y,
+                                    point.z + targetVelocity.z * time};
+        const Geometry::Vector3 offset = Geometry::Subtract(led, flight.start);
+        launch.reach = std::sqrt(offset.x * offset.x + offset.z * offset.z);
+        if (launch.reach < kStraightThrowReach) {
+            // Straight up or down: an aim without a direction along the ground
+            // is thrown as it is.
+            launch.straight = true;
+            launch.ahead = Geometry::Vector3{0.0f, offset.y < 0.0f ? -1.0f : 1.0f, 0.0f};
+            return launch;
+        }
+        launch.ahead = Geometry::Vector3{offset.x / launch.reach, 0.0f, offset.z / launch.reach};
+        launch.pitch = LaunchPitch(flight, launch.reach, offset.y, time);
+    }
+    return launch;
+}
+
 }  // namespace
 
 ThrowFlight FlightOf(const GameLogicView::Player& thrower) {
@@ -163,26 +212,25 @@ Geometry::Vector3 ComputeThrow(const ThrowFlight& flight, const Geometry::Vector
     point.x += RandomRange::Draw(ThrowSpread(), -spread, spread);
     point.y += RandomRange::Draw(ThrowSpread(), -spread, spread);
     point.z += RandomRange::Draw(ThrowSpread(), -spread, spread);
+    return LaunchAt(flight, point, targetVelocity).Aim(flight);
+}
 
-    float time = 0.0f;
-    float pitch = 0.0f;
-    Geometry::Vector3 ahead{0.0f, 0.0f, 1.0f};
-    for (int round = 0; round < kLeadRounds; ++round) {
-        const Geometry::Vector3 led{point.x + targetVelocity.x * time, point.y,
-                                    point.z + targetVelocity.z * time};
-        const Geometry::Vector3 offset = Geometry::Subtract(led, flight.start);
-        const float reach = std::sqrt(offset.x * offset.x + offset.z * offset.z);
-        if (reach < kStraightThrowReach) {
-            // Straight up or down: an aim without a direction along the ground
-            // is thrown as it is.
-            return Geometry::Vector3{0.0f, offset.y < 0.0f ? -1.0f : 1.0f, 0.0f};
-        }
-        ahead = Geometry::Vector3{offset.x / reach, 0.0f, offset.z / reach};
-        pitch = LaunchPitch(flight, reach, offset.y, time);
-    }
-    const float aimPitch = std::max(kSteepestAim, pitch - flight.lift);
-    return Geometry::Vector3{ahead.x * std::cos(aimPitch), std::sin(aimPitch),
-                             ahead.z * std::cos(aimPitch)};
+std::vector<Geometry::Vector3> FlightTowards(const ThrowFlight& flight,
+                                             const Geometry::Vector3& target,
+                                             const Geometry::Vector3& targetVelocity,
+                                             float stopShort) {
+    const Launch launch = LaunchAt(flight, target, targetVelocity);
+    std::vector<Geometry::Vector3> points;
+    if (launch.straight) return points;
+    const float end = launch.reach - stopShort;
+    float nextX = 0.0f;
+    FlyTo(flight, launch.pitch, std::max(0.0f, end), -1e6f, [&](float x, float y) {
+        if (x < nextX && x < end) return;
+        points.push_back(Geometry::Vector3{flight.start.x + launch.ahead.x * x, flight.start.y + y,
+                                           flight.start.z + launch.ahead.z * x});
+        nextX = x + kPathSpacing;
+    });
+    return points;
 }
 
 Geometry::Vector3 ComputeThrow(const GameLogicView::Player& thrower,

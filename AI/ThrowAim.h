@@ -3,6 +3,8 @@
 // block then flies under gravity and air drag; a bot works out the aim whose
 // flight passes through the point where its target will be when the block
 // arrives, and spreads it by chance.
+#include <vector>
+
 #include "util/GeometryVector.h"
 
 namespace GameLogicView {
@@ -33,6 +35,15 @@ ThrowFlight FlightOf(const GameLogicView::Player& thrower);
 // throw toward it.
 Geometry::Vector3 ComputeThrow(const ThrowFlight& flight, const Geometry::Vector3& target,
                                float randomness, const Geometry::Vector3& targetVelocity);
+
+// The points a block thrown at the target without spread passes, a quarter
+// of a unit apart along the ground, from the hand until it is `stopShort`
+// along the ground from where the target will be. Empty for a throw straight
+// up or down.
+std::vector<Geometry::Vector3> FlightTowards(const ThrowFlight& flight,
+                                             const Geometry::Vector3& target,
+                                             const Geometry::Vector3& targetVelocity,
+                                             float stopShort);
 
 // The same, from the thrower's current flight.
 Geometry::Vector3 ComputeThrow(const GameLogicView::Player& thrower,

@@ -3,8 +3,6 @@
 #include "AI/BotGameView.h"
 #include "AI/Steering.h"
 #include "AI/ThrowAim.h"
-#include "events/CommandEvents.h"
-#include "events/EventManager.h"
 #include "gamelogic/Player.h"
 
 namespace AI {
@@ -20,8 +18,7 @@ bool ThrowBlock::States(StateEvent event, const Msg*, int state, int substate) {
     if (const GameLogicView::Player* thrower = bot->GetPlayer()) {
         const Geometry::Vector3 direction =
             ComputeThrow(*thrower, target, 0.0f, Geometry::ZeroVector);
-        EventSystem::SafeQueueEvent(
-            new EventTypes::EventCommandThrowBlock(bot->GetActorId(), direction));
+        SendThrow(*bot, direction);
     }
     RequestNextInPlan();
     return true;

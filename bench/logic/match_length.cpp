@@ -2,7 +2,11 @@
 // the shipped levels with the shipped Config/, one headless match per seed
 // until a team wins (or the cap runs out). Prints one line per match and per
 // level the median, shortest and longest game time, the captures per match
-// and the share of throws that killed a player. Not part of the tests.
+// and the share of throws at players that killed a player. Not part of the tests.
+// A throw is at a player when the thrower is hunting or chasing one as the
+// block leaves its hand; the blocks bots throw at walls to break them open do
+// not count. A kill counts for the killer's last throw, so a kill by a block
+// thrown at a wall that happened to hit someone counts for neither.
 // Every match runs in a process of its own, so that a seed plays the same
 // match whatever ran before it (the game keeps state across matches in one
 // process); --jobs runs that many at once.
@@ -20,13 +24,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "AI/AIMan.h"
 #include "AI/AStar.h"
 #include "AI/BotGameView.h"
+#include "AI/SML/statemch.h"
 #include "AI/TeamMan.h"
 #include "events/ActorEvents.h"
 #include "events/BlockEvents.h"
@@ -50,8 +55,9 @@ struct MatchResult {
     double seconds = 0.0;
     bool won = false;
     std::size_t captures = 0;
-    std::size_t throws = 0;
-    std::size_t kills = 0;
+    std::size_t throws = 0;     // at players
+    std::size_t kills = 0;      // by throws at players
+    std::size_t allThrows = 0;  // at players, walls or anything
 };
 
 const char* const kLevelNames[] = {"Meadow", "Corridors", "Fortress", "Steps", "Quick"};
@@ -116,19 +122,39 @@ void PrintWhereabouts(AI::Testing::BotMatch& match, std::uint32_t seed) {
     std::printf("\n");
 }
 
-// A kill is a death whose killer is another player who has thrown: bombs and
-// falls do not count.
+// True when the bot of the id is going after a player: only the hunting and
+// chasing machines throw at players.
+bool IsAfterAPlayer(std::uint16_t botId) {
+    AI::AIMan* ai = AI::AIMan::Get();
+    if (ai == nullptr) return false;
+    for (const auto& team : ai->GetTeams()) {
+        for (const auto& bot : team->GetBots()) {
+            if (bot->GetActorId() != botId) continue;
+            const AI::StateMachine* machine = bot->GetStateMachine();
+            return machine != nullptr &&
+                   (machine->GetName() == "Hunt" || machine->GetName() == "Chase");
+        }
+    }
+    return false;
+}
+
+// A kill is a death whose killer is another player whose last throw was at a
+// player: bombs, falls and stray blocks do not count.
 MatchResult PlayMatch(std::uint8_t level, std::uint32_t seed, int capMinutes, bool timeline) {
     AI::Testing::BotMatch match(level, seed);
     MatchResult result;
     if (!match.Started()) return result;
-    std::set<std::uint16_t> throwers;
+    std::map<std::uint16_t, bool> lastThrowAtAPlayer;
     match.SetWatch([&](const GameLogicView::Testing::RecordingGameView::Record& record) {
         if (const auto* thrown = record.As<EventTypes::EventUpdateThrowBlockData>()) {
-            ++result.throws;
-            throwers.insert(thrown->throwerId);
+            const bool atAPlayer = IsAfterAPlayer(thrown->throwerId);
+            ++result.allThrows;
+            if (atAPlayer) ++result.throws;
+            lastThrowAtAPlayer[thrown->throwerId] = atAPlayer;
         } else if (const auto* death = record.As<EventTypes::EventUpdateActorDeathData>()) {
-            if (death->killerId != death->deadId && throwers.count(death->killerId) > 0) {
+            const auto last = lastThrowAtAPlayer.find(death->killerId);
+            if (death->killerId != death->deadId && last != lastThrowAtAPlayer.end() &&
+                last->second) {
                 ++result.kills;
             }
         } else if (!timeline) {
@@ -216,8 +242,8 @@ int main(int argc, char** argv) {
                      "[--cap-minutes 20] [--jobs 1] [--timeline 1]\n");
         return 2;
     }
-    std::printf("%-10s %5s %9s %4s %9s %7s %6s\n", "level", "seed", "seconds", "won", "captures",
-                "throws", "kills");
+    std::printf("%-10s %5s %9s %4s %9s %7s %6s %10s\n", "level", "seed", "seconds", "won",
+                "captures", "throws", "kills", "all_throws");
     struct Summary {
         int level;
         std::vector<double> seconds;
@@ -237,9 +263,9 @@ int main(int argc, char** argv) {
             }
             for (std::size_t i = 0; i < running.size(); ++i) {
                 const MatchResult result = FinishMatch(running[i]);
-                std::printf("%-10s %5d %9.1f %4s %9zu %7zu %6zu\n", name,
+                std::printf("%-10s %5d %9.1f %4s %9zu %7zu %6zu %10zu\n", name,
                             batch + static_cast<int>(i), result.seconds, result.won ? "yes" : "no",
-                            result.captures, result.throws, result.kills);
+                            result.captures, result.throws, result.kills, result.allThrows);
                 std::fflush(stdout);
                 summary.seconds.push_back(result.seconds);
                 summary.unfinished += result.won ? 0 : 1;

@@ -7,6 +7,10 @@
 
 #include "AI/Chase.h"
 #include "AI/Hunt.h"
+#include "AI/PathSteps.h"
+#include "AI/SearchSpace.h"
+#include "gamelogic/ActorTypes.h"
+#include "gamelogic/BlockData.h"
 #include "gamelogic/Player.h"
 #include "tests/AI/BotCommandLog.h"
 #include "tests/AI/BotScene.h"
@@ -32,6 +36,23 @@ protected:
     }
 
     BotGameView& bot() { return scene.Bot(botId); }
+
+    // A new chase past its wind-up.
+    void StartAttacking(Chase& chase) {
+        chase.Initialize();
+        Msg over;
+        over.id = MSG_ATTACK_DELAY_OVER;
+        over.receiver = botId;
+        chase.Dispatch(EVENT_MESSAGE, &over);
+        ASSERT_EQ(chase.GetState(), Chase::ATTACK);
+    }
+
+    // One update of the machine; the commands it sent, delivered.
+    void UpdateAndDeliver(StateMachine& machine) {
+        log.Clear();
+        machine.Update();
+        log.Deliver();
+    }
     GameLogicView::Player& target() { return scene.Player(targetId); }
 
     BotScene scene;
@@ -100,6 +121,56 @@ TEST_F(AttackStatesTest, ChaseThrowsAfterItsWindUpAndPausesBeforeAttackingAgain)
     EXPECT_LE(pauseMs, 800 + 2 * 16);
 }
 
+// Mid-way between the bot's hand and the target's centre, something in the
+// block's way, or beside it: the chase throws only along a clear flight and
+// otherwise runs on at the target, for a while.
+TEST_F(AttackStatesTest, ChaseThrowsOnlyAlongAClearFlightAndClosesInOtherwise) {
+    enum class Obstacle { None, WallCell, LooseBlock, LooseBlockAside };
+    struct Case {
+        const char* name;
+        Obstacle obstacle;
+        bool throws;
+    };
+    const Geometry::Vector3 hand = scene.Logic().GetActor(botId)->CarryPoint();
+    const Geometry::Vector3 middle =
+        Geometry::Scale(Geometry::Add(hand, target().GetPosition()), 0.5f);
+    SearchSpace& grid = scene.Ai().GetSearchSpace();
+    const GridCell cell = grid.WorldToGridCell(middle);
+    for (const Case& c : {Case{"nothing", Obstacle::None, true},
+                          Case{"a wall cell", Obstacle::WallCell, false},
+                          Case{"a loose block", Obstacle::LooseBlock, false},
+                          Case{"a loose block aside", Obstacle::LooseBlockAside, true}}) {
+        SCOPED_TRACE(c.name);
+        GameLogicView::BlockDataPtr block;
+        if (c.obstacle == Obstacle::WallCell) grid.SetCell(cell.x, cell.y, cell.z, true);
+        if (c.obstacle == Obstacle::LooseBlock || c.obstacle == Obstacle::LooseBlockAside) {
+            const float aside = c.obstacle == Obstacle::LooseBlockAside ? 2.0f : 0.0f;
+            block = scene.scene.AddBlock(GameLogicView::ActorTypes::Box(),
+                                         Geometry::Add(middle, {aside, 0.0f, 0.0f}));
+            ASSERT_TRUE(block);
+            block->SetStateDirect(GameLogicView::kBlockFree);
+        }
+        // A wall cell in the air leaves the ground between them clear.
+        ASSERT_TRUE(InSight(scene.Player(botId).GetPosition(), target().GetPosition()));
+
+        Chase chase(&bot(), &target());
+        StartAttacking(chase);
+        UpdateAndDeliver(chase);
+        EXPECT_EQ(log.Throws().size(), c.throws ? 1u : 0u);
+        ASSERT_FALSE(log.Moves().empty());
+        EXPECT_NEAR(log.Moves().back()->direction.z, c.throws ? 0.0f : 1.0f, 1e-4f);
+        if (!c.throws) {
+            // Not for good: a bot that gets no closer throws all the same.
+            scene.Ai().Update(static_cast<int>(ClosingIn::kPatienceMs));
+            UpdateAndDeliver(chase);
+            EXPECT_EQ(log.Throws().size(), 1u);
+        }
+
+        grid.SetCell(cell.x, cell.y, cell.z, false);
+        if (block) block->SetStateDirect(GameLogicView::kBlockHeld);  // out of the way
+    }
+}
+
 TEST_F(AttackStatesTest, ADeadTargetEndsChaseWithATauntAndHunt) {
     target().Kill({0.0f, 0.0f, 1.0f}, target().GetPosition(), scene.Logic().GetPlayerManager(),
                   botId, 1.0f);
@@ -111,15 +182,8 @@ TEST_F(AttackStatesTest, ADeadTargetEndsChaseWithATauntAndHunt) {
     EXPECT_EQ(bot().GetPendingRequest(), REQUEST_NEXT_IN_PLAN);
 
     Chase chase(&bot(), &target());
-    chase.Initialize();
-    Msg over;
-    over.id = MSG_ATTACK_DELAY_OVER;
-    over.receiver = botId;
-    chase.Dispatch(EVENT_MESSAGE, &over);
-    ASSERT_EQ(chase.GetState(), Chase::ATTACK);
-    log.Clear();
-    chase.Update();
-    log.Deliver();
+    StartAttacking(chase);
+    UpdateAndDeliver(chase);
     EXPECT_EQ(scene.View().Count("LtVCreateSpeechBubble"), 1u);
 }
 
