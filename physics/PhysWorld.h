@@ -39,6 +39,8 @@ public:
     // A body rests on another when their contact normal points this much upwards (at most 60
     // degrees from the vertical).
     static constexpr float kRestingNormalY = 0.5f;
+    // The least change of speed the solver acts on.
+    static constexpr float kMinImpulseChange = 0.01f;
 
     // seed drives the shuffle of the contact list, so equal seeds give equal runs.
     explicit PhysWorld(uint32_t seed = 1);
@@ -115,6 +117,11 @@ private:
     void LoadSolverContact(const PhysContact& contact);
     void RefreshSolver(float dt);
     bool Solve(SolverContact& contact, SolverPoint* points);
+    // The warm start of the contact pass (see PhysWorldWarm.cpp).
+    void WarmStart();
+    void StoreWarm();
+    bool PullBack(SolverContact& contact, const SolverPoint* points);
+    static bool HolderIsA(const PhysBody& a, const PhysBody& b);
     // Solved, and neither body has taken an impulse from another contact since.
     static bool IsDone(const SolverContact& contact);
 
@@ -135,12 +142,17 @@ private:
     std::vector<PhysContact*> contacts;
     std::vector<SolverContact> solverContacts;
     std::vector<SolverPoint> solverPoints;
+    // How much of the contact list the solver has seen.
+    std::size_t contactsLoaded = 0;
     std::vector<Snapshot> snapshots;
     std::vector<CollisionRecord> records;
     uint32_t testStamp = 0;
     uint32_t stepCounter = 0;
     bool firstPass = false;
     bool pairBothWays = false;
+    bool inContactPass = false;
+    uint32_t nextSerial = 1;
+    uint32_t warmPass = 0;  // contact passes whose impulses were kept
     PhysStats stats;
     PhysStats lastStats;
     ContactPool contactPool;

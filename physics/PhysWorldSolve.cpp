@@ -9,7 +9,6 @@ namespace Physics {
 namespace {
 
 constexpr float kMinDenominator = 1e-6f;
-constexpr float kMinImpulseChange = 0.01f;
 constexpr float kMaxTargetSpeed = 3.0f;
 constexpr int kCollisionSweeps = 3;
 // Enough sweeps for a stack a dozen boxes high to carry its weight down to the ground.
@@ -105,10 +104,18 @@ void PhysWorld::LoadSolverContact(const PhysContact& c) {
     solverContacts.push_back(s);
 }
 
+// A pair still apart after the trial move, where a whole step of its motion took it, is only
+// reported: it would take impulses from other contacts to bring it together within the step,
+// and should they, the next step finds the pair overlapping and parts it. In a pile, where every
+// box has a dozen neighbours a hair away, this leaves the solver a third of the contacts.
 void PhysWorld::LoadSolver() {
+    constexpr float kSolvedGap = 0.002f;
     solverContacts.clear();
     solverPoints.clear();
-    for (const PhysContact* c : contacts) LoadSolverContact(*c);
+    for (const PhysContact* c : contacts) {
+        if (c->trialDepth >= -kSolvedGap) LoadSolverContact(*c);
+    }
+    contactsLoaded = contacts.size();
 }
 
 // After a sweep of the collision pass: the contacts that the wake check added are prepared and
@@ -116,10 +123,11 @@ void PhysWorld::LoadSolver() {
 // took no impulse since would find the same again and apply nothing (the wake check counts the
 // velocities it clears as an impulse).
 void PhysWorld::RefreshSolver(float dt) {
-    for (std::size_t i = solverContacts.size(); i < contacts.size(); ++i) {
+    for (std::size_t i = contactsLoaded; i < contacts.size(); ++i) {
         PrepareContact(*contacts[i], dt);
         LoadSolverContact(*contacts[i]);
     }
+    contactsLoaded = contacts.size();
 }
 
 bool PhysWorld::IsDone(const SolverContact& c) {
@@ -176,7 +184,8 @@ bool PhysWorld::Solve(SolverContact& c, SolverPoint* points) {
         sumTargets += p.targetSpeed * weights[i];
         sumPoints = PlusScaled(sumPoints, p.worldPoint, weights[i]);
     }
-    if (sumWeights <= 1e-6f) return false;
+    // Nothing left to push: the contact pass may take back some of what it pushed too much.
+    if (sumWeights <= 1e-6f) return inContactPass && PullBack(c, points);
 
     // The normal impulse spread over the points by weight. No velocity is read in between, so
     // the points' impulses are summed and applied to each body once.
@@ -194,6 +203,8 @@ bool PhysWorld::Solve(SolverContact& c, SolverPoint* points) {
     // Sum of r_i x (n s_i) = (sum of s_i r_i) x n.
     if (aMoves) a.ApplySolverImpulse(Times(n, linear), Cross3(leverA, n));
     if (bMoves) b.ApplySolverImpulse(Times(n, -linear), Cross3(n, leverB));
+    c.applied += linear;
+    c.appliedLeverA = Plus(c.appliedLeverA, leverA);
 
     // One more impulse at the weighted centre of the points.
     const Vector3 centre = Times(sumPoints, 1.0f / sumWeights);
@@ -212,6 +223,8 @@ bool PhysWorld::Solve(SolverContact& c, SolverPoint* points) {
             if (k < kMinDenominator) k = kMinDenominator;
             centreImpulse = dv / k;
             levers.Apply(a, b, n, centreImpulse);
+            c.applied += centreImpulse;
+            c.appliedLeverA = PlusScaled(c.appliedLeverA, rA, centreImpulse);
         }
     }
 
@@ -248,11 +261,13 @@ bool PhysWorld::Solve(SolverContact& c, SolverPoint* points) {
 
 void PhysWorld::ResolvePass(float dt, bool first) {
     const int sweeps = first ? kCollisionSweeps : kContactSweeps;
+    inContactPass = !first;
     if (!first) {
         for (SolverContact& c : solverContacts) {
             c.restitution = 0.0f;
             c.done = false;
         }
+        WarmStart();
     }
     for (int sweep = 0; sweep < sweeps; ++sweep) {
         bool changed = false;
@@ -271,6 +286,8 @@ void PhysWorld::ResolvePass(float dt, bool first) {
         }
         if (!changed) break;
     }
+    if (!first) StoreWarm();
+    inContactPass = false;
 }
 
 void PhysWorld::WakeCheck() {

@@ -70,7 +70,7 @@ float MaxPenetration(const Scene& scene) {
             b.positionCopy = b.centre;
             Physics::PhysContact contact;
             if (Physics::BoxBox(a, b, contact, true, 0.0f)) {
-                deepest = std::max(deepest, contact.points[0].depth);
+                deepest = std::max(deepest, contact.depth);
             }
         }
     }
