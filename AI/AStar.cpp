@@ -52,8 +52,13 @@ void SearchData::Begin(std::unique_ptr<IRequest> newRequest, const SearchSpace& 
 AStar::AStar() = default;
 AStar::~AStar() = default;
 
+std::uint32_t AStar::CountedNodesPerMs() const {
+    if (budgetFixed) return fixedNodesPerMs;
+    return static_cast<std::uint32_t>(std::max(Settings().aStarNodesPerMs, 0));
+}
+
 std::uint32_t AStar::Now() const {
-    if (budget == SearchBudget::Expansions) return static_cast<std::uint32_t>(expansions);
+    if (GetBudget() == SearchBudget::Expansions) return static_cast<std::uint32_t>(expansions);
     using namespace std::chrono;
     return static_cast<std::uint32_t>(
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -167,6 +172,7 @@ void AStar::StartNext() {
 
 void AStar::SearchStep(SearchData& search) {
     const std::uint32_t start = Now();
+    const std::uint32_t unitsPerMs = std::max(CountedNodesPerMs(), 1u);
     const std::uint32_t slice = static_cast<std::uint32_t>(Settings().aStarTimeSlice) *
                                 unitsPerMs / static_cast<std::uint32_t>(active.size());
     IRequest& request = *search.request;

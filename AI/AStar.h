@@ -2,6 +2,7 @@
 // The bots' path-search scheduler: queues search requests, runs a few at a
 // time by A* over the search grid within a per-frame budget, and keeps each
 // found path until its requester fetches it.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -18,8 +19,8 @@
 namespace AI {
 
 // The unit of A*TimeSlice and of the requests' time-outs: milliseconds on the
-// system clock in play, or expansions counted by the scheduler, which makes a
-// run repeat exactly.
+// system clock, or expansions counted by the scheduler ([A*] A*NodesPerMs of
+// them for each millisecond), which makes a run repeat exactly.
 enum class SearchBudget { Milliseconds, Expansions };
 
 // One search under way. The scheduler reuses these, memory and all.
@@ -82,12 +83,15 @@ public:
     const SearchSettings& Settings() const { return space.Settings(); }
 
     // Counted budgets take `expansionsPerMs` expansions for each millisecond
-    // of time slice and time-out.
+    // of time slice and time-out. Once set here, the budget stays for good,
+    // whatever A*NodesPerMs the settings give.
     void SetBudget(SearchBudget unit, std::uint32_t expansionsPerMs = 1) {
-        budget = unit;
-        unitsPerMs = unit == SearchBudget::Expansions && expansionsPerMs > 0 ? expansionsPerMs : 1;
+        fixedNodesPerMs = unit == SearchBudget::Expansions ? std::max(expansionsPerMs, 1u) : 0u;
+        budgetFixed = true;
     }
-    SearchBudget GetBudget() const { return budget; }
+    SearchBudget GetBudget() const {
+        return CountedNodesPerMs() > 0 ? SearchBudget::Expansions : SearchBudget::Milliseconds;
+    }
 
     std::size_t GetQueuedCount() const { return queue.size(); }
     std::size_t GetActiveCount() const { return active.size(); }
@@ -111,6 +115,8 @@ private:
     PathId StorePath(Path path);
     void DrawNode(const Node& node) const;
     std::uint32_t Now() const;
+    // Expansions per millisecond of a counted budget; 0 for the clock.
+    std::uint32_t CountedNodesPerMs() const;
 
     std::deque<std::unique_ptr<IRequest>> queue;
     std::vector<std::unique_ptr<SearchData>> active;
@@ -120,9 +126,9 @@ private:
     std::map<PathId, Path> store;
     PathId nextPathId = 0;
     RequestId nextRequestId = 1;
-    SearchBudget budget = SearchBudget::Milliseconds;
-    std::uint32_t unitsPerMs = 1;
     std::uint64_t expansions = 0;
+    bool budgetFixed = false;  // by SetBudget
+    std::uint32_t fixedNodesPerMs = 0;
 };
 
 }  // namespace AI

@@ -19,8 +19,10 @@ bool IsTargetDown(const GameLogicView::Player* target) {
 
 void ThrowAt(const BotGameView& bot, const GameLogicView::Player& target, float randomness) {
     SendMove(bot, Geometry::ZeroVector);
+    const GameLogicView::Player* thrower = bot.GetPlayer();
+    if (thrower == nullptr) return;
     const Geometry::Vector3 direction =
-        ComputeThrow(BotPosition(bot), target.GetPosition(), randomness, target.GetVelocity());
+        ComputeThrow(*thrower, target.GetPosition(), randomness, target.GetVelocity());
     EventSystem::SafeQueueEvent(
         new EventTypes::EventCommandThrowBlock(bot.GetActorId(), direction));
 }

@@ -29,6 +29,7 @@ SearchSettings LoadSearchSettings(const std::string& path) {
     s.clearanceHeight = ini.GetInt("A*", "ClearanceHeight", 0);
     s.climbPenalty = ReadFloat(ini, "A*", "ClimbPenalty", "1.732f");
     s.aStarTimeSlice = ini.GetInt("A*", "A*TimeSlice", 0);
+    s.aStarNodesPerMs = ini.GetInt("A*", "A*NodesPerMs", 0);
     s.simplifyPath = ReadBool(ini, "A*", "SimplifyPath", false);
     s.overestimate = ReadFloat(ini, "A*", "Overestimate", "1.0f");
     s.heuristicWeight = ReadFloat(ini, "A*", "HeuristicWeight", "1.0f");

@@ -10,7 +10,11 @@ struct SearchSettings {
     bool catmullRom = false;
     int clearanceHeight = 0;  // free cells a bot needs above its floor
     float climbPenalty = 1.732f;
-    int aStarTimeSlice = 0;  // budget of all searches per frame (ms, or expansions)
+    int aStarTimeSlice = 0;  // budget of all searches per frame (ms)
+    // 0: A*TimeSlice and the time-outs are milliseconds on the system clock.
+    // More: each of their milliseconds is this many expanded nodes, counted,
+    // so a search costs the same work on any machine and a game repeats.
+    int aStarNodesPerMs = 0;
     bool simplifyPath = false;
     float overestimate = 1.0f;  // added to every heuristic
     float heuristicWeight = 1.0f;

@@ -5,6 +5,7 @@
 #include "AI/ThrowAim.h"
 #include "events/CommandEvents.h"
 #include "events/EventManager.h"
+#include "gamelogic/Player.h"
 
 namespace AI {
 
@@ -16,10 +17,12 @@ ThrowBlock::~ThrowBlock() = default;
 bool ThrowBlock::States(StateEvent event, const Msg*, int state, int substate) {
     if (state != 0 || substate != kNoSubstate || event != EVENT_ENTER) return false;
     SendMove(*bot, Geometry::ZeroVector);
-    const Geometry::Vector3 direction =
-        ComputeThrow(BotPosition(*bot), target, 0.0f, Geometry::ZeroVector);
-    EventSystem::SafeQueueEvent(
-        new EventTypes::EventCommandThrowBlock(bot->GetActorId(), direction));
+    if (const GameLogicView::Player* thrower = bot->GetPlayer()) {
+        const Geometry::Vector3 direction =
+            ComputeThrow(*thrower, target, 0.0f, Geometry::ZeroVector);
+        EventSystem::SafeQueueEvent(
+            new EventTypes::EventCommandThrowBlock(bot->GetActorId(), direction));
+    }
     RequestNextInPlan();
     return true;
 }

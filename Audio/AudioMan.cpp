@@ -1,6 +1,7 @@
 #include "Audio/AudioMan.h"
 
 #include <AL/al.h>
+#include <AL/alext.h>
 #include <AL/alut.h>
 
 #include "INI/IniFile.h"
@@ -23,6 +24,18 @@ AudioMan::~AudioMan() {
     soundTypes.clear();
 }
 
+namespace {
+
+// The device's own limiter, where the library has one: when many sounds meet
+// it turns the whole mix down for a moment rather than cutting the peaks off.
+const ALCint* OutputLimiterAttributes(ALCdevice* device) {
+    static const ALCint limiter[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    return alcIsExtensionPresent(device, "ALC_SOFT_output_limiter") == ALC_TRUE ? limiter
+                                                                                 : nullptr;
+}
+
+}  // namespace
+
 bool AudioMan::Init() {
     device = alcOpenDevice("DirectSound3D");
     if (device == nullptr || alcGetError(device) != ALC_NO_ERROR) {
@@ -36,7 +49,7 @@ bool AudioMan::Init() {
     const ALCchar* deviceName = alcGetString(device, ALC_DEVICE_SPECIFIER);
     if (Utility::Console* console = Utility::Console::Get())
         console->PrintLine(std::string("Audio device found: ") + (deviceName ? deviceName : ""));
-    context = alcCreateContext(device, nullptr);
+    context = alcCreateContext(device, OutputLimiterAttributes(device));
     if (context == nullptr) {
         Utility::GfxLog().Write(Utility::LOG_ERROR, "AudioMan::Init: no audio context");
         return false;
@@ -77,6 +90,10 @@ bool AudioMan::Init() {
     enabled = device != nullptr && !disabledByUser;
     float doppler = 1.0f;
     if (config.GetValue(kSettingsSection, "DopplerFactor", doppler)) alDopplerFactor(doppler);
+    float masterGain = 1.0f;
+    if (config.GetValue(kSettingsSection, "MasterGain", masterGain)) {
+        alListenerf(AL_GAIN, masterGain);
+    }
     return true;
 }
 
@@ -136,7 +153,20 @@ std::shared_ptr<Emitter> AudioMan::GetEmitter(const std::string& name) {
     return emitter;
 }
 
+bool AudioMan::TakeStart(const std::string& name) {
+    std::array<uint32_t, kMaxRecentStarts>& starts = recentStarts[name];
+    // The oldest start is the one to replace; it must have left the window.
+    uint32_t* oldest = &starts[0];
+    for (uint32_t& start : starts) {
+        if (start < *oldest) oldest = &start;
+    }
+    if (frame - *oldest < kRecentFrames) return false;
+    *oldest = frame;
+    return true;
+}
+
 bool AudioMan::PlaySound(const std::string& name) {
+    if (!enabled || !TakeStart(name)) return false;
     std::shared_ptr<Emitter> emitter = GetEmitter(name);
     if (emitter == nullptr) return false;
     emitter->Play();
@@ -144,6 +174,7 @@ bool AudioMan::PlaySound(const std::string& name) {
 }
 
 bool AudioMan::PlaySoundAt(const std::array<float, 3>& position, const std::string& name) {
+    if (!enabled || !TakeStart(name)) return false;
     std::shared_ptr<Emitter> emitter = GetEmitter(name);
     if (emitter == nullptr) return false;
     emitter->SetPosition(position);

@@ -5,6 +5,7 @@
 #include <AL/alc.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +32,11 @@ public:
     // Reads every effect and preloads the marked ones; progress gets 0 to 1.
     void LoadResources(const std::function<void(float)>& progress);
     std::shared_ptr<Emitter> GetEmitter(const std::string& name);
+    // The same effect starts at most kMaxRecentStarts times within
+    // kRecentFrames frames: copies started together add up (a level's blocks
+    // settling at once, every player spawning) and would clip the mix.
+    static constexpr int kMaxRecentStarts = 2;
+    static constexpr uint32_t kRecentFrames = 6;
     bool PlaySound(const std::string& name);
     bool PlaySoundAt(const std::array<float, 3>& position, const std::string& name);
     const SoundEffect& FindEffect(const std::string& name);
@@ -42,9 +48,13 @@ public:
     void SetListenerVelocity(const std::array<float, 3>& v);
     void SetListenerOrientation(const std::array<float, 3>& up, const std::array<float, 3>& at);
 
-    // The per-frame upkeep: refill streams, then take back finished sources.
+    // The per-frame upkeep: refill streams, then take back finished sources
+    // (and begin the next frame's count of starts).
     bool UpdateStreams() { return pool.UpdateStreams(); }
-    void UpdateEmitters() { pool.UpdateEmitters(); }
+    void UpdateEmitters() {
+        pool.UpdateEmitters();
+        ++frame;
+    }
 
     bool IsEnabled() const { return enabled; }
     const std::string& GetEffectsPath() const { return effectsPath; }
@@ -55,6 +65,10 @@ public:
     int TypeIndex(const std::string& typeName) const;
 
 private:
+    // Counts a start of the named effect; false when it already started as
+    // often as its recent frames allow.
+    bool TakeStart(const std::string& name);
+
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     bool enabled = false;
@@ -65,6 +79,9 @@ private:
     std::map<std::string, SoundEffect> effects;
     std::string effectsPath;
     std::map<std::string, int> soundTypes;
+    // Per effect, the frames of its last starts.
+    std::map<std::string, std::array<uint32_t, kMaxRecentStarts>> recentStarts;
+    uint32_t frame = kRecentFrames;
     SourcePool pool;
     ResourceTable resources;
     std::string configPath;

@@ -86,6 +86,21 @@ void DrawScreen::Initialize(const std::string& configPath) {
             return true;
         });
     }
+    FollowWindowShape();
+}
+
+void DrawScreen::FollowWindowShape() {
+    GfxEngine* engine = GfxEngine::Instance();
+    if (!engine || !engine->GetCore()) return;
+    const Platform::PresentParameters& params = engine->GetCore()->GetParams();
+    if (params.backBufferWidth <= 0 || params.backBufferHeight <= 0) return;
+    SetAspect(static_cast<float>(params.backBufferWidth) /
+              static_cast<float>(params.backBufferHeight));
+}
+
+void DrawScreen::SetAspect(float widthOverHeight) {
+    if (cameraMan) cameraMan->SetAspect(widthOverHeight);
+    if (spatial && spatial->GetFadeFrustum()) spatial->GetFadeFrustum()->SetAspect(widthOverHeight);
 }
 
 void DrawScreen::Update(uint32_t elapsedMs) {
@@ -94,6 +109,7 @@ void DrawScreen::Update(uint32_t elapsedMs) {
     if (!spatial || !cameraMan) return;
 
     Utility::PerfMon::Get().BeginSection("GFX_UPDATE");
+    FollowWindowShape();
     const std::shared_ptr<Camera> camera = cameraMan->GetActiveCamera();
     if (camera) camera->Update(elapsedMs);
     const float seconds = static_cast<float>(elapsedMs) / 1000.0f;

@@ -23,7 +23,10 @@ public:
     // and the active camera up to the engine's device core and render queue.
     void Initialize(const std::string& configPath);
     // Camera, clocks, culling and queueing; nothing while the device is lost.
+    // The cameras and the fade frustum take the back buffer's shape first.
     void Update(uint32_t elapsedMs);
+    // Width over height of the window the scene is drawn for.
+    void SetAspect(float widthOverHeight);
 
     std::shared_ptr<Camera> GetActiveCamera() const;
     // The active camera follows the world object of that id.
@@ -41,6 +44,7 @@ private:
     DrawScreen();
     ~DrawScreen();
     void Unhook();
+    void FollowWindowShape();
 
     static DrawScreen* instance;
 

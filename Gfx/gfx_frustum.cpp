@@ -52,6 +52,12 @@ void Frustum::Build(const Vector3& eye, const Vector3& up, const Vector3& back, 
     }
 }
 
+void Frustum::SetAspect(float widthOverHeight) {
+    if (!(widthOverHeight > 0.0f) || widthOverHeight == aspect) return;
+    aspect = widthOverHeight;
+    projection = Transforms::PerspectiveRH(fieldOfView, aspect, nearDistance, farDistance);
+}
+
 int Frustum::TestSphere(const Vector3& centre, float radius) const {
     int inside = 0;
     int intersecting = 0;

@@ -22,6 +22,10 @@ public:
 
     int TestSphere(const Geometry::Vector3& centre, float radius) const;
 
+    // Another window shape: the projection is made again for it; the planes
+    // follow at the next Build.
+    void SetAspect(float widthOverHeight);
+
     const Geometry::Vector4& GetPlane(int index) const { return planes[index]; }
     const Geometry::Vector3& GetCorner(int index) const { return corners[index]; }
     float GetFieldOfView() const { return fieldOfView; }

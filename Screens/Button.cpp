@@ -83,13 +83,15 @@ Button::Button(const std::string& section, const std::string& file, const Utilit
     ini.GetValue(section, "z", z);
     ini.GetValue(section, "extX", extX);
     ini.GetValue(section, "extY", extY);
+    std::string anchorName;
+    if (ini.GetValue(section, "anchor", anchorName)) anchor = ParseAnchor(anchorName);
     if (Scene() != nullptr) {
         Gfx::GfxState look;
         if (Gfx::StateMan* states = States()) states->RequestState(state, look);
         std::shared_ptr<Gfx::IDrawObj> quad;
         Gfx::Spatial::CreateObject(*Gfx::DrawScreen::Instance(), quad, static_cast<int32_t>(id),
-                                   {x, y, z + static_cast<float>(depthBase)},
-                                   {2.0f * extX, 2.0f * extY, 1.0f}, look);
+                                   {}, {1.0f, 1.0f, 1.0f}, look);
+        PushTransform();
     }
 
     ini.GetValue(section, "static", isStatic);
@@ -119,6 +121,7 @@ Button::Button(const std::string& section, const std::string& file, const Utilit
     homeX = x;
     homeY = y;
     homeZ = z;
+    laidOutAspect = ScreenLayout::Current().GetAspect();
     const Geometry::Vector2 cursor = ButtonMan::CursorPosition();
     UpdateUnderCursor(cursor.x, cursor.y);
 }
@@ -151,9 +154,12 @@ void Button::WriteBackPosition() const {
 }
 
 bool Button::OnMouseOver(float cursorX, float cursorY) {
-    const bool inside =
-        x - extX - kHoverTolerance <= cursorX && cursorX <= x + extX + kHoverTolerance &&
-        y - extY - kHoverTolerance <= cursorY && cursorY <= y + extY + kHoverTolerance;
+    const Geometry::Vector2 centre = GetWindowCentre();
+    const float halfWidth = GetWindowExtX();
+    const bool inside = centre.x - halfWidth - kHoverTolerance <= cursorX &&
+                        cursorX <= centre.x + halfWidth + kHoverTolerance &&
+                        y - extY - kHoverTolerance <= cursorY &&
+                        cursorY <= y + extY + kHoverTolerance;
     if (inside) {
         if (!hovered) {
             hovered = true;
@@ -176,7 +182,7 @@ bool Button::OnMouseOver(float cursorX, float cursorY) {
 
 bool Button::UpdateUnderCursor(float cursorX, float cursorY) {
     if (dragged && ButtonMan::AllowDrag()) {
-        SetPosition(cursorX, cursorY);
+        SetPosition(ScreenLayout::Current().ToLayoutX(cursorX, anchor), cursorY);
         ShowText(true);
         return true;
     }
@@ -213,13 +219,37 @@ void Button::SetImages(int up, int over) {
     ShowImage(upImage);
 }
 
+Geometry::Vector2 Button::GetWindowCentre() const {
+    return ScreenLayout::Current().ToWindow({x, y}, anchor);
+}
+
+float Button::GetWindowExtX() const {
+    return ScreenLayout::Current().WidthToWindow(extX, anchor);
+}
+
 void Button::PushTransform() {
     if (state == 0) return;
+    const ScreenLayout layout = ScreenLayout::Current();
     if (Gfx::Spatial* scene = Scene()) {
-        scene->SetUIObjectTransform(static_cast<int32_t>(id),
-                                    {x, y, z + static_cast<float>(depthBase)},
-                                    {2.0f * extX, 2.0f * extY, 1.0f});
+        scene->SetUIObjectTransform(
+            static_cast<int32_t>(id),
+            {layout.ToWindowX(x, anchor), y, z + static_cast<float>(depthBase)},
+            {2.0f * layout.WidthToWindow(extX, anchor), 2.0f * extY, 1.0f});
     }
+}
+
+void Button::SetAnchor(Anchor value) {
+    anchor = value;
+    PushTransform();
+    if (text) text->SetPosition(GetWindowCentre());
+}
+
+void Button::FollowWindow() {
+    const float aspect = ScreenLayout::Current().GetAspect();
+    if (aspect == laidOutAspect) return;
+    laidOutAspect = aspect;
+    PushTransform();
+    if (text) ShowText(true);
 }
 
 void Button::SetPosition(float newX, float newY) {
@@ -266,7 +296,7 @@ void Button::ShowText(bool update) {
     DropText();
     text = TextMan::Instance().CreateTextObj();
     text->SetColour({colour[0], colour[1], colour[2], colour[3]});
-    text->SetPosition({x, y});
+    text->SetPosition(GetWindowCentre());
     // Captions are laid out for a 768-line window and centre on the button
     // across the whole width, so they never wrap.
     const float scale = CaptionScale();

@@ -9,6 +9,11 @@
 //   x = 0.5  y = 0.4  z = 0.1  extX = 0.12  extY = 0.04
 //   action = mainMenuStart   up = 300   over = 301
 //   static = 1  image = 302  (decoration: one image, no action)
+//   anchor = left               (centre, left, right or window: see
+//                                ScreenLayout; centre when absent)
+//
+// Places and sizes are laid out for a 4:3 window; the quad, its caption and
+// the hover test follow the window's shape through ScreenLayout.
 //
 // Sections named "Text..." also read `color` (index of the caption colour)
 // and `font`, and draw their caption at the button's centre.
@@ -17,6 +22,7 @@
 #include <string>
 
 #include "INI/IniFile.h"
+#include "Screens/ScreenLayout.h"
 #include "gameviews/TextObj.h"
 
 namespace GameLogicView {
@@ -49,6 +55,9 @@ public:
     void SetPosition(float x, float y);
     void SetDepth(float z);
     void SetSize(float width, float height);
+    void SetAnchor(Anchor value);
+    // Lays the quad and the caption out again when the window changed shape.
+    void FollowWindow();
     // Below 1.0 a faded look is put over the quad; 1.0 takes it away.
     void SetAlpha(float alpha);
     void SetVisible(bool visible) { SetAlpha(visible ? 1.0f : 0.0f); }
@@ -79,6 +88,10 @@ public:
     float GetZ() const { return z; }
     float GetExtX() const { return extX; }
     float GetExtY() const { return extY; }
+    Anchor GetAnchor() const { return anchor; }
+    // The centre and the half-width where the window shows them.
+    Geometry::Vector2 GetWindowCentre() const;
+    float GetWindowExtX() const;
     int GetUpImage() const { return upImage; }
     int GetOverImage() const { return overImage; }
     int GetState() const { return state; }
@@ -107,6 +120,9 @@ private:
     float x = 0.0f, y = 0.0f, z = 0.0f;
     float homeX = 0.0f, homeY = 0.0f, homeZ = 0.0f;
     float extX = 0.0f, extY = 0.0f;
+    Anchor anchor = Anchor::Centre;
+    // The window aspect the quad and the caption were last placed for.
+    float laidOutAspect = 0.0f;
     std::string name;
     std::string file;
     int state = 0;

@@ -84,6 +84,7 @@ void ButtonMan::Update() {
 }
 
 void ButtonMan::Update(float cursorX, float cursorY) {
+    for (const std::shared_ptr<Button>& button : buttons) button->FollowWindow();
     if (current && !current->UpdateUnderCursor(cursorX, cursorY)) current.reset();
     if (!current) {
         for (const std::shared_ptr<Button>& button : buttons) {

@@ -32,7 +32,8 @@ public:
     // For screens that build their own buttons (the HUD).
     void AddButton(std::shared_ptr<Button> button) { buttons.push_back(std::move(button)); }
 
-    // The hover pass at the menu cursor's position.
+    // The hover pass at the menu cursor's position, after the buttons
+    // followed a change of the window's shape.
     void Update();
     void Update(float cursorX, float cursorY);
     // Clicks and drags; every event counts as handled.

@@ -31,7 +31,8 @@ HudBattery::HudBattery(const Utility::IniFile& ini, const std::string& iniPath, 
 
     text = TextMan::Instance().CreateTextObj();
     text->SetColour({0.0f, 0.9f, 0.0f, 1.0f});
-    text->SetPosition(kTextPosition);
+    // Beside the icon, by the same anchor.
+    text->SetPosition(ScreenLayout::Current().ToWindow(kTextPosition, button->GetAnchor()));
     text->SetAlpha(0.0f);
     const float scale = Button::CaptionScale();
     text->SetScale({scale, scale});

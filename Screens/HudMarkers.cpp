@@ -6,6 +6,7 @@
 #include "Gfx/gfx_camera.h"
 #include "Gfx/gfx_drawscreen.h"
 #include "Gfx/gfx_frustum.h"
+#include "Screens/ScreenLayout.h"
 
 namespace GameLogicView {
 
@@ -15,12 +16,13 @@ constexpr float kNearest = 2.0f;  // squared distances
 constexpr float kFarthest = 10000.0f;
 constexpr float kFarSize = 0.06f;
 constexpr float kNearGrowth = 0.05f;
-constexpr float kAspect = 4.0f / 3.0f;
+constexpr float kHeightPerWidth = 4.0f / 3.0f;  // of a 4:3 window
 
 }  // namespace
 
 MarkerView MarkerView::FromActiveCamera() {
     MarkerView view;
+    view.aspect = ScreenLayout::Current().GetAspect();
     Gfx::DrawScreen* screen = Gfx::DrawScreen::Instance();
     const std::shared_ptr<Gfx::Camera> camera = screen ? screen->GetActiveCamera() : nullptr;
     if (!camera) {
@@ -67,8 +69,9 @@ MarkerPlacement PlaceMarker(const Geometry::Vector3& position, const Geometry::V
         if (length > 0.0f && std::isfinite(length)) u = {u.x / length, u.y / length};
         placement.point = {0.5f - kOffScreenRadius * u.x, 0.5f - kOffScreenRadius * u.y};
     }
-    placement.width = factor * sizeFactor;
-    placement.height = factor * sizeFactor * kAspect;
+    // Sized by the window's height, square on the screen.
+    placement.height = factor * sizeFactor * kHeightPerWidth;
+    placement.width = view.aspect > 0.0f ? placement.height / view.aspect : placement.height;
     return placement;
 }
 

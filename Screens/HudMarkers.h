@@ -30,6 +30,8 @@ struct MarkerView {
     std::function<Geometry::Vector2(const Geometry::Vector3& point)> project;
     // The camera's viewing axis (only x and z are used).
     Geometry::Vector3 heading{0.0f, 0.0f, 1.0f};
+    // The window's width over its height: markers stay square in any window.
+    float aspect = 4.0f / 3.0f;
 
     // The draw screen's active camera; nothing is in view without one.
     static MarkerView FromActiveCamera();

@@ -8,6 +8,7 @@
 #include "Gfx/gfx_particleman.h"
 #include "INI/IniFile.h"
 #include "Screens/ScreenActions.h"
+#include "Screens/ScreenLayout.h"
 #include "app/core/GlobalGameState.h"
 #include "gameviews/ViewActor.h"
 
@@ -47,13 +48,17 @@ Gfx::GfxState ScreenLook(const ViewActor& actor) {
     return look;
 }
 
+Geometry::Vector3 InWindow(const Geometry::Vector3& laidOut) {
+    return {ScreenLayout::Current().ToWindowX(laidOut.x, Anchor::Left), laidOut.y, laidOut.z};
+}
+
 void StartPickUpEffect(const Gfx::GfxState& look) {
     Gfx::Spatial* scene = Scene();
     Gfx::ParticleMan* particles = scene != nullptr ? scene->GetInterfaceParticleMan() : nullptr;
     if (particles == nullptr) return;
     const int32_t id =
-        particles->AddParticleEffect(HudPouch::kPickUpEffect, kEffectPosition, {0.0f, 1.0f, 0.0f},
-                                     true, Geometry::IdentityQuaternion);
+        particles->AddParticleEffect(HudPouch::kPickUpEffect, InWindow(kEffectPosition),
+                                     {0.0f, 1.0f, 0.0f}, true, Geometry::IdentityQuaternion);
     const std::shared_ptr<Gfx::ParticleEffect> effect = particles->GetParticleEffect(id);
     if (!effect || effect->GetSystems().empty() || !look.material) return;
     // The first emitter sparkles in the block's own colour.
@@ -77,7 +82,11 @@ HudPouch::~HudPouch() {
 void HudPouch::Load() {
     std::string text;
     Utility::IniFile(configPath).GetValue("VIEW", "HudBlockPts", text);
-    SetPoints(PouchCurve::ParsePoints(text));
+    // The points are laid out for a 4:3 window; the pouch keeps to the left edge.
+    std::vector<PouchCurve::Point> points = PouchCurve::ParsePoints(text);
+    const ScreenLayout layout = ScreenLayout::Current();
+    for (PouchCurve::Point& point : points) point.x = layout.ToWindowX(point.x, Anchor::Left);
+    SetPoints(points);
 }
 
 void HudPouch::SetPoints(const std::vector<PouchCurve::Point>& points) {

@@ -111,8 +111,9 @@ void HudScoreMan::SetFlagState(uint8_t side, uint16_t player, int32_t state, uin
     int& captures = side == 0 ? angelCaptures : demonCaptures;
     ++captures;
     const std::shared_ptr<Button>& text = GetScoreText(side);
+    const Geometry::Vector2 centre = text ? text->GetWindowCentre() : Geometry::Vector2{};
     const Geometry::Vector3 at =
-        text ? Geometry::Vector3{text->GetX(), text->GetY(), text->GetZ()} : Geometry::Vector3{};
+        text ? Geometry::Vector3{centre.x, centre.y, text->GetZ()} : Geometry::Vector3{};
     EventSystem::SafeQueueEvent(
         new EventTypes::EventCreateEffect(side == 0 ? "AngelScoreHud" : "DemonScoreHud", at,
                                           Geometry::Vector3{0.0f, 1.0f, 0.0f}, uint8_t{0}));

@@ -174,7 +174,10 @@ void HudScreen::SetFlagState(uint8_t side, uint16_t player, int32_t state, uint1
 // ---- markers ------------------------------------------------------------------------
 
 std::shared_ptr<Button> HudScreen::MakeMarkerButton(const std::string& section) {
-    return std::make_shared<Button>(section, name, ini, false, buttons.GetDepth(), nullptr);
+    auto button = std::make_shared<Button>(section, name, ini, false, buttons.GetDepth(), nullptr);
+    // Markers are placed in window fractions, where the scene shows their objects.
+    button->SetAnchor(Anchor::Window);
+    return button;
 }
 
 void HudScreen::SetLocalPlayerPosition(const Geometry::Vector3& position) {

@@ -72,10 +72,16 @@ bool JoinMenuScreen::OnEvent(const EventSystem::IEvent& event) {
         const auto* data = event.GetDataAs<Input::EventIsReleasedData>();
         if (data != nullptr && data->action != "RIGHTCLICK") {
             const Geometry::Vector2 cursor = ButtonMan::CursorPosition();
-            if (list.Click(cursor.x, cursor.y)) return true;
+            const float x = ScreenLayout::Current().ToLayoutX(cursor.x, ListAnchor());
+            if (list.Click(x, cursor.y)) return true;
         }
     }
     return MenuScreen::OnEvent(event);
+}
+
+Anchor JoinMenuScreen::ListAnchor() const {
+    const std::shared_ptr<Button> area = buttons.FindButton("ServerBG");
+    return area ? area->GetAnchor() : Anchor::Centre;
 }
 
 void JoinMenuScreen::Update(uint32_t elapsedMs, bool isTop) {
@@ -131,6 +137,8 @@ void JoinMenuScreen::ShowTable(std::vector<Cell> cells) {
     table = std::move(cells);
     texts.clear();
     const float scale = Button::CaptionScale();
+    const ScreenLayout layout = ScreenLayout::Current();
+    const Anchor anchor = ListAnchor();
     for (const Cell& cell : table) {
         auto text = std::make_shared<TextObj>();
         text->SetFormat(kTableFormat);
@@ -139,7 +147,7 @@ void JoinMenuScreen::ShowTable(std::vector<Cell> cells) {
         text->SetColour({cell.colour[0], cell.colour[1], cell.colour[2], cell.colour[3]});
         text->SetShadowColour({1.0f, 1.0f, 1.0f, 1.0f});
         text->SetShadowOffset({kShadowOffset, kShadowOffset});
-        text->SetPosition({cell.x, cell.y});
+        text->SetPosition(layout.ToWindow({cell.x, cell.y}, anchor));
         text->SetText(cell.text);
         text->Build();
         texts.push_back(std::move(text));

@@ -51,6 +51,8 @@ public:
 
 private:
     void PlaceListButtons();
+    // The list area's anchor: clicks and the table's texts are placed by it.
+    Anchor ListAnchor() const;
     std::vector<Cell> MakeTable() const;
     void ShowTable(std::vector<Cell> cells);
 

@@ -4,6 +4,7 @@
 
 #include "Screens/EndGameScreen.h"
 #include "Screens/JoinMenuScreen.h"
+#include "Screens/LevelFailedScreen.h"
 #include "Screens/MainMenuScreen.h"
 #include "Screens/OptionsScreen.h"
 #include "Screens/SimpleMenus.h"
@@ -34,6 +35,8 @@ ScreenFlow::ScreenFlow(HumanGameView& view) : view(view) {
     BindHandler(listeners, EventCreateOptionsMenu::StaticType(), *this,
                 &ScreenFlow::OnSpawnOptionsMenu);
     BindHandler(listeners, EventUpdateGameOver::StaticType(), *this, &ScreenFlow::OnGameOver);
+    BindHandler(listeners, EventUpdateLevelFailed::StaticType(), *this,
+                &ScreenFlow::OnLevelFailed);
     BindHandler(listeners, EventCreateWinScreen::StaticType(), *this,
                 &ScreenFlow::OnSpawnWinScreen);
     BindHandler(listeners, EventCreateCreditsMenu::StaticType(), *this,
@@ -78,10 +81,23 @@ bool ScreenFlow::OnSpawnWinScreen(const EventSystem::IEvent& event) {
     return Replace<EndGameScreen>(data ? data->team : uint8_t{0});
 }
 
+bool ScreenFlow::OnLevelFailed(const EventSystem::IEvent& event) {
+    const auto* data = event.GetDataAs<EventUpdateLevelFailedData>();
+    if (data == nullptr || !view.IsGameViewReady() || view.IsMenuMode()) return false;
+    GlobalGameState::Instance()->SetFlag(FLAG_PAUSED, 1);
+    view.PushScreen(std::make_shared<LevelFailedScreen>(data->fault));
+    levelFailedShown = true;
+    return true;
+}
+
 bool ScreenFlow::OnGameOver(const EventSystem::IEvent& event) {
     const auto* data = event.GetDataAs<EventUpdateGameOverData>();
     if (data == nullptr || !view.IsGameViewReady()) return false;
     const bool quit = data->quit != 0;
+    if (levelFailedShown) {
+        view.PopScreen();
+        levelFailedShown = false;
+    }
     if (view.IsInGameMenuOpen()) {
         view.PopScreen();
         view.SetInGameMenuOpen(false);

@@ -25,6 +25,10 @@ public:
     bool OnSpawnOptionsMenu(const EventSystem::IEvent& event);
     bool OnSpawnCreditsMenu(const EventSystem::IEvent& event);
     bool OnSpawnWinScreen(const EventSystem::IEvent& event);
+    // "LtVLevelFailed": a game of the player's whose level could not be built
+    // is paused under a screen that says why and leads back to the main menu.
+    // The game behind the menus has nothing to show it over.
+    bool OnLevelFailed(const EventSystem::IEvent& event);
     // "LtVGameOver" (winner, quit); never consumed, so the logic sees it too.
     bool OnGameOver(const EventSystem::IEvent& event);
 
@@ -34,6 +38,7 @@ private:
 
     HumanGameView& view;
     EventSystem::EventRegistry listeners;
+    bool levelFailedShown = false;
 };
 
 }  // namespace GameLogicView

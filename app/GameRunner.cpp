@@ -112,7 +112,7 @@ void GameRunner::ReportProfile(float deltaSeconds) {
 void GameRunner::Frame(int ms) {
     EventSystem::EventManager::Get().Tick();
     if (logic) logic->OnUpdate(ms);
-    if (autoplay) autoplay->Update(ms, dynamic_cast<HumanGameView*>(view.get()));
+    if (autoplay) autoplay->Update(ms, dynamic_cast<HumanGameView*>(view.get()), logic.get());
     if (pendingSetupMultiPlayer) {
         pendingSetupMultiPlayer = false;
         ApplySetupMultiPlayer();

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "Screens/JoinMenuScreen.h"
 #include "Screens/MainMenuScreen.h"
 #include "Screens/SimpleMenus.h"
+#include "app/NetHoldings.h"
 #include "events/ActorEvents.h"
 #include "events/BlockEvents.h"
 #include "events/CommandEvents.h"
@@ -17,6 +19,7 @@
 #include "events/GameFlowEvents.h"
 #include "events/InputEvents.h"
 #include "events/NetworkEvents.h"
+#include "gamelogic/VumbaGameLogic.h"
 #include "gameviews/HumanGameView.h"
 #include "input/MouseCursor.h"
 #include "network/NetworkManager.h"
@@ -45,8 +48,8 @@ std::unique_ptr<NetAutoplay> NetAutoplay::FromEnvironment() {
     return nullptr;
 }
 
-NetAutoplay::NetAutoplay(Role playRole, std::string path)
-    : role(playRole), actorsPath(std::move(path)) {
+NetAutoplay::NetAutoplay(Role playRole, std::string path, std::string holdings)
+    : role(playRole), actorsPath(std::move(path)), holdingsPath(std::move(holdings)) {
     using namespace EventTypes;
     Listen(EventUpdateGameIDs::StaticType(), &NetAutoplay::OnJoinConfirmed);
     Listen(EventUpdateInitializeGameView::StaticType(), &NetAutoplay::OnInitializeGameView);
@@ -65,7 +68,7 @@ void NetAutoplay::Listen(const EventSystem::EventType& type,
     EventSystem::BindHandler(registry, type, *this, handler);
 }
 
-void NetAutoplay::Update(int ms, HumanGameView* view) {
+void NetAutoplay::Update(int ms, HumanGameView* view, BaseGameLogic* logic) {
     clock += static_cast<uint32_t>(ms > 0 ? ms : 0);
     if (view != nullptr && step < 2) UseMenus(*view);
     if (role == Role::Join && playing && !throwCameBack && ownActor != 0xFFFF &&
@@ -84,6 +87,7 @@ void NetAutoplay::Update(int ms, HumanGameView* view) {
     if (clock - lastWrite >= kWritePeriod) {
         lastWrite = clock;
         WriteActors();
+        WriteHoldings(view, logic);
     }
 }
 
@@ -144,15 +148,25 @@ void NetAutoplay::UseMenus(HumanGameView& view) {
 }
 
 void NetAutoplay::WriteActors() const {
-    // Written aside and renamed, so a reader never sees half a file.
-    const std::string scratch = actorsPath + ".new";
-    {
-        std::ofstream out(scratch, std::ios::trunc);
-        for (const auto& [id, position] : actors) {
-            out << id << ' ' << position.x << ' ' << position.y << ' ' << position.z << '\n';
-        }
+    std::vector<std::string> lines;
+    for (const auto& [id, position] : actors) {
+        std::ostringstream line;
+        line << id << ' ' << position.x << ' ' << position.y << ' ' << position.z;
+        lines.push_back(line.str());
     }
-    std::rename(scratch.c_str(), actorsPath.c_str());
+    WriteLines(actorsPath, lines);
+}
+
+void NetAutoplay::WriteHoldings(const HumanGameView* view, BaseGameLogic* logic) const {
+    std::vector<std::string> lines;
+    if (role == Role::Host) {
+        if (auto* hosted = dynamic_cast<VumbaGameLogic*>(logic)) {
+            lines = HostHoldings(*hosted, thrownBlock);
+        }
+    } else if (view != nullptr && playing) {
+        lines = ClientHoldings(*view, ownActor, thrownBlock);
+    }
+    WriteLines(holdingsPath, lines);
 }
 
 bool NetAutoplay::OnJoinConfirmed(const EventSystem::IEvent& event) {
@@ -207,22 +221,34 @@ bool NetAutoplay::OnMove(const EventSystem::IEvent& event) {
     return false;
 }
 
+bool NetAutoplay::IsClientsPlayer(uint16_t actor) {
+    const Networking::NetworkManager* manager = Networking::NetworkManager::Get();
+    if (manager == nullptr) return false;
+    for (const Networking::Connection& connection : manager->GetConnections()) {
+        if (connection.used && connection.hasPlayer && connection.playerActorId == actor) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool NetAutoplay::OnThrowCommand(const EventSystem::IEvent& event) {
     const auto* record = event.GetDataAs<EventTypes::EventCommandThrowBlockData>();
-    const Networking::NetworkManager* manager = Networking::NetworkManager::Get();
-    if (role != Role::Host || record == nullptr || manager == nullptr) return false;
     // Only a client's throws: the bots throw too.
-    for (const Networking::Connection& connection : manager->GetConnections()) {
-        if (connection.used && connection.playerActorId == record->actorId) {
-            Say("host heard the throw of client's actor %u", record->actorId);
-        }
+    if (role == Role::Host && record != nullptr && IsClientsPlayer(record->actorId)) {
+        Say("host heard the throw of client's actor %u", record->actorId);
     }
     return false;
 }
 
 bool NetAutoplay::OnThrow(const EventSystem::IEvent& event) {
     const auto* record = event.GetDataAs<EventTypes::EventUpdateThrowBlockData>();
-    if (record == nullptr || role != Role::Join || record->throwerId != ownActor) return false;
+    if (record == nullptr) return false;
+    if (role == Role::Host && IsClientsPlayer(record->throwerId)) {
+        thrownBlock = record->thrownBlockId;
+    }
+    if (role != Role::Join || record->throwerId != ownActor) return false;
+    thrownBlock = record->thrownBlockId;
     if (!throwCameBack) Say("throw came back for actor %u", record->throwerId);
     throwCameBack = true;
     return false;
@@ -245,6 +271,7 @@ bool NetAutoplay::OnGameOver(const EventSystem::IEvent& event) {
     }
     // The actors of the game that ended are gone with it.
     actors.clear();
+    thrownBlock = 0xFFFF;
     return false;
 }
 

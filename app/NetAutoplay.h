@@ -6,7 +6,8 @@
 // once it plays, and says when it is back in the main menu after the game. Clicks are the mouse's:
 // the cursor is put on the button and the left button's release goes to the top screen. What
 // happens is printed on standard output ("autoplay: ..." lines), and the actors as this side knows
-// them are written to Logs/actors.txt each second, so a script can compare the two sides.
+// them are written to Logs/actors.txt each second, what the players hold to Logs/holdings.txt
+// (NetHoldings.h), so a script can compare the two sides.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 
 namespace GameLogicView {
 
+class BaseGameLogic;
 class HumanGameView;
 
 class NetAutoplay {
@@ -27,13 +29,14 @@ public:
     // The autoplay the environment asks for, or null.
     static std::unique_ptr<NetAutoplay> FromEnvironment();
 
-    explicit NetAutoplay(Role role, std::string actorsPath = "Logs/actors.txt");
+    explicit NetAutoplay(Role role, std::string actorsPath = "Logs/actors.txt",
+                         std::string holdingsPath = "Logs/holdings.txt");
     NetAutoplay(const NetAutoplay&) = delete;
     NetAutoplay& operator=(const NetAutoplay&) = delete;
 
     // Once per frame, after the logic's update; `view` is the human view
-    // whose menus it uses (none: it only listens).
-    void Update(int ms, HumanGameView* view);
+    // whose menus it uses (none: it only listens), `logic` the one running.
+    void Update(int ms, HumanGameView* view, BaseGameLogic* logic = nullptr);
 
     const std::map<uint16_t, Geometry::Vector3>& GetActors() const { return actors; }
 
@@ -41,6 +44,7 @@ private:
     // The next menu step, when the top screen is the one it waits for.
     void UseMenus(HumanGameView& view);
     void WriteActors() const;
+    void WriteHoldings(const HumanGameView* view, BaseGameLogic* logic) const;
     void Listen(const EventSystem::EventType& type,
                 bool (NetAutoplay::*handler)(const EventSystem::IEvent&));
     bool OnJoinConfirmed(const EventSystem::IEvent& event);
@@ -49,6 +53,8 @@ private:
     bool OnCreate(const EventSystem::IEvent& event);
     bool OnDelete(const EventSystem::IEvent& event);
     bool OnMove(const EventSystem::IEvent& event);
+    // The player of one of a host's clients (the bots are not).
+    static bool IsClientsPlayer(uint16_t actor);
     bool OnThrowCommand(const EventSystem::IEvent& event);
     bool OnThrow(const EventSystem::IEvent& event);
     bool OnClientToBot(const EventSystem::IEvent& event);
@@ -56,6 +62,7 @@ private:
 
     Role role;
     std::string actorsPath;
+    std::string holdingsPath;
     // Menu steps done: host 0 main menu, 1 start menu, 2 started; join 0
     // main menu, 1 join menu, 2 joined.
     int step = 0;
@@ -68,6 +75,8 @@ private:
     bool backdropStarted = false;
     bool saidBack = false;
     uint16_t ownActor = 0xFFFF;
+    // The block of the last throw by this client (a host: by any client).
+    uint16_t thrownBlock = 0xFFFF;
     uint32_t clock = 0;
     uint32_t lastThrow = 0;
     uint32_t lastWrite = 0;

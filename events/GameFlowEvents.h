@@ -3,6 +3,7 @@
 // dropped, captured, recovered, flag status for a joining client, victory,
 // game over, start, join confirmation, view set-up and capture points.
 #include <cstdint>
+#include <string>
 
 #include "events/CatalogueEvent.h"
 #include "util/GeometryVector.h"
@@ -157,6 +158,18 @@ struct EventUpdateGameOverData : EventSystem::IEventData {
     }
 };
 
+struct EventUpdateLevelFailedData : EventSystem::IEventData {
+    EventUpdateLevelFailedData() = default;
+    explicit EventUpdateLevelFailedData(const std::string& fault) : fault(fault) {}
+
+    std::string fault;  // what could not be read, naming the file
+
+    template <class Record, class Codec>
+    static void Fields(Record& r, Codec& c) {
+        c(r.fault);
+    }
+};
+
 struct EventUpdateGameIDsData : EventSystem::IEventData {
     EventUpdateGameIDsData() = default;
     EventUpdateGameIDsData(uint32_t gameId, uint16_t playerId, uint8_t team)
@@ -276,6 +289,18 @@ class EventUpdateStartGame : public PayloadlessEvent<EventUpdateStartGame, true>
 public:
     static constexpr char kName[] = "LtVStartGame";
     EventUpdateStartGame() = default;
+};
+
+// "LtVLevelFailed": the level of the game that just started could not be
+// built; the world is empty. For this machine's views only, so it stands
+// outside the catalogue of events that travel.
+class EventUpdateLevelFailed
+    : public CatalogueEvent<EventUpdateLevelFailed, EventUpdateLevelFailedData, false> {
+public:
+    static constexpr char kName[] = "LtVLevelFailed";
+    EventUpdateLevelFailed() = default;
+    explicit EventUpdateLevelFailed(const std::string& fault)
+        : CatalogueEvent(std::make_shared<DataType>(fault)) {}
 };
 
 // "LtVJoinConfirmed": a new player for the views.

@@ -97,12 +97,17 @@ void Actor::ClearCarried() {
     carriedActorId = kNoActorId;
 }
 
-void Actor::PlaceCarried() {
-    if (!carriedActor || !carriedActor->physBody || !physBody) return;
+Geometry::Vector3 Actor::CarryPoint() const {
+    const Geometry::Vector3 here = GetPosition();
+    if (!carriedActor) return here;
     const Geometry::Vector3 lift =
         Geometry::QuatRotateVector(carriedActor->GetOrientation(), carriedActor->halfExtents);
-    const Geometry::Vector3 here = GetPosition();
-    carriedActor->SetPosition(Geometry::Vector3{here.x, here.y + kCarryHeight + lift.y, here.z});
+    return Geometry::Vector3{here.x, here.y + kCarryHeight + lift.y, here.z};
+}
+
+void Actor::PlaceCarried() {
+    if (!carriedActor || !carriedActor->physBody || !physBody) return;
+    carriedActor->SetPosition(CarryPoint());
 }
 
 void Actor::AssignId(uint16_t id) {

@@ -67,6 +67,9 @@ public:
     // Puts the carried actor's body 2 units above this actor, lifted by its
     // own rotated half-extents.
     void PlaceCarried();
+    // Where PlaceCarried puts the carried actor's centre; this actor's own
+    // position when it carries nothing.
+    Geometry::Vector3 CarryPoint() const;
 
     // Writes the id into the actor and into its body.
     void AssignId(uint16_t id);

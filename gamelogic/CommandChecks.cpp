@@ -23,13 +23,13 @@ bool IsFinite(const Geometry::Quaternion& q) {
     return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
 }
 
-bool CheckMove(Geometry::Vector3& move) {
+bool CheckMove(Geometry::Vector3& move, double longest) {
     if (!IsFinite(move)) return false;
     // Only x and z drive a player; y is carried along unchanged.
     const double length = LengthOf(move.x, 0.0, move.z);
-    if (length > 1.0) {
-        move.x = static_cast<float>(move.x / length);
-        move.z = static_cast<float>(move.z / length);
+    if (length > longest) {
+        move.x = static_cast<float>(move.x * longest / length);
+        move.z = static_cast<float>(move.z * longest / length);
     }
     return true;
 }

@@ -14,8 +14,9 @@ bool IsFinite(const Geometry::Vector3& v);
 bool IsFinite(const Geometry::Quaternion& q);
 
 // A movement input: false when not finite. Only x and z drive a player: when
-// (x, z) is longer than 1 it is cut to length 1. The zero vector stops.
-bool CheckMove(Geometry::Vector3& move);
+// (x, z) is longer than the longest allowed (1, a person's full speed) it is
+// cut to that length. The zero vector stops.
+bool CheckMove(Geometry::Vector3& move, double longest = 1.0);
 // An aim or view direction: false when not finite or of no length; otherwise
 // normalised.
 bool CheckDirection(Geometry::Vector3& direction);

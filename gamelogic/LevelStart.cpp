@@ -44,16 +44,18 @@ void AddBoundaryWall(const Geometry::Vector3& position, const Geometry::Vector3&
 
 void VumbaGameLogic::StartLevel() {
     SetGameOver(false);
+    levelFault.clear();
 
     const Utility::IniFile levels(kLevelsFile);
     GlobalGameState* state = GlobalGameState::Instance();
     const uint8_t levelChoice = state != nullptr ? state->GetFlagValue(FLAG_LEVEL) : 0;
     const std::string section = LevelSettings::SectionForLevel(levels, levelChoice);
     if (section.empty()) {
+        levelFault = std::string(kLevelsFile) + ": no level for choice " +
+                     std::to_string(static_cast<int>(levelChoice));
         Utility::GfxLog().Write(Utility::LOG_ERROR,
-                                "VumbaGameLogic::StartLevel: %s names no level for choice %d; the "
-                                "game has no level",
-                                kLevelsFile, static_cast<int>(levelChoice));
+                                "VumbaGameLogic::StartLevel: %s; the game has no level",
+                                levelFault.c_str());
         return;
     }
 
@@ -73,10 +75,12 @@ void VumbaGameLogic::StartLevel() {
     // level that cannot be built leaves the world as it was.
     LevelLoader loader(section, this, groundX, groundZ);
     if (!loader.Prepare()) {
+        levelFault = loader.GetFault();
         Utility::GfxLog().Write(Utility::LOG_ERROR,
                                 "VumbaGameLogic::StartLevel: level choice %d (\"%s\") could not be "
-                                "built; the game has no level",
-                                static_cast<int>(levelChoice), section.c_str());
+                                "built: %s; the game has no level",
+                                static_cast<int>(levelChoice), section.c_str(),
+                                levelFault.c_str());
         return;
     }
 

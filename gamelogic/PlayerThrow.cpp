@@ -9,6 +9,7 @@
 #include "gamelogic/LogicEvents.h"
 #include "gamelogic/PlayerManager.h"
 #include "gamelogic/PlayerProcesses.h"
+#include "gamelogic/ThrowLaunch.h"
 #include "gamelogic/VumbaGameLogic.h"
 #include "physics/PhysBody.h"
 
@@ -29,20 +30,9 @@ constexpr float kDownThrowDamping = 0.5f;
 constexpr float kSpinFactor = 5.0f;
 const Geometry::Vector3 kUp{0.0f, 1.0f, 0.0f};
 
-float ThrowSpeed() {
-    static const float speed = LogicConfig::ReadFloat("LOGIC", "ThrowSpeed", 55.0f);
-    return speed;
-}
-
 float ThrowImpulse() {
     static const float impulse = LogicConfig::ReadFloat("LOGIC", "ThrowImpulse", 150.0f);
     return impulse;
-}
-
-float ThrowAngle() {
-    static const float radians =
-        LogicConfig::ReadFloat("LOGIC", "ThrowAngle", 30.0f) * kPi / 180.0f;
-    return radians;
 }
 
 int LockTimeAfterThrow() {
@@ -55,9 +45,29 @@ int LockTimeAfterPickup() {
     return static_cast<int>(ms);
 }
 
-// The direction of a throw: the aim raised by ThrowAngle. A vertical aim has
-// nothing to be raised from and is thrown as it is; an aim of no length gives
-// no direction (false).
+}  // namespace
+
+float ThrowSpeed() {
+    static const float speed = LogicConfig::ReadFloat("LOGIC", "ThrowSpeed", 55.0f);
+    return speed;
+}
+
+float ThrowAngle() {
+    static const float radians =
+        LogicConfig::ReadFloat("LOGIC", "ThrowAngle", 30.0f) * kPi / 180.0f;
+    return radians;
+}
+
+float ThrowSpinPush(const Geometry::Vector3& extents) {
+    return ThrowImpulse() * kSpinFactor * Geometry::LengthSquared(extents);
+}
+
+void TipDownThrow(const Geometry::Vector3& halfDepth, Geometry::Vector3& start,
+                  Geometry::Vector3& direction) {
+    start = Geometry::Add(start, Geometry::Scale(halfDepth, kDownThrowStartAhead));
+    direction = Geometry::Add(direction, Geometry::Scale(halfDepth, kDownThrowTip));
+}
+
 bool ThrowDirection(const Geometry::Vector3& aim, Geometry::Vector3& direction) {
     direction = aim;
     if (!Geometry::TryNormalize(direction)) return false;
@@ -67,7 +77,6 @@ bool ThrowDirection(const Geometry::Vector3& aim, Geometry::Vector3& direction) 
         Geometry::QuatRotateVector(Geometry::QuatFromAxisAngle(axis, ThrowAngle()), direction);
     return true;
 }
-}  // namespace
 
 void VumbaGameLogic::ApplyPickUpBlock(uint16_t actorId) {
     Player* player = playerManager.GetPlayer(actorId);
@@ -149,9 +158,9 @@ bool Player::Throw(const Geometry::Vector3& aim, Player& player, PlayerManager& 
     player.ClearHeldBlock();
 
     if (d.y < 0.0f) {
-        blockActor->SetPosition(Geometry::Add(blockActor->GetPosition(),
-                                              Geometry::Scale(halfDepth, kDownThrowStartAhead)));
-        d = Geometry::Add(d, Geometry::Scale(halfDepth, kDownThrowTip));
+        Geometry::Vector3 start = blockActor->GetPosition();
+        TipDownThrow(halfDepth, start, d);
+        blockActor->SetPosition(start);
         const Geometry::Vector3 throwerVelocity = player.GetVelocity();
         if (throwerVelocity.y > 0.0f && Geometry::Dot(throwerVelocity, d) >= 1.0f) {
             d.y *= kDownThrowDamping;
@@ -168,8 +177,7 @@ bool Player::Throw(const Geometry::Vector3& aim, Player& player, PlayerManager& 
     const Geometry::Vector3 backLowerEdge =
         Geometry::Subtract(Geometry::Subtract(blockActor->GetPosition(), halfDepth),
                            Geometry::Vector3{0.0f, e.y, 0.0f});
-    const Geometry::Vector3 spin =
-        Geometry::Scale(d, ThrowImpulse() * kSpinFactor * Geometry::LengthSquared(e));
+    const Geometry::Vector3 spin = Geometry::Scale(d, ThrowSpinPush(e));
     const auto& body = blockActor->GetPhysBody();
     if (body && !body->IsStatic()) blockActor->ApplyImpulseAtPoint(backLowerEdge, spin);
 

@@ -75,6 +75,10 @@ void VumbaGameLogic::OnUpdate(int ms) {
         AddLocalPlayer();
         StartLevel();
         QueueEvent(std::make_shared<EventTypes::EventUpdateStartGame>());
+        // After the start: the views have set the game up when they hear it.
+        if (!levelFault.empty()) {
+            QueueEvent(std::make_shared<EventTypes::EventUpdateLevelFailed>(levelFault));
+        }
         SetState(kLogicRunning);
     }
 }

@@ -126,6 +126,8 @@ public:
     // --- what the managers, the level and the bots read
     bool IsGameOver() const { return gameOver; }
     void SetGameOver(bool over) { gameOver = over; }
+    // Why the last StartLevel built no level; empty when it did.
+    const std::string& GetLevelFault() const { return levelFault; }
     bool IsLocalGame() const { return localGame; }
     bool HasNoLocalPlayer() const { return noLocalPlayer; }
     uint32_t GetNumClients() const { return numClients; }
@@ -162,6 +164,7 @@ private:
     void ApplyCreateBlock(const Geometry::Vector3& position);
 
     bool gameOver = false;
+    std::string levelFault;
     std::shared_ptr<BlockMan> blockMan;
     FlagMan flagMan;
     std::map<uint16_t, ActorPtr> actors;

@@ -4,17 +4,27 @@
 // refused command is dropped without a word, as any refused command is.
 #include "events/CollisionEvents.h"
 #include "events/CommandEvents.h"
+#include "gamelogic/ActorTypes.h"
 #include "gamelogic/CommandChecks.h"
 #include "gamelogic/VumbaGameLogic.h"
 
 namespace GameLogicView {
+
+namespace {
+// The fastest a bot may be set to run, in person's full speeds.
+constexpr double kFastestBotMove = 3.0;
+}  // namespace
 
 bool VumbaGameLogic::OnActorMove(const EventSystem::IEvent& event) {
     CommandChecks::RunGuarded("VumbaGameLogic::OnActorMove", [&] {
         const auto* record = event.GetDataAs<EventTypes::EventCommandActorMoveData>();
         if (record == nullptr) return;
         Geometry::Vector3 direction = record->direction;
-        if (!CommandChecks::CheckMove(direction)) return;
+        // Bots run on this machine and may be set faster than a person
+        // (the bot speed); a person's input is held to full speed.
+        const ActorPtr actor = GetActor(record->actorId);
+        const bool bot = actor && actor->IsOfType(ActorTypes::Bot());
+        if (!CommandChecks::CheckMove(direction, bot ? kFastestBotMove : 1.0)) return;
         ApplyActorMove(record->actorId, direction);
     });
     return false;

@@ -498,7 +498,9 @@ bool HumanGameView::OnStartGame(const IEvent&) {
 
 void HumanGameView::ClearGame(bool quit) {
     ClearGameView();
-    PopScreen();
+    // Whatever the game left over the game screen goes: a loading screen
+    // still over the HUD, the HUD, an open in-game menu.
+    while (!screens.empty() && screens.back() != gameScreen) PopScreen();
     if (quit) {
         PushScreen(std::make_shared<ClosingScreen>());
     } else {
@@ -558,10 +560,17 @@ bool HumanGameView::OnOpenScreen(const IEvent&) {
 }
 
 bool HumanGameView::OnSpawnInGameMenu(const IEvent&) {
-    inGameMenuOpen = true;
+    if (inGameMenuOpen) return false;
     GlobalGameState* state = GlobalGameState::Instance();
     if (!state->GetFlag(FLAG_MULTIPLAYER)) state->SetFlag(FLAG_PAUSED, 1);
+    // The menu takes the movement keys from the game screen, so the last
+    // drive sent would hold: a network game runs on, and a paused one would
+    // resume running.
+    EventSystem::SafeQueueEvent(
+        new EventTypes::EventCommandActorMove(localPlayerId, Geometry::Vector3{0.0f, 0.0f, 0.0f}));
     HideGameTexts();
+    if (hud && hud->GetBattery()) hud->GetBattery()->GetText()->SetColourAlpha(0.0f);
+    inGameMenuOpen = true;
     PushScreen(std::make_shared<InGameMenu>());
     return false;
 }

@@ -7,11 +7,13 @@
 #include "Gfx/gfx_drawobj.h"
 #include "Gfx/gfx_drawscreen.h"
 #include "Gfx/gfx_textman.h"
+#include "Screens/Button.h"
 #include "events/EventManager.h"
 #include "events/ViewEvents.h"
 #include "gameviews/ViewActor.h"
 #include "gameviews/ViewBlock.h"
 #include "gameviews/ViewBlockMan.h"
+#include "gameviews/TextMan.h"
 #include "gameviews/ViewHud.h"
 #include "gameviews/ViewPlayer.h"
 #include "gameviews/ViewPlayerMan.h"
@@ -112,18 +114,24 @@ void SpawnInitBlocksProccess::OnUpdate(int) {
 namespace {
 
 constexpr int kCountdownFont = 8;
+constexpr const char* kCountdownEffect = "SpawnCountdown";
 
-// Draws the number in the middle of the screen in its own text group.
-int ShowWithTextMan(int groupToReplace, int seconds) {
-    Gfx::DrawScreen* screen = Gfx::DrawScreen::Instance();
-    Gfx::TextMan* texts =
-        screen && screen->GetSpatial() ? screen->GetSpatial()->GetTextMan() : nullptr;
-    if (!texts) return 0;
-    if (groupToReplace != 0) texts->RemoveTextGroup(groupToReplace);
-    const int group = texts->CreateTextGroup();
-    texts->CreateText(kCountdownFont, std::to_string(seconds), {0.5f, 0.4f},
-                      {1.0f, 1.0f, 1.0f, 0.9f}, Platform::DT_CENTER | Platform::DT_VCENTER, group);
-    return group;
+// A new number in the middle of the window, brought in and faded out by its
+// text effect, over a soft shadow.
+TextObjPtr ShowCountdownText(int seconds) {
+    TextObjPtr text = TextMan::Instance().RunOnNewText(kCountdownEffect);
+    // Sized for the window's height, as the menus' captions are.
+    const float scale = Button::CaptionScale();
+    text->SetBaseScale({scale, scale});
+    text->AddFormat(Platform::DT_CENTER);
+    text->SetFontId(kCountdownFont);
+    text->SetShadowOffset({0.003f, 0.003f});
+    text->SetShadowColour({0.0f, 0.0f, 0.0f, 0.6f});
+    text->PushPositions();
+    text->PushColours();
+    text->SetText(std::to_string(seconds));
+    text->Build();
+    return text;
 }
 
 }  // namespace
@@ -135,9 +143,10 @@ PlayerRespawnProc::PlayerRespawnProc(std::shared_ptr<ViewPlayer> deadPlayer, Dis
       display(std::move(shown)) {}
 
 PlayerRespawnProc::~PlayerRespawnProc() {
-    Gfx::DrawScreen* screen = Gfx::DrawScreen::Instance();
-    if (textGroup != 0 && screen && screen->GetSpatial() && screen->GetSpatial()->GetTextMan())
-        screen->GetSpatial()->GetTextMan()->RemoveTextGroup(textGroup);
+    for (const TextObjPtr& text : texts) {
+        text->StopRunner();
+        text->SetColourAlpha(0.0f);
+    }
 }
 
 void PlayerRespawnProc::OnUpdate(int ms) {
@@ -158,12 +167,13 @@ void PlayerRespawnProc::Show(int seconds) {
     if (display) {
         display(seconds);
     } else {
-        textGroup = ShowWithTextMan(textGroup, seconds);
+        // Earlier numbers play their own effect out.
+        texts.push_back(ShowCountdownText(seconds));
     }
     // The first number of a countdown is silent.
     if (lastShown > 0) {
         EventSystem::SafeQueueEvent(
-            new EventTypes::EventCreateEffect("SpawnCountdown", {0, 0, 0}, {0, 1, 0}, 0));
+            new EventTypes::EventCreateEffect(kCountdownEffect, {0, 0, 0}, {0, 1, 0}, 0));
     }
     lastShown = seconds;
 }

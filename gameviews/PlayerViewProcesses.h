@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "gameviews/TextObj.h"
 #include "processes/IProcess.h"
 
 namespace Gfx {
@@ -59,8 +61,8 @@ private:
 
 class PlayerRespawnProc : public ProcessSystem::IProcess {
 public:
-    // Shows the whole seconds left; the default draws them with the text
-    // manager in the middle of the screen.
+    // Shows the whole seconds left; the default shows each number in the
+    // middle of the window with the "SpawnCountdown" text effect.
     using Display = std::function<void(int seconds)>;
 
     explicit PlayerRespawnProc(std::shared_ptr<ViewPlayer> player, Display display = nullptr);
@@ -76,7 +78,7 @@ private:
     int remaining;
     int lastShown = -1;
     Display display;
-    int textGroup = 0;
+    std::vector<TextObjPtr> texts;
 };
 
 class InvincibleFxProc : public ProcessSystem::IProcess {

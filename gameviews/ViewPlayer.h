@@ -66,11 +66,12 @@ public:
     void SetHasFlag(bool value) { hasFlag = value; }
     // Empties the hand (the shown block is dropped from the view's keeping).
     void ClearHand() { handBlock.reset(); }
+    // Empties the hand and takes the held look off its block.
+    void DropHandBlock();
 
 private:
     explicit ViewPlayer(std::shared_ptr<ViewActor> actor);
     void SetCurrentAnimation(int index);
-    void DropHandBlock();
     void OnBone(const Geometry::Vector3& bonePosition, uint32_t effectIndex);
 
     bool initialised = false;

@@ -361,16 +361,26 @@ bool ViewPlayerMan::OnTeamVictory(const EventSystem::IEvent& event) {
 
 bool ViewPlayerMan::OnHeldBlocks(const EventSystem::IEvent& event) {
     const auto* data = Record<EventUpdateHeldBlocks>(event);
-    if (!data || IsLocal(data->playerId)) return false;
+    if (!data) return false;
     auto player = FindPlayer(data->playerId);
     if (!player) return false;
+    // A client that joins a game learns its own hand and pouch only from
+    // this record: the spawn that gave them to it was sent before it joined.
+    const bool local = IsLocal(data->playerId);
+    if (local) {
+        player->DropHandBlock();
+        if (hud) hud->PouchClear();
+    }
     player->ReleaseBlocks();
     player->ShowNextBlock();
+    // The hand's block comes first in the record and is taken last, so it
+    // ends above the head with the pouch's top next in line.
     for (auto slot = data->blockIds.rbegin(); slot != data->blockIds.rend(); ++slot) {
         if (*slot == 0xFFFF || !blocks) continue;
         if (auto block = blocks->Find(*slot)) {
+            if (local && hud) hud->PouchAddBlock(block);
             player->TakeBlock(block);
-            block->HeldLook(false);
+            block->HeldLook(local);
         }
     }
     return false;

@@ -52,8 +52,10 @@ bool Input::SetMouseShared() {
 void Input::ResetState() {
     keys.fill(0);
     liveKeys.fill(0);
+    pressedKeys.fill(0);
     mouseState = MouseState();
     liveMouse = MouseState();
+    pressedButtons.fill(0);
 }
 
 void Input::OnSystemEvent(const SDL_Event& event) {
@@ -61,15 +63,17 @@ void Input::OnSystemEvent(const SDL_Event& event) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const int code = KeyCodeFromScancode(event.key.keysym.scancode);
-            if (code >= 0) liveKeys[code] = event.type == SDL_KEYDOWN ? kDown : 0;
+            if (code < 0) break;
+            liveKeys[code] = event.type == SDL_KEYDOWN ? kDown : 0;
+            pressedKeys[code] |= liveKeys[code];
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const int button = MouseButtonFromSdl(event.button.button);
-            if (button >= 0) {
-                liveMouse.buttons[button] = event.type == SDL_MOUSEBUTTONDOWN ? kDown : 0;
-            }
+            if (button < 0) break;
+            liveMouse.buttons[button] = event.type == SDL_MOUSEBUTTONDOWN ? kDown : 0;
+            pressedButtons[button] |= liveMouse.buttons[button];
             break;
         }
         case SDL_MOUSEMOTION:
@@ -86,7 +90,9 @@ void Input::OnSystemEvent(const SDL_Event& event) {
             // Keys and buttons count only while the window has the focus.
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 liveKeys.fill(0);
+                pressedKeys.fill(0);
                 liveMouse.buttons.fill(0);
+                pressedButtons.fill(0);
             }
             break;
         default:
@@ -95,8 +101,13 @@ void Input::OnSystemEvent(const SDL_Event& event) {
 }
 
 void Input::Poll() {
-    keys = liveKeys;
+    for (int code = 0; code < kKeyCount; ++code) keys[code] = liveKeys[code] | pressedKeys[code];
     mouseState = liveMouse;
+    for (int button = 0; button < kMouseButtonCount; ++button) {
+        mouseState.buttons[button] |= pressedButtons[button];
+    }
+    pressedKeys.fill(0);
+    pressedButtons.fill(0);
     liveMouse.x = liveMouse.y = liveMouse.z = 0;
 }
 

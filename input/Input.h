@@ -77,6 +77,11 @@ private:
     // As the window's events leave them.
     std::array<uint8_t, kKeyCount> liveKeys{};
     MouseState liveMouse;
+    // Keys and buttons pressed since the last poll. A tap that went down and
+    // up again between two polls still reads as down at the next one, so no
+    // press is lost to a slow frame or a quick click.
+    std::array<uint8_t, kKeyCount> pressedKeys{};
+    std::array<uint8_t, kMouseButtonCount> pressedButtons{};
     bool mouseExclusive = false;
     std::vector<InputBinding> bindings;
     Utility::ConsoleRegistrations console;

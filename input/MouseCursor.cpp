@@ -21,6 +21,20 @@ std::shared_ptr<Gfx::IDrawObj> Overlay() {
     return screen->GetSpatial()->GetOverlay();
 }
 
+// The cursor picture is drawn for a 4:3 window; this keeps it square in a
+// window of another shape.
+float WidthSqueeze() {
+    const Gfx::GfxEngine* engine = Gfx::GfxEngine::Instance();
+    if (engine == nullptr || engine->GetCore() == nullptr) return 1.0f;
+    const Platform::PresentParameters& params = engine->GetCore()->GetParams();
+    if (params.backBufferWidth <= 0 || params.backBufferHeight <= 0) return 1.0f;
+    return 4.0f / 3.0f * static_cast<float>(params.backBufferHeight) /
+           static_cast<float>(params.backBufferWidth);
+}
+
+constexpr float kWidth = 0.03125f;
+constexpr float kHeight = 0.041666f;
+
 }  // namespace
 
 MouseCursor* MouseCursor::instance = nullptr;
@@ -52,15 +66,17 @@ MouseCursor::MouseCursor() {
     state.alpha = 1.0f;
     std::shared_ptr<Gfx::IDrawObj> object;
     Gfx::Spatial::CreateUIObject(*screen, object, Geometry::Vector3{0.5f, 0.5f, float(depth)},
-                                 Geometry::Vector3{0.03125f, 0.041666f, 0.1f}, state);
+                                 Geometry::Vector3{kWidth, kHeight, 0.1f}, state);
 }
 
 void MouseCursor::Place() {
     x = std::clamp(x, 0.0f, kMaxPosition);
     y = std::clamp(y, 0.0f, kMaxPosition);
     if (std::shared_ptr<Gfx::IDrawObj> overlay = Overlay()) {
-        overlay->SetPosition(
-            Geometry::Vector3{x + kDrawOffset, y + kDrawOffset, static_cast<float>(depth)});
+        const float squeeze = WidthSqueeze();
+        overlay->SetPosition(Geometry::Vector3{x + kDrawOffset * squeeze, y + kDrawOffset,
+                                               static_cast<float>(depth)});
+        overlay->SetScale(Geometry::Vector3{kWidth * squeeze, kHeight, 0.1f});
     }
 }
 

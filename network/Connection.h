@@ -2,8 +2,14 @@
 // One remote party (a client on the host, the host on a client) and the
 // reliability state kept for it. Every packet to the peer carries its own id,
 // the id of the previous reliable packet and a cumulative ack; reliable
-// packets are kept until acknowledged and resent when older than 50 ms, and
+// packets are kept until acknowledged and resent once older than the resend
+// age (50 ms until the round trip is measured, then following it), and
 // received ones are released in the order they were sent.
+//
+// A peer admitted from a connection attempt has answered nothing yet and may
+// be a forged source: until it acknowledges something it gets no unreliable
+// traffic, and what it is sent draws on a small budget of bytes and
+// datagrams; the rest waits in the outgoing list.
 #include <netinet/in.h>
 
 #include <cstdint>
@@ -16,8 +22,20 @@
 namespace Networking {
 
 struct Connection {
-    // A packet older than this (ms) that is still unacknowledged is resent.
+    // A packet older than this (ms) that is still unacknowledged is resent;
+    // the measured round trip may make the age longer, never shorter.
     static constexpr uint32_t kResendAge = 50;
+    // The longest resend age the round trip may give.
+    static constexpr uint32_t kMaxResendAge = 1000;
+    // Each round of resends doubles the resend age, up to this many times,
+    // until an ack arrives: a stalled peer is not flooded with copies.
+    static constexpr uint32_t kMaxBackoffSteps = 2;
+    // What a peer that has not answered may be sent: a first burst that
+    // holds its client id and join package, then a trickle per second.
+    static constexpr uint32_t kUnansweredBurstBytes = 48 * 1024;
+    static constexpr uint32_t kUnansweredBurstDatagrams = 64;
+    static constexpr uint32_t kUnansweredBytesPerSecond = 6 * 1024;
+    static constexpr uint32_t kUnansweredDatagramsPerSecond = 6;
     // Early packets kept at most while a gap is open; more are dropped and
     // come back by resending.
     static constexpr std::size_t kMaxBuffered = 64;
@@ -39,17 +57,34 @@ struct Connection {
     // previous reliable id; a stamped one (a resend) keeps both. Either gets
     // the current ack, the peer's address and `now`, and is queued.
     void QueuePacket(const Packet& packet, uint32_t now);
-    // Sends the queued packets; reliable ones are kept until acknowledged.
-    void SendQueued();
-    // Queues again every unacknowledged packet older than kResendAge.
+    // Sends the queued packets with the current ack; reliable ones are kept
+    // until acknowledged. A peer that has not answered is sent only what its
+    // budget allows; its unreliable packets are dropped.
+    void SendQueued(uint32_t now);
+    // Queues again every unacknowledged packet older than its resend age.
     void Resend(uint32_t now);
-    // Forgets every unacknowledged packet up to and including `ack`.
-    void ProcessAck(uint16_t ack);
+    // Forgets every unacknowledged packet up to and including `ack` and
+    // measures the round trip by the newest of them; an ack of something
+    // sent means the peer answered.
+    void ProcessAck(uint16_t ack, uint32_t now);
+    // The peer gets only a budget until it acknowledges something.
+    void LimitUntilAnswered(uint32_t now);
+    // The resend age: the measured round trip with room for its variation
+    // (kResendAge before any), doubled for each round of resends since.
+    uint32_t ResendAge() const;
     // Release: the packet is next in order and counts as released.
     Arrival ReceiveReliable(const Packet& packet);
     // The next buffered packet that is now in order, released; false when
     // there is none.
     bool TakeNextInOrder(Packet& out);
+
+private:
+    void MeasureRoundTrip(uint32_t sample);
+    void RefillBudget(uint32_t now);
+    // Takes the packet's cost from the budget; false when it does not fit.
+    bool SpendBudget(const Packet& packet);
+
+public:
 
     bool used = false;
     // Host only: the peer got its client id and still waits for its join package.
@@ -63,12 +98,24 @@ struct Connection {
     std::deque<Packet> unacked;
     std::vector<Packet> buffered;  // early arrivals, in arrival order
     uint32_t silence = 0;
-    // Packets sent again so far.
+    // Reliable packets sent so far, and sent again.
+    uint32_t reliableSent = 0;
     uint32_t resent = 0;
     // Rate limit of the resend rows.
     uint32_t lastResendLog = 0;
     bool resendLogged = false;
     uint32_t resendsNotLogged = 0;
+    // Host only: admitted and nothing acknowledged yet (see the top).
+    bool unanswered = false;
+    uint32_t budgetBytes = 0;
+    uint32_t budgetDatagrams = 0;
+    uint32_t budgetTime = 0;
+    // The round trip (ms) smoothed, and its mean deviation; 0 before the
+    // first measurement.
+    uint32_t smoothedRoundTrip = 0;
+    uint32_t roundTripDeviation = 0;
+    // Rounds of resends since the last measurement.
+    uint32_t backoffSteps = 0;
     // Host only: the player this peer controls, known from its confirmation.
     bool hasPlayer = false;
     uint16_t playerActorId = 0;

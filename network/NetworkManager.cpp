@@ -187,6 +187,7 @@ void NetworkManager::QueueOutgoing(const EventSystem::IEventPtr& event) {
 
 void NetworkManager::Process(uint32_t ms) {
     clock += ms;
+    refusals.Flush(clock);
     DropSilentPeers(ms);
     roleHandler->Update();
     Update(ms);
@@ -229,7 +230,7 @@ void NetworkManager::Update(uint32_t ms) {
         sendAccumulator = 0;
     }
     for (Connection& connection : connections) {
-        if (connection.used) connection.SendQueued();
+        if (connection.used) connection.SendQueued(clock);
     }
 }
 
@@ -344,38 +345,28 @@ void NetworkManager::ReceiveDatagram(const uint8_t* bytes, std::size_t length,
 
 void NetworkManager::HandleDatagram(const uint8_t* bytes, std::size_t length) {
     if (length > Packet::kMaxSize) {
-        LogError("NetworkManager::ReceivePackets: oversized datagram of %i bytes dropped",
-                 static_cast<int>(length));
+        LogRefusal("NetworkManager::ReceivePackets: oversized datagram of %i bytes dropped",
+                   static_cast<int>(length));
         return;
     }
     Packet packet;
     if (!packet.ReadHeader(bytes, length)) {
-        LogError("NetworkManager::ReceivePackets: datagram of %i bytes is not ours, dropped",
-                 static_cast<int>(length));
+        LogRefusal("NetworkManager::ReceivePackets: datagram of %i bytes is not ours, dropped",
+                   static_cast<int>(length));
         return;
     }
-    // The sender id must be the slot of the source's connection, and a
-    // source without one may send only what opens a connection.
     const int slot = SlotOf(peerAddress);
-    if (slot != BaseEventHandler::kUnknownPeer && slot != packet.GetSenderId()) {
-        LogError("NetworkManager::ReceivePackets: sender id %i is not its source's, dropped",
-                 packet.GetSenderId());
+    Connection* connection =
+        slot == BaseEventHandler::kUnknownPeer ? nullptr : GetConnection(static_cast<std::size_t>(slot));
+    if (const char* refusal = RefusalOf(packet, slot)) {
+        LogRefusal(refusal, packet.GetSenderId());
+        if (connection != nullptr && packet.IsReliable()) {
+            ReleaseEmpty(*connection, packet);
+            DispatchInOrder(static_cast<std::size_t>(slot));
+        }
         return;
     }
-    if (slot == BaseEventHandler::kUnknownPeer && packet.IsReliable()) {
-        LogError("NetworkManager::ReceivePackets: reliable packet from unknown sender %i dropped",
-                 packet.GetSenderId());
-        return;
-    }
-    if (!IsAcceptable(packet, slot)) {
-        LogError("NetworkManager::ReceivePackets: datagram from sender %i refused",
-                 packet.GetSenderId());
-        return;
-    }
-    Connection* connection = slot == BaseEventHandler::kUnknownPeer
-                                 ? nullptr
-                                 : GetConnection(static_cast<std::size_t>(slot));
-    if (connection != nullptr) connection->ProcessAck(packet.GetAck());
+    if (connection != nullptr) connection->ProcessAck(packet.GetAck(), clock);
 
     if (!packet.IsReliable()) {
         DispatchPacket(packet);
@@ -384,11 +375,37 @@ void NetworkManager::HandleDatagram(const uint8_t* bytes, std::size_t length) {
     } else if (connection->ReceiveReliable(packet) == Connection::Arrival::Release) {
         DispatchPacket(packet);
     }
+    DispatchInOrder(packet.GetSenderId());
+}
 
-    // Dispatching may have closed the connection.
+const char* NetworkManager::RefusalOf(const Packet& packet, int slot) const {
+    // The sender id must be the slot of the source's connection, and a
+    // source without one may send only what opens a connection.
+    if (slot != BaseEventHandler::kUnknownPeer && slot != packet.GetSenderId()) {
+        return "NetworkManager::ReceivePackets: sender id %i is not its source's, dropped";
+    }
+    if (slot == BaseEventHandler::kUnknownPeer && packet.IsReliable()) {
+        return "NetworkManager::ReceivePackets: reliable packet from unknown sender %i dropped";
+    }
+    if (!IsAcceptable(packet, slot)) {
+        return "NetworkManager::ReceivePackets: datagram from sender %i refused";
+    }
+    return nullptr;
+}
+
+void NetworkManager::ReleaseEmpty(Connection& connection, const Packet& packet) {
+    Packet empty(packet.GetSenderId());
+    empty.SetReliable(true);
+    empty.SetId(packet.GetId());
+    empty.SetPreviousReliableId(packet.GetPreviousReliableId());
+    connection.ReceiveReliable(empty);
+}
+
+void NetworkManager::DispatchInOrder(std::size_t slot) {
+    // Dispatching may close the connection.
     Packet next;
-    while ((connection = GetConnection(packet.GetSenderId())) != nullptr &&
-           connection->TakeNextInOrder(next)) {
+    Connection* connection = nullptr;
+    while ((connection = GetConnection(slot)) != nullptr && connection->TakeNextInOrder(next)) {
         DispatchPacket(next);
     }
 }
@@ -411,7 +428,7 @@ void NetworkManager::DispatchPacket(Packet& packet) {
     for (int i = 0; i < packet.GetEventCount(); ++i) {
         EventSystem::IEventPtr event = movePacket ? packet.ReadMoveEvent() : packet.ReadEvent();
         if (event == nullptr) {
-            LogError("NetworkManager::DispatchPacket: undecodable event %i, rest dropped", i);
+            LogRefusal("NetworkManager::DispatchPacket: undecodable event %i, rest dropped", i);
             return;
         }
         if (roleHandler->OnIncoming(event)) continue;

@@ -21,6 +21,7 @@
 #include "network/Connection.h"
 #include "network/NetworkSettings.h"
 #include "network/Packet.h"
+#include "network/RefusalLog.h"
 #include "network/RoleHandler.h"
 #include "platform/net/UdpSocket.h"
 
@@ -107,6 +108,10 @@ public:
     bool IsGameStarted() const { return gameStarted; }
     void SetGameStarted(bool started) { gameStarted = started; }
     uint32_t GetClock() const { return clock; }
+    // A row about a refused datagram or attempt, rate-limited; `format`
+    // takes one int.
+    void LogRefusal(const char* format, int value) { refusals.Refuse(clock, format, value); }
+    const RefusalLog& GetRefusals() const { return refusals; }
     // The source of the last datagram received.
     const sockaddr_in& GetPeerAddress() const { return peerAddress; }
     const Platform::UdpSocket& GetSocket() const { return socket; }
@@ -125,6 +130,14 @@ private:
     // it; nothing has been changed by the check.
     bool IsAcceptable(const Packet& packet, int slot) const;
     void HandleDatagram(const uint8_t* bytes, std::size_t length);
+    // Why the packet from the source in `slot` is refused, or null.
+    const char* RefusalOf(const Packet& packet, int slot) const;
+    // A refused reliable packet from a connected source still takes its
+    // place in that source's stream, released with nothing in it, so the
+    // source's later reliable packets are not held behind it for ever.
+    void ReleaseEmpty(Connection& connection, const Packet& packet);
+    // Dispatches the slot's buffered packets that are now in order.
+    void DispatchInOrder(std::size_t slot);
     void DispatchPacket(Packet& packet);
     // Adds an event to `packet`, or closes a full packet and starts a fresh
     // one; an event that fits no packet at all is dropped and logged.
@@ -138,6 +151,7 @@ private:
     sockaddr_in broadcastAddress{};
     std::vector<Connection> connections;
     std::unique_ptr<BaseEventHandler> roleHandler;
+    RefusalLog refusals;
     std::vector<EventSystem::IEventPtr> outgoing;
     std::map<uint16_t, EventSystem::IEventPtr> moves;
     std::map<uint16_t, EventSystem::IEventPtr> blocksInactive;

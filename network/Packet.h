@@ -63,6 +63,9 @@ public:
     void SetDestination(const sockaddr_in& address) { destination = address; }
     uint32_t GetQueuedTime() const { return queuedTime; }
     void SetQueuedTime(uint32_t ms) { queuedTime = ms; }
+    // When the packet first left (the round trip is measured from it).
+    uint32_t GetSentTime() const { return sentTime; }
+    void SetSentTime(uint32_t ms) { sentTime = ms; }
     bool IsStamped() const { return stamped != 0; }
     void SetStamped() { stamped = 1; }
     // How often the packet has been sent again.
@@ -86,6 +89,7 @@ private:
     uint16_t readLimit = kMaxSize;
     sockaddr_in destination{};
     uint32_t queuedTime = 0;
+    uint32_t sentTime = 0;
     uint8_t stamped = 0;
     uint16_t resendCount = 0;
     EventRegistry* registry;

@@ -122,8 +122,7 @@ bool ServerEventHandler::OnIncoming(const EventSystem::IEventPtr& event) {
     if (Is(*event, EventServerBroadcast::StaticType())) return true;
     if (Is(*event, EventClientConnect::StaticType())) {
         const auto* record = event->GetDataAs<EventClientConnectData>();
-        Admit(record != nullptr ? record->team : 0);
-        return false;
+        return !Admit(record != nullptr ? record->team : 0);
     }
     if (Is(*event, EventClientIsAlive::StaticType())) {
         if (const auto* record = event->GetDataAs<EventClientIsAliveData>()) {
@@ -153,14 +152,26 @@ bool ServerEventHandler::Accepts(const EventSystem::IEvent& event, int slot) con
     return actor.has_value() && connection->hasPlayer && *actor == connection->playerActorId;
 }
 
-void ServerEventHandler::Admit(uint8_t team) {
+bool ServerEventHandler::Admit(uint8_t team) {
     const sockaddr_in& peer = manager.GetPeerAddress();
-    if (manager.SlotOf(peer) != kUnknownPeer) return;  // a repeated attempt
+    if (manager.SlotOf(peer) != kUnknownPeer) return true;  // a repeated attempt
+    if (team >= kTeams) {
+        manager.LogRefusal("ServerEventHandler: connection attempt for team %i refused", team);
+        return false;
+    }
+    if (AddressHasSlot(peer)) {
+        manager.LogRefusal(
+            "ServerEventHandler: connection attempt from port %i of an address that has a slot "
+            "refused",
+            ntohs(peer.sin_port));
+        return false;
+    }
     std::size_t slot = 0;
     while (slot < manager.GetSlotCount() && manager.GetConnection(slot) != nullptr) ++slot;
     if (slot == manager.GetSlotCount()) {
-        LogError("ServerEventHandler: every slot is taken, connection attempt refused");
-        return;
+        manager.LogRefusal("ServerEventHandler: every slot is taken (%i), connection attempt refused",
+                           static_cast<int>(slot));
+        return false;
     }
     manager.OpenConnection(slot, peer);
     Connection* connection = manager.GetConnection(slot);
@@ -168,11 +179,20 @@ void ServerEventHandler::Admit(uint8_t team) {
     Packet assign(manager.GetOwnClientId());
     assign.AddEvent(EventAssignClientID(static_cast<uint8_t>(slot)));
     assign.SetReliable(true);
+    connection->LimitUntilAnswered(manager.GetClock());
     connection->QueuePacket(assign, manager.GetClock());
     connection->awaitingJoin = true;
     connection->requestedTeam = team;
     SetPlayersFlag(static_cast<uint8_t>(SetupFlag(GameLogicView::FLAG_HUMAN_PLAYERS) + 1));
     if (manager.IsGameStarted()) RequestPlayer(slot, team);
+    return true;
+}
+
+bool ServerEventHandler::AddressHasSlot(const sockaddr_in& peer) const {
+    for (const Connection& connection : manager.GetConnections()) {
+        if (connection.used && connection.peer.sin_addr.s_addr == peer.sin_addr.s_addr) return true;
+    }
+    return false;
 }
 
 void ServerEventHandler::RequestPlayer(std::size_t slot, uint8_t team) {
@@ -267,8 +287,9 @@ void ServerEventHandler::AddHeldBlocks(std::vector<Packet>& packets) {
         if (player->IsDead()) continue;
         EventTypes::HeldBlockIds ids;
         ids.fill(EventTypes::kNoActor);
-        if (player->GetActor()) ids[0] = player->GetActorId();
-        // The record holds the actor and at most kHeldBlockEntries - 1 blocks.
+        // The hand's block first, then the pouch from its top down.
+        const GameLogicView::BlockDataPtr& hand = player->GetHeldBlock();
+        if (hand && hand->GetActor()) ids[0] = hand->GetId();
         std::size_t entry = 1;
         const GameLogicView::Player::Pouch& pouch = player->GetPouch();
         for (auto block = pouch.rbegin(); block != pouch.rend() && entry < ids.size(); ++block) {

@@ -48,7 +48,14 @@ private:
         EventSystem::IEventPtr confirmation;
     };
 
-    void Admit(uint8_t team);
+    // Teams a client may ask for.
+    static constexpr uint8_t kTeams = 2;
+
+    // Gives the datagram's source a slot; false when the attempt is refused
+    // (a team that does not exist, a second player from one address, no
+    // free slot).
+    bool Admit(uint8_t team);
+    bool AddressHasSlot(const sockaddr_in& peer) const;
     // The logic makes the slot's player; its confirmation is matched to the
     // slot in this order.
     void RequestPlayer(std::size_t slot, uint8_t team);

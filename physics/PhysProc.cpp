@@ -41,18 +41,45 @@ void PhysProc::UpdateBody(const std::shared_ptr<PhysBody>& body) {
     if (current != nullptr) current->world.UpdateBody(body);
 }
 
+// A frame longer than the longest step is cut into equal steps, so the world keeps the
+// logic's time (the frame clock caps a frame at 100 ms) while no single step grows past what
+// the solver holds together. Each step's impacts are reported; a body that moved in several
+// steps is reported once, where the last step left it.
 void PhysProc::OnUpdate(int ms) {
     Utility::PerfMon& profiler = Utility::PerfMon::Get();
     profiler.BeginSection("PHYS");
-    const float dt = static_cast<float>(ms / 1000.0);
-    world.Step(dt);
-    collisions.clear();
-    world.CollectNewContacts(collisions);
-    for (const CollisionRecord& record : collisions) SendCollisionEvent(record, owner);
+    const int steps = StepsForFrame(ms);
+    const float dt = static_cast<float>(ms / 1000.0 / steps);
     moves.clear();
-    world.CollectMovedBodies(moves);
+    for (int step = 0; step < steps; ++step) {
+        world.Step(dt);
+        collisions.clear();
+        world.CollectNewContacts(collisions);
+        for (const CollisionRecord& record : collisions) SendCollisionEvent(record, owner);
+        world.CollectMovedBodies(moves);
+    }
+    if (steps > 1) KeepLastMoveOfEachBody(moves);
     for (const MoveRecord& record : moves) SendMoveEvent(record);
     profiler.EndSection();
+}
+
+int PhysProc::StepsForFrame(int ms) {
+    const int maxStepMs = static_cast<int>(PhysWorld::kMaxTimeStep * 1000.0f + 0.5f);
+    return ms > maxStepMs ? (ms + maxStepMs - 1) / maxStepMs : 1;
+}
+
+void PhysProc::KeepLastMoveOfEachBody(std::vector<MoveRecord>& records) {
+    std::vector<bool> seen(0x10000, false);
+    std::size_t kept = records.size();
+    for (std::size_t i = records.size(); i-- > 0;) {
+        const uint16_t id = records[i].actorId;
+        if (id != MoveRecord{}.actorId) {  // bodies without an actor are all kept
+            if (seen[id]) continue;
+            seen[id] = true;
+        }
+        records[--kept] = records[i];
+    }
+    records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(kept));
 }
 
 void PhysProc::SendCollisionEvent(const CollisionRecord& record, const ActorTypeLookup& owner) {

@@ -29,8 +29,11 @@ public:
     explicit PhysProc(ActorTypeLookup owner = {}, uint32_t seed = 1);
     ~PhysProc() override;
 
-    // One step of ms milliseconds (cut to 40 ms, 0 advancing 0.1 ms), then the events.
+    // Advances the world by ms milliseconds in steps of at most 40 ms (0 advances 0.1 ms),
+    // then queues the events.
     void OnUpdate(int ms) override;
+    // How many equal steps a frame of ms milliseconds takes.
+    static int StepsForFrame(int ms);
 
     PhysWorld& World() { return world; }
 
@@ -50,6 +53,9 @@ public:
     static void SendMoveEvent(const MoveRecord& record);
 
 private:
+    // Drops all but the last record of each actor, keeping the order of those left.
+    static void KeepLastMoveOfEachBody(std::vector<MoveRecord>& records);
+
     PhysWorld world;
     ActorTypeLookup owner;
     std::vector<CollisionRecord> collisions;

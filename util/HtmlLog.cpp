@@ -56,8 +56,8 @@ LogTime LocalLogTime() {
     return time;
 }
 
-HtmlLog::HtmlLog(const std::string& logPath, LogClock logClock)
-    : path(logPath), clock(logClock != nullptr ? logClock : LocalLogTime) {
+HtmlLog::HtmlLog(const std::string& logPath, LogClock logClock, std::size_t maxLogBytes)
+    : path(logPath), clock(logClock != nullptr ? logClock : LocalLogTime), maxBytes(maxLogBytes) {
     stream.open(path, std::ios::out | std::ios::trunc);
     WriteLine("<HTML><HEAD><TITLE>" + EscapeHtml(path.c_str()) + "</TITLE>");
     WriteHeader();
@@ -143,15 +143,28 @@ void HtmlLog::Write(int level, const char* format, ...) {
 }
 
 void HtmlLog::WriteV(int level, const char* format, va_list args) {
-    if (!enabled) return;
-    const std::string className = HtmlLog::ClassForLevel(level);
-    const LogTime now = clock();
-    ++counter;
-
+    if (!enabled || full) return;
+    // Room for this row at its longest (every character escaped), the limit
+    // row, the end row and the page tail.
+    static constexpr std::size_t kReserve = 6 * (kMaxMessageLength + 1) + 2048;
+    if (bytesWritten + kReserve > maxBytes) {
+        full = true;
+        const std::string limit = "Log size limit of " + std::to_string(maxBytes) +
+                                  " bytes reached: later rows are dropped";
+        WriteRow(LOG_ERROR, limit.c_str());
+        return;
+    }
     char message[kMaxMessageLength + 1] = "";
     if (format != nullptr && std::vsnprintf(message, sizeof message, format, args) < 0) {
         message[0] = '\0';
     }
+    WriteRow(level, message);
+}
+
+void HtmlLog::WriteRow(int level, const char* message) {
+    const std::string className = HtmlLog::ClassForLevel(level);
+    const LogTime now = clock();
+    ++counter;
 
     WriteLine("<TR class=\"" + className + "\">" +                                     //
               "<TD class=\"LOG_COUNTER\"><pre>[" + Number(counter) + "]</pre></TD>" +  //
@@ -162,7 +175,7 @@ void HtmlLog::WriteV(int level, const char* format, va_list args) {
 
 void HtmlLog::Close() {
     if (!enabled) return;
-    Write(LOG_RELEASE, "Log End");
+    WriteRow(LOG_RELEASE, "Log End");  // the reserve holds it
     WriteLine("");
     WriteLine("</TABLE></pre></body></HTML>");
     stream.close();
@@ -172,6 +185,7 @@ void HtmlLog::Close() {
 void HtmlLog::WriteLine(const std::string& line) {
     stream << line << '\n';
     stream.flush();
+    bytesWritten += line.size() + 1;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // log is a page with one table row per entry (counter, local time, message),
 // styled by a CSS class that follows the entry's level.
 #include <cstdarg>
+#include <cstddef>
 #include <fstream>
 #include <string>
 
@@ -31,9 +32,14 @@ public:
     // Longest message text of one row; longer messages are cut.
     static constexpr int kMaxMessageLength = 1023;
 
+    // Bytes a log file may reach; past that one last row says so and later
+    // rows are dropped, so no flood of rows can fill the disk.
+    static constexpr std::size_t kDefaultMaxBytes = 16u * 1024u * 1024u;
+
     // Opens the file with truncation and writes the page head and the
     // "Log Created" row. A file that cannot be opened drops every row.
-    explicit HtmlLog(const std::string& path, LogClock clock = LocalLogTime);
+    explicit HtmlLog(const std::string& path, LogClock clock = LocalLogTime,
+                     std::size_t maxBytes = kDefaultMaxBytes);
     ~HtmlLog();
     HtmlLog(const HtmlLog&) = delete;
     HtmlLog& operator=(const HtmlLog&) = delete;
@@ -48,6 +54,7 @@ public:
 
     const std::string& GetPath() const { return path; }
     int GetCounter() const { return counter; }
+    std::size_t GetBytesWritten() const { return bytesWritten; }
 
     // The CSS class of a row level.
     static const char* ClassForLevel(int level);
@@ -58,6 +65,7 @@ private:
                     const char* verticalAlign, const char* textAlign, const char* fontFamily,
                     int backgroundRed, int backgroundGreen, int backgroundBlue, int red, int green,
                     int blue, int fontSize, const char* fontWeight, const char* fontStyle);
+    void WriteRow(int level, const char* message);
     void WriteLine(const std::string& line);
 
     int counter = 0;
@@ -65,6 +73,9 @@ private:
     std::ofstream stream;
     bool enabled = true;
     LogClock clock;
+    std::size_t maxBytes;
+    std::size_t bytesWritten = 0;
+    bool full = false;
 };
 
 // "Logs/GfxLog.html": the graphics log, also used by most other code.

@@ -5,7 +5,12 @@
 // each second), and bots in the remaining places: eight players. One iteration is
 // one simulated second of 16 ms frames. Counters: bytes and datagrams per
 // second per client, downstream (host to client) and upstream, and the
-// resends on either side (zero expected on a clean link).
+// resends on either side (zero expected on a clean link), also as a share of
+// the reliable packets sent.
+//
+// The second run slows every frame of both sides to 60-100 ms, as on a
+// loaded machine: the link stays clean, so every resend there is a slow
+// frame taken for a loss.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -22,9 +27,20 @@
 namespace {
 
 constexpr int kClients = 3;
-constexpr int kFramesPerSecond = 62;  // 16 ms frames
+constexpr uint32_t kPackingPeriod = 16;  // what a client's manager packs by
+constexpr uint32_t kKeepAlivePeriod = 1000;
+
+// The frame times of a run: 16 ms, or 60-100 ms spread evenly.
+uint32_t FrameMs(int index, bool slowed) {
+    return slowed ? 60u + static_cast<uint32_t>(index * 37 % 41) : 16u;
+}
+
+double Share(uint64_t part, uint64_t whole) {
+    return whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+}
 
 void BM_FullMatchTrafficPerClient(benchmark::State& state) {
+    const bool slowed = state.range(0) != 0;
     // The shipped settings (packing period, slots), on loopback and a free port.
     Networking::NetworkSettings settings = Networking::NetworkSettings::Load();
     settings.port = 0;
@@ -54,6 +70,8 @@ void BM_FullMatchTrafficPerClient(benchmark::State& state) {
     }
     // What each client's view queued since its last packet.
     std::vector<std::vector<EventSystem::IEventPtr>> pending(kClients);
+    uint32_t packing = 0;
+    uint32_t keepAlive = 0;
     // One frame: the host's, then each client's in the order of the game's
     // network manager: what is due goes out every packing period (the
     // commands, the keep-alive in a packet of its own), then it reads, so an
@@ -61,17 +79,24 @@ void BM_FullMatchTrafficPerClient(benchmark::State& state) {
     // move, a turn and a view direction, as the game screen does every frame
     // with the keys and the mouse.
     const auto frame = [&](int index) {
-        game->Frame();
-        now += 16;
+        const uint32_t ms = FrameMs(index, slowed);
+        game->Frame(static_cast<int>(ms));
+        now += ms;
+        packing += ms;
+        keepAlive += ms;
+        const bool pack = packing > kPackingPeriod;
+        const bool alive = pack && keepAlive >= kKeepAlivePeriod;
+        if (pack) packing = 0;
+        if (alive) keepAlive = 0;
         for (int i = 0; i < kClients; ++i) {
             NetTesting::PeerStub& client = *clients[i];
-            if (index % 2 == 0) {
+            if (pack) {
                 if (actors[i] == 0xFFFF) {
                     client.Acknowledge(client.id, now);
                 } else {
                     client.Send(pending[i], client.id, now);
                     pending[i].clear();
-                    if (index % kFramesPerSecond == 0) {
+                    if (alive) {
                         client.Send({std::make_shared<Networking::EventClientIsAlive>(client.id)},
                                     client.id, now);
                     }
@@ -93,7 +118,8 @@ void BM_FullMatchTrafficPerClient(benchmark::State& state) {
         }
     };
     // Everybody joins and plays a few seconds before measuring.
-    for (int index = 0; index < 5 * kFramesPerSecond; ++index) frame(index);
+    int index = 0;
+    while (now < 5000) frame(index++);
 
     uint64_t downBytes = 0, downDatagrams = 0, upBytes = 0, upDatagrams = 0;
     for (const auto& client : clients) {
@@ -102,11 +128,20 @@ void BM_FullMatchTrafficPerClient(benchmark::State& state) {
         upBytes -= client->sentBytes;
         upDatagrams -= client->sentDatagrams;
     }
-    uint64_t hostResendsBefore = 0;
-    for (const auto& connection : manager->GetConnections()) hostResendsBefore += connection.resent;
+    uint64_t hostResendsBefore = 0, hostSentBefore = 0, clientResendsBefore = 0,
+             clientSentBefore = 0;
+    for (const auto& connection : manager->GetConnections()) {
+        hostResendsBefore += connection.resent;
+        hostSentBefore += connection.reliableSent;
+    }
+    for (const auto& client : clients) {
+        clientResendsBefore += client->Link().resent;
+        clientSentBefore += client->Link().reliableSent;
+    }
     int64_t seconds = 0;
     for (auto _ : state) {
-        for (int index = 0; index < kFramesPerSecond; ++index) frame(index);
+        const uint32_t end = now + 1000;
+        while (now < end) frame(index++);
         ++seconds;
     }
     for (const auto& client : clients) {
@@ -115,17 +150,29 @@ void BM_FullMatchTrafficPerClient(benchmark::State& state) {
         upBytes += client->sentBytes;
         upDatagrams += client->sentDatagrams;
     }
-    uint64_t hostResends = 0;
-    for (const auto& connection : manager->GetConnections()) hostResends += connection.resent;
-    uint64_t clientResends = 0;
-    for (const auto& client : clients) clientResends += client->Link().resent;
+    uint64_t hostResends = 0, hostSent = 0;
+    for (const auto& connection : manager->GetConnections()) {
+        hostResends += connection.resent;
+        hostSent += connection.reliableSent;
+    }
+    uint64_t clientResends = 0, clientSent = 0;
+    for (const auto& client : clients) {
+        clientResends += client->Link().resent;
+        clientSent += client->Link().reliableSent;
+    }
+    hostResends -= hostResendsBefore;
+    hostSent -= hostSentBefore;
+    clientResends -= clientResendsBefore;
+    clientSent -= clientSentBefore;
     const double perClient = static_cast<double>(seconds) * kClients;
     state.counters["down_B/s"] = static_cast<double>(downBytes) / perClient;
     state.counters["down_dgram/s"] = static_cast<double>(downDatagrams) / perClient;
     state.counters["up_B/s"] = static_cast<double>(upBytes) / perClient;
     state.counters["up_dgram/s"] = static_cast<double>(upDatagrams) / perClient;
-    state.counters["host_resends"] = static_cast<double>(hostResends - hostResendsBefore);
+    state.counters["host_resends"] = static_cast<double>(hostResends);
     state.counters["client_resends"] = static_cast<double>(clientResends);
+    state.counters["host_resend_%"] = Share(hostResends, hostSent);
+    state.counters["client_resend_%"] = Share(clientResends, clientSent);
     state.counters["players"] = static_cast<double>(game->Logic().GetPlayerManager().Count());
     state.counters["clients_joined"] = static_cast<double>(manager->GetClientCount());
 
@@ -134,7 +181,12 @@ void BM_FullMatchTrafficPerClient(benchmark::State& state) {
     game.reset();
     Networking::NetworkManager::OverrideSettings(std::nullopt);
 }
-BENCHMARK(BM_FullMatchTrafficPerClient)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FullMatchTrafficPerClient)
+    ->ArgName("slowed_frames")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
 

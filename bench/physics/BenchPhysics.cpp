@@ -1,9 +1,9 @@
 // Our physics against Bullet: box rain, a pile on one footprint and an idle level with many wall
 // blocks (static, as the game's are, and as sleeping dynamic boxes), each at 16 ms per step, with
 // the same materials in both engines. Prints per scene the median ms per step of each engine, the
-// ratio ours / Bullet and how many bodies are still awake at the end. Steps are timed in the
-// thread's CPU time: the ratio of two engines measured on a busy machine stays fair when neither
-// is charged for the time it waited for a core.
+// ratio ours / Bullet, the touching pairs per step and how many bodies are still awake at the end.
+// Steps are timed in the thread's CPU time: the ratio of two engines measured on a busy machine
+// stays fair when neither is charged for the time it waited for a core.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,6 +33,7 @@ double ThreadSeconds() {
 struct EngineResult {
     std::vector<double> msPerStep;  // one entry per run
     int awake = -1;                 // at the end of the last run
+    double pairsPerStep = 0.0;      // touching pairs, mean over the last run's steps
 };
 
 struct SceneResult {
@@ -74,15 +75,19 @@ void RunScene(benchmark::State& state, const std::function<SceneSpec(int)>& make
     for (auto _ : state) {
         std::unique_ptr<Runner> runner = MakeRunner(bullet);
         runner->Build(scene);
-        const double start = ThreadSeconds();
+        double elapsed = 0.0;
+        long long pairs = 0;
         for (int step = 0; step < scene.steps; ++step) {
+            const double start = ThreadSeconds();
             if (scene.kickEvery > 0 && step % scene.kickEvery == 0) {
                 for (int body : scene.kicked) runner->SetVelocity(body, scene.kickVelocity);
             }
             runner->Step(scene.dt);
+            elapsed += ThreadSeconds() - start;
+            pairs += runner->TouchingPairs();
         }
-        const double elapsed = ThreadSeconds() - start;
         state.SetIterationTime(elapsed);
+        result.pairsPerStep = static_cast<double>(pairs) / scene.steps;
         result.msPerStep.push_back(elapsed * 1000.0 / scene.steps);
         result.awake = runner->AwakeBodies();
         state.PauseTiming();
@@ -90,6 +95,7 @@ void RunScene(benchmark::State& state, const std::function<SceneSpec(int)>& make
         state.ResumeTiming();
     }
     state.counters["awake_at_end"] = result.awake;
+    state.counters["pairs_per_step"] = result.pairsPerStep;
 }
 
 // Each size of a scene runs in both engines one right after the other, so that both see the
@@ -112,20 +118,23 @@ void Register(const char* name, std::function<SceneSpec(int)> makeScene,
 }
 
 void PrintTable() {
-    std::printf("\nmedian thread-CPU ms per step over %d runs; awake: moving bodies awake at the end\n",
-                kRuns);
-    std::printf("%-18s %10s %10s %12s %11s %12s\n", "scene", "ours ms", "bullet ms", "ours/bullet",
-                "ours awake", "bullet awake");
+    std::printf(
+        "\nmedian thread-CPU ms per step over %d runs; pairs: touching pairs per step; awake: moving bodies "
+        "awake at the end\n",
+        kRuns);
+    std::printf("%-18s %10s %10s %12s %11s %12s %11s %12s\n", "scene", "ours ms", "bullet ms",
+                "ours/bullet", "ours pairs", "bullet pairs", "ours awake", "bullet awake");
     for (const SceneResult& result : Results()) {
         const double ours = Median(result.ours.msPerStep);
         const double bullet = Median(result.bullet.msPerStep);
         if (result.bullet.msPerStep.empty()) {
-            std::printf("%-18s %10.4f %10s %12s %11d %12s\n", result.name.c_str(), ours, "-", "-",
-                        result.ours.awake, "-");
+            std::printf("%-18s %10.4f %10s %12s %11.1f %12s %11d %12s\n", result.name.c_str(), ours,
+                        "-", "-", result.ours.pairsPerStep, "-", result.ours.awake, "-");
             continue;
         }
-        std::printf("%-18s %10.4f %10.4f %12.3f %11d %12d\n", result.name.c_str(), ours, bullet,
-                    ours / bullet, result.ours.awake, result.bullet.awake);
+        std::printf("%-18s %10.4f %10.4f %12.3f %11.1f %12.1f %11d %12d\n", result.name.c_str(),
+                    ours, bullet, ours / bullet, result.ours.pairsPerStep,
+                    result.bullet.pairsPerStep, result.ours.awake, result.bullet.awake);
     }
 }
 

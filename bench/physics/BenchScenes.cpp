@@ -82,7 +82,9 @@ SceneSpec IdleLevel(const std::string& name, int s, bool staticWalls) {
             }
         }
     }
-    // Eight hopping boxes in the lanes between the walls.
+    // Eight boxes hopping in the lanes between the walls. A hop at 4 m/s under gravity 10 is
+    // 0.8 s in the air; kicked every 1.2 s, each box lands and rests on the ground a while
+    // before the next kick, so the idle level has contacts to find and solve.
     for (int k = 0; k < 8; ++k) {
         BoxSetup hopper;
         hopper.halfExtents = kUnitHalf;
@@ -91,8 +93,8 @@ SceneSpec IdleLevel(const std::string& name, int s, bool staticWalls) {
         scene.kicked.push_back(static_cast<int>(scene.boxes.size()));
         scene.boxes.push_back(hopper);
     }
-    scene.kickEvery = 40;
-    scene.kickVelocity = {0.0f, 5.0f, 0.0f};
+    scene.kickEvery = 75;
+    scene.kickVelocity = {0.0f, 4.0f, 0.0f};
     return scene;
 }
 

@@ -35,7 +35,7 @@ struct SceneSpec {
 SceneSpec BoxRain(int n);
 // n unit boxes stacked in the 36 columns of one 6 x 6 footprint.
 SceneSpec Pile(int n);
-// An idle level: s blocks in walls and eight boxes kept hopping in the lanes. The game's wall
+// An idle level: s blocks in walls and eight boxes hopping in the lanes, landing between kicks. The game's wall
 // blocks are static; the second form makes them sleeping dynamic boxes.
 SceneSpec IdleStaticWalls(int s);
 SceneSpec IdleSleepingWalls(int s);
@@ -59,6 +59,8 @@ public:
     virtual void SetVelocity(int body, const Vector3& velocity) = 0;
     // Moving bodies that are awake now (for the report).
     virtual int AwakeBodies() const = 0;
+    // Pairs of bodies touching after the last step (for the report).
+    virtual int TouchingPairs() const = 0;
 };
 
 std::unique_ptr<Runner> MakeOurRunner();

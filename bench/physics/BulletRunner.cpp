@@ -79,6 +79,15 @@ public:
         return awake;
     }
 
+    int TouchingPairs() const override {
+        int touching = 0;
+        const int manifolds = dispatcher.getNumManifolds();
+        for (int i = 0; i < manifolds; ++i) {
+            touching += dispatcher.getManifoldByIndexInternal(i)->getNumContacts() > 0 ? 1 : 0;
+        }
+        return touching;
+    }
+
 private:
     static btScalar LargerFriction(const btCollisionObject* a, const btCollisionObject* b) {
         return std::max(a->getFriction(), b->getFriction());

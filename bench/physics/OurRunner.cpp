@@ -45,6 +45,8 @@ public:
         return awake;
     }
 
+    int TouchingPairs() const override { return static_cast<int>(world->Contacts().size()); }
+
 private:
     std::unique_ptr<Physics::PhysWorld> world;
     std::vector<std::shared_ptr<Physics::PhysBody>> bodies;

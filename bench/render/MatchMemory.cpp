@@ -2,11 +2,13 @@
 // starts it (App, GameRunner, the logic and the human view with the shipped
 // Config/ and every game asset) at 1024 x 768 on SDL's offscreen driver and
 // Mesa's software renderer, level Meadow with bots on both teams. The bots
-// play; every 20 s of game time the local player is put on the enemy flag
-// and then on its own capture point, until its team has captured enough
+// play; every 20 s of game time the local player is put on an enemy flag at
+// home and then on its own capture point, until one team has captured enough
 // flags to win; the game then runs on for 10 s after the game over. Prints
-// the resident memory after start-up, the peak, the game time and the
-// captures.
+// the resident memory after start-up, at the end and at the peak, the game
+// time, the flags the local player carried home, each team's captures as the
+// score counts them and who won; exits with 2 unless the game ended and the
+// local player's captures were counted.
 //
 // Run from anywhere (it reads the repository's Config/ and Levels/):
 //   build/bench/bench/render/match_memory
@@ -16,8 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <algorithm>
+
 #include "gamelogic/CapMan.h"
 #include "gamelogic/FlagMan.h"
+#include "gamelogic/ScoreMan.h"
 #include "tests/support/ScriptedPlay.h"
 
 namespace {
@@ -50,64 +55,97 @@ public:
 
     // Frames of 16 ms run so far.
     int frames = 0;
-
     // True once a game over has ended the match.
     bool over = false;
+    // Flags each team has captured, as the score counts them.
+    int captured[2] = {0, 0};
+    const int numFlags = GameLogicView::ScoreMan::ReadNumFlags();
+
+    uint8_t LocalTeam() const { return play.View().GetLocalTeam() == 0 ? 0 : 1; }
 
     void Play(int count) {
-        for (int i = 0; i < count; ++i) {
-            play.Frame(kFrameMs);
-            ++frames;
-            over = over || !play.View().IsGameRunning();
-        }
+        for (int i = 0; i < count; ++i) Step();
     }
 
-    // The enemy flag, if it stands on the map.
-    GameLogicView::Flag* EnemyFlag() {
-        const uint8_t enemy = play.View().GetLocalTeam() == 0 ? 1 : 0;
-        for (auto& [id, flag] : play.Logic()->GetFlagMan().GetFlags()) {
-            if (flag.GetTeam() == enemy && flag.GetActor()) return &flag;
+    // Frames until done holds or limit frames have passed; false on timeout.
+    template <class Condition>
+    bool PlayUntil(Condition done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            Step();
         }
-        return nullptr;
+        return done();
     }
 
-    // Carries the enemy flag to the local team's capture point; true when it
-    // was captured.
+    // Carries an enemy flag that stands at home to the local team's capture
+    // point; true when that flag was captured.
     bool Capture() {
-        GameLogicView::Flag* flag = EnemyFlag();
-        if (!flag) return false;
-        if (!play.FramesUntil([&] { return ++frames, play.LocalActor() != nullptr; }, 600,
-                              kFrameMs)) {
-            return false;
+        if (!PlayUntil([&] { return play.LocalActor() != nullptr; }, 600)) return Fail("no player");
+        const uint8_t enemy = LocalTeam() == 0 ? 1 : 0;
+        int flagId = -1;
+        if (play.Logic() == nullptr) return Fail("no game");
+        GameLogicView::FlagMan& flags = play.Logic()->GetFlagMan();
+        for (auto& [id, flag] : flags.GetFlags()) {
+            if (flag.GetTeam() == enemy && flag.GetActor() &&
+                flag.GetState() == GameLogicView::kFlagHome) {
+                flagId = static_cast<int>(id);
+                break;
+            }
         }
-        const Vector3 flagAt = flag->GetActor()->GetPosition();
+        if (flagId < 0) return Fail("no enemy flag at home");
+        const auto taken = static_cast<uint16_t>(flagId);
+        const Vector3 flagAt = FlagById(taken)->GetActor()->GetPosition();
         play.LocalActor()->SetPosition(Vector3{flagAt.x + 0.5f, flagAt.y + 0.5f, flagAt.z});
         const uint16_t self = play.View().GetLocalPlayerId();
-        if (!play.FramesUntil(
+        if (!PlayUntil(
                 [&] {
-                    ++frames;
-                    GameLogicView::Flag* f = EnemyFlag();
-                    return f && f->GetState() == GameLogicView::kFlagCarried &&
-                           f->GetHolder() == self;
+                    const GameLogicView::Flag* flag = FlagById(taken);
+                    return flag && flag->GetState() == GameLogicView::kFlagCarried &&
+                           flag->GetHolder() == self;
                 },
-                120, kFrameMs)) {
-            return false;
+                120)) {
+            return Fail("the flag was not taken");
         }
-        const GameLogicView::CapMan* capMan = play.Logic()->GetCapMan();
-        const auto points =
-            capMan ? capMan->GetCapturePoints(play.View().GetLocalTeam()) : std::vector<Vector3>();
-        if (points.empty() || !play.LocalActor()) return false;
+        const GameLogicView::CapMan* capMan = play.Logic() ? play.Logic()->GetCapMan() : nullptr;
+        const auto points = capMan ? capMan->GetCapturePoints(LocalTeam()) : std::vector<Vector3>();
+        if (points.empty() || !play.LocalActor()) return Fail("no capture point");
         play.LocalActor()->SetPosition(Vector3{points[0].x, points[0].y + 1.0f, points[0].z});
-        return play.FramesUntil(
-            [&] {
-                ++frames;
-                GameLogicView::Flag* f = EnemyFlag();
-                return !f || f->GetState() == GameLogicView::kFlagCaptured;
-            },
-            120, kFrameMs);
+        if (!PlayUntil(
+                [&] {
+                    const GameLogicView::Flag* flag = FlagById(taken);
+                    return !flag || flag->GetState() == GameLogicView::kFlagCaptured;
+                },
+                120)) {
+            return Fail("the flag was not captured");
+        }
+        return true;
     }
 
 private:
+    // Looked up afresh: a game over may have replaced the logic.
+    GameLogicView::Flag* FlagById(uint16_t id) {
+        GameLogicView::VumbaGameLogic* logic = play.Logic();
+        return logic ? logic->GetFlagMan().FindFlag(id) : nullptr;
+    }
+
+    void Step() {
+        play.Frame(kFrameMs);
+        ++frames;
+        // Read before a game over starts the next game and its score afresh.
+        GameLogicView::VumbaGameLogic* logic = play.Logic();
+        if (const GameLogicView::ScoreMan* score = logic ? logic->GetScoreMan() : nullptr) {
+            for (uint8_t team : {uint8_t(0), uint8_t(1)})
+                captured[team] = std::max(captured[team], numFlags - score->GetRemaining(team));
+        }
+        over = over || !play.View().IsGameRunning();
+    }
+
+    bool Fail(const char* why) {
+        std::fprintf(stderr, "match_memory: at %.0f s, no capture: %s\n",
+                     frames * kFrameMs / 1000.0, why);
+        return false;
+    }
+
     TestSupport::ScriptedPlay& play;
 };
 
@@ -131,19 +169,27 @@ int main() {
     }
     const double started = ResidentMegabytes();
     Match match(play);
-    int captures = 0, rounds = 0;
+    const uint8_t local = match.LocalTeam();
+    int carried = 0, rounds = 0;
     while (!match.over && rounds++ < kMaxRounds) {
         match.Play(kPlayFrames);
-        if (!match.over && match.Capture()) ++captures;
-        match.over = match.over || !play.View().IsGameRunning();
+        if (!match.over && match.Capture()) ++carried;
     }
+    const int localCaptures = match.captured[local];
+    const int enemyCaptures = match.captured[local == 0 ? 1 : 0];
+    const bool localWon = match.over && localCaptures == match.numFlags;
+    // The local player's captures count for its team.
+    const bool played = match.over && carried > 0 && localCaptures >= carried;
     match.Play(kAfterGameFrames);
     std::printf("resident after start-up: %.1f MB\n", started);
     std::printf("resident at the end:     %.1f MB\n", ResidentMegabytes());
     std::printf("peak resident:           %.1f MB\n", PeakMegabytes());
-    std::printf("game time: %.0f s, captures by the local team: %d, game over: %s\n",
-                match.frames * kFrameMs / 1000.0, captures, match.over ? "yes" : "no");
+    std::printf("game time: %.0f s, flags carried home by the local player: %d\n",
+                match.frames * kFrameMs / 1000.0, carried);
+    std::printf("captures: local team %d, other team %d; game over: %s, won by %s\n",
+                localCaptures, enemyCaptures, match.over ? "yes" : "no",
+                localWon ? "the local team" : "not the local team");
     std::fflush(stdout);
     // The figures are out; the game behind the menu need not be torn down.
-    std::_Exit(match.over ? 0 : 2);
+    std::_Exit(played ? 0 : 2);
 }

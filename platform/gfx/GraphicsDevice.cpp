@@ -105,6 +105,8 @@ Result GraphicsDevice::Present() {
     if (IsRecording()) Record("Present");
     if (inScene) return Result::InvalidCall;
     DoPresent();
+    drawsLastFrame = drawsThisFrame;
+    drawsThisFrame = 0;
     return Result::Ok;
 }
 
@@ -200,6 +202,7 @@ Result GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, int baseVertexIn
     call.streamStride = streamStride;
     call.indices = ib.get();
     DoDraw(call);
+    ++drawsThisFrame;
     return Result::Ok;
 }
 
@@ -227,6 +230,7 @@ Result GraphicsDevice::DrawPrimitive(PrimitiveType type, unsigned startVertex,
     call.streamOffset = streamOffset;
     call.streamStride = streamStride;
     DoDraw(call);
+    ++drawsThisFrame;
     return Result::Ok;
 }
 

@@ -75,6 +75,8 @@ public:
                          std::shared_ptr<DeviceTexture>& out);
 
     const PresentParameters& GetPresentParameters() const { return params; }
+    // Draw calls that reached the backend between the last two presents.
+    unsigned GetDrawsLastFrame() const { return drawsLastFrame; }
 
     // The last frame drawn, top row first, 4 bytes a pixel.
     virtual Result ReadBackBuffer(std::vector<uint8_t>& rgba, int& width, int& height);
@@ -108,6 +110,8 @@ protected:
     PresentParameters params;
 
 private:
+    unsigned drawsThisFrame = 0;
+    unsigned drawsLastFrame = 0;
     unsigned renderStates[static_cast<int>(RenderState::Count)] = {};
     unsigned samplerStates[kMaxSamplers][static_cast<int>(SamplerState::Count)] = {};
     std::weak_ptr<VertexDeclaration> declaration;

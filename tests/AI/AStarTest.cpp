@@ -275,6 +275,28 @@ TEST_F(AStarTest, APathSearchGivesUpAfterItsTimeOut) {
     EXPECT_EQ(search.GetExpansionCount(), 24u);
 }
 
+TEST_F(AStarTest, NodesPerMillisecondScaleTheSliceAndTheTimeOut) {
+    Fill({20, 0, 0}, {20, 2, 62});
+    search.Settings().aStarNodesPerMs = 4;
+    search.Settings().aStarTimeSlice = 3;  // 12 nodes, and one over
+    Outcome outcome;
+    Request({10, 0, 10}, {30, 0, 10}, &outcome, /*timeOut*/ 5);
+    search.Update();
+    EXPECT_EQ(search.GetExpansionCount(), 13u);
+    RunToEnd();
+    EXPECT_FALSE(outcome.success);
+    // Two full slices (26 > 20 nodes), then the failure.
+    EXPECT_EQ(search.GetExpansionCount(), 26u);
+
+    // 0 puts the budget back on the clock; a budget set in code outlasts the
+    // settings (a new game reloads them).
+    search.Settings().aStarNodesPerMs = 0;
+    EXPECT_EQ(search.GetBudget(), AI::SearchBudget::Milliseconds);
+    search.SetBudget(AI::SearchBudget::Expansions, 2);
+    search.Settings().aStarNodesPerMs = 0;
+    EXPECT_EQ(search.GetBudget(), AI::SearchBudget::Expansions);
+}
+
 TEST_F(AStarTest, StoredPathsAreFetchedOnceAndLetGoWhenNobodyFetchesThem) {
     class Unfetched : public AI::PathRequest {
     public:

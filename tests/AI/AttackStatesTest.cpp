@@ -59,7 +59,10 @@ TEST_F(AttackStatesTest, HuntThrowsOnlyWithinRangeAndRunsAtTheTargetOtherwise) {
         ASSERT_FALSE(log.Moves().empty());
         EXPECT_NEAR(log.Moves().back()->direction.z, c.throws ? 0.0f : 1.0f, 1e-4f);
         if (c.throws) {
-            EXPECT_GT(log.Throws()[0]->direction.z, 0.9f);
+            // Toward the target along the ground.
+            const Geometry::Vector3& aim = log.Throws()[0]->direction;
+            EXPECT_GT(aim.z, 0.5f);
+            EXPECT_LT(std::fabs(aim.x), 0.1f);
         }
     }
 }

@@ -24,35 +24,6 @@ void ExpectNear(const Geometry::Vector3& actual, const Geometry::Vector3& expect
     EXPECT_NEAR(actual.z, expected.z, 1e-4f);
 }
 
-TEST(ThrowAimTest, AimsBelowTheTargetAndLeadsAMovingOne) {
-    struct Case {
-        Geometry::Vector3 from, target, velocity, expected;
-    };
-    const float lead = 10.0f * 0.02f * 5.0f;  // distance x velocity x 0.02
-    for (const Case& c : {
-             Case{{0, 0, 0}, {0, 3, 10}, {0, 0, 0}, {0, 0, 1}},
-             Case{{1, 1, 1}, {1, 4, 11}, {0, 0, 0}, {0, 0, 1}},
-             Case{{0, 3, 0}, {0, 3, 10}, {5, 0, 0}, Geometry::Normalized({lead, -3, 10})},
-             // A target 3 straight above leaves nothing to aim at below it.
-             Case{{0, 0, 0}, {0, 3, 0}, {0, 0, 0}, {0, 1, 0}},
-         }) {
-        ExpectNear(ComputeThrow(c.from, c.target, 0.0f, c.velocity), c.expected);
-    }
-}
-
-TEST(ThrowAimTest, SpreadStaysWithinTheRandomness) {
-    // Straight ahead 100 units: sideways at most 2 against at least 98 forward.
-    float widest = 0.0f;
-    for (int i = 0; i < 50; ++i) {
-        const Geometry::Vector3 aim = ComputeThrow({0, 0, 0}, {0, 3, 100}, 2.0f, {0, 0, 0});
-        EXPECT_NEAR(Geometry::Length(aim), 1.0f, 1e-4f);
-        const float sideways = std::fabs(aim.x / aim.z);
-        EXPECT_LE(sideways, 2.0f / 98.0f + 1e-5f);
-        widest = std::max(widest, sideways);
-    }
-    EXPECT_GT(widest, 0.005f);
-}
-
 class BlockStatesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -85,14 +56,17 @@ protected:
     uint16_t botId = 0;
 };
 
-TEST_F(BlockStatesTest, ThrowBlockStopsThrowsBelowTheTargetAndGoesOn) {
+TEST_F(BlockStatesTest, ThrowBlockStopsThrowsWithoutSpreadAtThePointAndGoesOn) {
     scene.Place(botId, {0.0f, 0.0f, 0.0f});
-    ThrowBlock machine(&bot(), {0.0f, 3.0f, 10.0f});
+    const Geometry::Vector3 point{0.0f, 3.0f, 10.0f};
+    const Geometry::Vector3 aim =
+        ComputeThrow(FlightOf(scene.Player(botId)), point, 0.0f, Geometry::ZeroVector);
+    ThrowBlock machine(&bot(), point);
     machine.Initialize();
     log.Deliver();
     ASSERT_EQ(log.Throws().size(), 1u);
     EXPECT_EQ(log.Throws()[0]->actorId, botId);
-    ExpectNear(log.Throws()[0]->direction, {0.0f, 0.0f, 1.0f});
+    ExpectNear(log.Throws()[0]->direction, aim);
     ASSERT_FALSE(log.Moves().empty());
     ExpectNear(log.Moves()[0]->direction, Geometry::ZeroVector);
     EXPECT_EQ(bot().GetPendingRequest(), REQUEST_NEXT_IN_PLAN);

@@ -324,6 +324,7 @@ TEST(SearchSettings, AMissingFileGivesTheDefaults) {
     EXPECT_EQ(s.clearanceHeight, 0);
     EXPECT_FLOAT_EQ(s.climbPenalty, 1.732f);
     EXPECT_EQ(s.aStarTimeSlice, 0);
+    EXPECT_EQ(s.aStarNodesPerMs, 0);
     EXPECT_FLOAT_EQ(s.overestimate, 1.0f);
     EXPECT_FLOAT_EQ(s.heuristicWeight, 1.0f);
     EXPECT_EQ(s.smoothingLevel, 4);
@@ -343,7 +344,7 @@ TEST(SearchSettings, EveryKeyIsReadFromItsSection) {
     const std::string path = TestSupport::UniqueTempPath("search_settings_test", ".ini");
     {
         std::ofstream file(path);
-        file << "[a*]\nclearanceheight=3\nClimbPenalty=2.5f\nA*TimeSlice=7\nOverestimate=abc\n"
+        file << "[a*]\nclearanceheight=3\nClimbPenalty=2.5f\nA*TimeSlice=7\nA*NodesPerMs=250\nOverestimate=abc\n"
                 "HeuristicWeight=1.5\nJumpHeight=6\nHashTableSize=97\nMaxSearches=5\n"
                 "CatmullRom=1\n[Bot]\nMaxSearches=9\n[Debug]\nDrawSearch=1\n";
     }
@@ -351,6 +352,7 @@ TEST(SearchSettings, EveryKeyIsReadFromItsSection) {
     EXPECT_EQ(s.clearanceHeight, 3);
     EXPECT_FLOAT_EQ(s.climbPenalty, 2.5f);
     EXPECT_EQ(s.aStarTimeSlice, 7);
+    EXPECT_EQ(s.aStarNodesPerMs, 250);
     EXPECT_FLOAT_EQ(s.overestimate, 0.0f);  // no number in the text
     EXPECT_FLOAT_EQ(s.heuristicWeight, 1.5f);
     EXPECT_EQ(s.jumpHeight, 6);

@@ -49,8 +49,8 @@ public:
 
     SearchFixture() {
         search.GetSearchSpace().SetBounds(kMin, 0.0f, kMin, 32.0f, 16.0f, 32.0f);
-        search.SetBudget(AI::SearchBudget::Expansions);
         AI::SearchSettings& s = search.Settings();
+        s.aStarNodesPerMs = 1;
         s.clearanceHeight = 2;
         s.jumpHeight = 4;
         s.aStarTimeSlice = 100000;

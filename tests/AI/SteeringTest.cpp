@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "AI/PathSteps.h"
 #include "AI/Steering.h"
 #include "tests/AI/BotCommandLog.h"
 #include "tests/AI/BotScene.h"
@@ -235,6 +236,34 @@ TEST_F(SteeringTest, AvoidanceSettingBendsTheSteps) {
     EXPECT_FALSE(Step());
     ASSERT_EQ(log.Moves().size(), 1u);
     EXPECT_LT(log.Moves()[0]->direction.z, -0.1f);
+}
+
+}  // namespace
+}  // namespace AI
+
+namespace AI {
+namespace {
+
+// The bot speed scales how fast a bot runs, above a person's full speed too.
+TEST(BotSpeedTest, ABotSetFasterCoversMoreGround) {
+    float covered[2] = {};
+    const float speeds[2] = {1.0f, 2.0f};
+    for (int i = 0; i < 2; ++i) {
+        BotScene scene;
+        BotCommandLog log{scene};
+        const uint16_t bot = scene.AddBot(0, {0.0f, 1.0f, 0.0f});
+        scene.scene.AddGround({0.0f, -0.5f, 0.0f});
+        scene.Place(bot, {0.0f, 1.0f, 0.0f});
+        scene.Ai().GetSettings().botSpeed = speeds[i];
+        for (int frame = 0; frame < 40; ++frame) {
+            SteerStraightAtWithoutAvoidance(scene.Bot(bot), {0.0f, 1.0f, 500.0f});
+            log.Deliver();
+            scene.Frame();
+        }
+        covered[i] = scene.Player(bot).GetPosition().z;
+    }
+    EXPECT_GT(covered[0], 5.0f);
+    EXPECT_GT(covered[1], 1.6f * covered[0]) << covered[0] << " then " << covered[1];
 }
 
 }  // namespace

@@ -33,9 +33,12 @@ const Vector3 kGateSize{2.0f, 4.0f, 2.0f};
 constexpr float kFortressMinX = -24.0f, kFortressMaxX = -8.0f;
 constexpr float kFortressMinZ = -9.0f, kFortressMaxZ = 9.0f;
 
-bool InFortress(const Vector3& p) {
-    return p.x >= kFortressMinX && p.x <= kFortressMaxX && p.z >= kFortressMinZ &&
-           p.z <= kFortressMaxZ;
+// A bomb bursting against the outside of a wall is on the fortress too.
+constexpr float kBurstOnTheWall = 2.0f;
+
+bool OnFortress(const Vector3& p) {
+    return p.x >= kFortressMinX - kBurstOnTheWall && p.x <= kFortressMaxX + kBurstOnTheWall &&
+           p.z >= kFortressMinZ - kBurstOnTheWall && p.z <= kFortressMaxZ + kBurstOnTheWall;
 }
 
 // The blocked cells of the fortress, as high as its walls.
@@ -99,7 +102,7 @@ TEST(WalledFlag, ABombOpensTheWallAndTheFlagIsReached) {
     std::optional<std::uint64_t> grabbedAt;
     match.SetWatch([&](const GameLogicView::Testing::RecordingGameView::Record& record) {
         if (const auto* blast = record.As<EventTypes::EventUpdateExplosionData>()) {
-            if (!grabbedAt && blast->throwerTeam == kDemons && InFortress(blast->position)) {
+            if (!grabbedAt && blast->throwerTeam == kDemons && OnFortress(blast->position)) {
                 ++bombsOnTheFortress;
             }
         } else if (const auto* grab = record.As<EventTypes::EventUpdateFlagGrabbedData>()) {

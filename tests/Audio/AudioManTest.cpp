@@ -106,6 +106,20 @@ TEST_F(AudioSetup, PlaySoundPlaysAndTheDroppedEmitterLivesUntilItEnds) {
     EXPECT_EQ(audio->GetPool().GetFreeCount(), 8u);
 }
 
+// Copies of one effect started together would add up and clip the mix.
+TEST_F(AudioSetup, AnEffectStartsAtMostTwiceWithinItsRecentFrames) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(audio->PlaySoundAt({1.0f, 0.0f, 0.0f}, "Event"));
+    audio->UpdateEmitters();  // the next frame
+    EXPECT_TRUE(audio->PlaySound("Event"));
+    EXPECT_FALSE(audio->PlaySoundAt({2.0f, 0.0f, 0.0f}, "Event"));
+    EXPECT_TRUE(audio->PlaySound("Ui"));  // another effect has its own count
+    for (uint32_t i = 1; i < Audio::AudioMan::kRecentFrames; ++i) audio->UpdateEmitters();
+    // The first start has left the window, the second not yet.
+    EXPECT_TRUE(audio->PlaySoundAt({3.0f, 0.0f, 0.0f}, "Event"));
+    EXPECT_FALSE(audio->PlaySound("Event"));
+}
+
 TEST_F(AudioSetup, SuspendSilencesAndResumeKeepsTheUsersDisableAudio) {
     for (const bool disabled : {true, false}) {
         audio = std::make_unique<Audio::AudioMan>(

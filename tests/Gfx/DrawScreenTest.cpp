@@ -3,6 +3,7 @@
 // instancing switch it reads from the settings.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "Gfx/gfx_drawscreen.h"
@@ -222,6 +223,37 @@ TEST_F(DrawScreenTest, ProjectsTheLookedAtPointToTheCentre) {
     EXPECT_NEAR(out.y, 0.5f, 1e-5f);
     Screen().ProjectToScreen(Vector3{0, 0, 20}, out, &visible);
     EXPECT_FALSE(visible);
+}
+
+// In a 1280 x 640 window the view widens, it is not stretched: the active
+// camera, a camera loaded later and the fade frustum all take the window's
+// aspect, so a point seen just past the side of a 4:3 view comes into the
+// picture, and the vertical field of view stays.
+TEST_F(DrawScreenTest, CamerasAndTheFadeFrustumTakeTheWindowsShape) {
+    // The eye stands 10 units off on +x; at that depth a 4:3 view is 7.7
+    // units wide to each side, a 2:1 view 11.5.
+    const Vector3 pastTheSide{0.0f, 0.0f, 9.5f};
+    Geometry::Vector2 at;
+    Screen().Update(0);
+    Screen().ProjectToScreen(pastTheSide, at);
+    EXPECT_GT(std::fabs(at.x - 0.5f), 0.5f) << "outside a 4:3 view";
+    const float verticalScale = Screen().GetActiveCamera()->GetFrustum()->GetProjection().m[1][1];
+
+    ASSERT_TRUE(Gfx::GfxEngine::Instance()->GetCore()->ToWindowed(1280, 640, 0, false));
+    Screen().Update(0);
+    const auto camera = Screen().GetActiveCamera();
+    EXPECT_FLOAT_EQ(camera->GetFrustum()->GetAspect(), 2.0f);
+    EXPECT_FLOAT_EQ(camera->GetFrustum()->GetProjection().m[1][1], verticalScale);
+    EXPECT_FLOAT_EQ(camera->GetFrustum()->GetProjection().m[0][0], verticalScale / 2.0f);
+    EXPECT_FLOAT_EQ(Scene().GetFadeFrustum()->GetAspect(), 2.0f);
+    Screen().ProjectToScreen(pastTheSide, at);
+    EXPECT_NEAR(std::fabs(at.x - 0.5f), 0.5f * 9.5f / 11.547f, 1e-3f) << "inside the wide view";
+    EXPECT_EQ(camera->GetFrustum()->TestSphere(pastTheSide, 0.1f), Gfx::Frustum::INSIDE);
+
+    Screen().GetCameraMan()->LoadCamera(
+        0, Vector3{0, 5, 10}, Vector3{}, Vector3{0, 1, 0}, -2.5f, 2.5f, 5, 15,
+        std::make_shared<Gfx::Frustum>(1.0471976f, 1.3333333f, 0.5f, 100.0f));
+    EXPECT_FLOAT_EQ(Screen().GetCameraMan()->GetCamera(0)->GetFrustum()->GetAspect(), 2.0f);
 }
 
 TEST_F(DrawScreenTest, LostDeviceHoldsTheScene) {

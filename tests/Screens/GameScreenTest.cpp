@@ -96,6 +96,10 @@ TEST_F(GameScreenTest, PressedActionsBecomeCommandsOfTheLocalPlayer) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Offer(Input::EventIsPressed(c.action)), c.commands) << c.action;
+        // The menu that opens stops the player a tick later.
+        if (std::string(c.action) == "ESC") {
+            EXPECT_EQ(Offer(Input::EventIsPressed("UNKNOWN")), std::vector<std::string>{"VtLActorMove"});
+        }
     }
     Offer(Input::EventIsPressed("JUMP"));
     ASSERT_EQ(seenEvents.size(), 1u);

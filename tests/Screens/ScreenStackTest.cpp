@@ -15,6 +15,7 @@
 #include "Screens/LoadingScreen.h"
 #include "Screens/MainMenuScreen.h"
 #include "app/core/GlobalGameState.h"
+#include "events/CommandEvents.h"
 #include "events/EventManager.h"
 #include "events/GameFlowEvents.h"
 #include "events/InputEvents.h"
@@ -307,6 +308,110 @@ TEST_F(ScreenStackTest, AGameOverLeadsToTheMainMenuTheEndScreenOrTheEnd) {
         EXPECT_EQ(state.GetFlag(GameFlag::FLAG_PAUSED), 0);
         EXPECT_FALSE(view->IsInGameMenuOpen());
     }
+}
+
+TEST_F(ScreenStackTest, AGameOverInAnyPhaseOfAGameLeavesNoHudOverTheMenus) {
+    using namespace EventTypes;
+    using GameLogicView::GameFlag;
+    auto& events = EventSystem::EventManager::Get();
+    enum class Phase { BeforeViewInit, BeforeStart, InGame, MenuOpen };
+    enum class Mode { Single, Client, Host };
+    const std::vector<std::string> mainMenu = {"game", "main"};
+    const struct {
+        const char* name;
+        Phase phase;
+        std::vector<std::string> before;  // the stack when the game over comes
+        std::vector<std::string> after;
+    } phases[] = {
+        // Nothing to end yet: the game over is ignored.
+        {"before the game's view", Phase::BeforeViewInit, {"game", "loading"}, {"game", "loading"}},
+        // A host that went away before it started the game.
+        {"between the view and the start", Phase::BeforeStart, {"game", "dummy", "loading"},
+         mainMenu},
+        {"in the game", Phase::InGame, {"game", "dummy"}, mainMenu},
+        {"with the in-game menu open", Phase::MenuOpen, {"game", "dummy", "ingame"}, mainMenu},
+    };
+    const struct {
+        const char* name;
+        Mode mode;
+    } modes[] = {{"single player", Mode::Single}, {"client", Mode::Client}, {"host", Mode::Host}};
+    for (const auto& mode : modes) {
+        for (const auto& phase : phases) {
+            SCOPED_TRACE(std::string(mode.name) + ", " + phase.name);
+            view.reset();
+            GameLogicView::GlobalGameState::Destroy();
+            GameLogicView::GlobalGameState& state = *GameLogicView::GlobalGameState::Instance();
+            Make("[MISC]\nopscreen = 0\n");
+            ScreenTests::DrainEvents();
+            state.SetFlag(GameFlag::FLAG_MULTIPLAYER, mode.mode != Mode::Single);
+            state.SetFlag(GameFlag::FLAG_CLIENT, mode.mode == Mode::Client);
+            if (phase.phase != Phase::BeforeViewInit) {
+                events.TriggerEvent(EventUpdateInitializeGameView(0));
+            }
+            if (phase.phase == Phase::InGame || phase.phase == Phase::MenuOpen) {
+                events.TriggerEvent(EventUpdateStartGame());
+            }
+            if (phase.phase == Phase::MenuOpen) events.TriggerEvent(EventCreateInGameMenu());
+            ASSERT_EQ(Stack(), phase.before);
+
+            events.TriggerEvent(EventUpdateGameOver(255, 0));
+            for (int tick = 0; tick < 4; ++tick) EventSystem::SafeTickEventManager();
+            EXPECT_EQ(Stack(), phase.after);
+            EXPECT_EQ(view->GetHud(), nullptr);
+            EXPECT_FALSE(view->IsInGameMenuOpen());
+        }
+    }
+}
+
+TEST_F(ScreenStackTest, OpeningTheInGameMenuStopsTheLocalPlayerInEveryMode) {
+    using namespace EventTypes;
+    using GameLogicView::GameFlag;
+    auto& events = EventSystem::EventManager::Get();
+    std::vector<std::pair<uint16_t, Geometry::Vector3>> moves;
+    EventSystem::EventRegistry heard;
+    events.AddListener(EventCommandActorMove::StaticType(), &heard,
+                       [&moves](const EventSystem::IEvent& event) {
+                           const auto* move = event.GetDataAs<EventCommandActorMoveData>();
+                           if (move != nullptr) moves.emplace_back(move->actorId, move->direction);
+                           return false;
+                       });
+    const struct {
+        const char* name;
+        bool multiplayer, client;
+        bool paused;
+    } modes[] = {{"single player", false, false, true},
+                 {"client", true, true, false},
+                 {"host", true, false, false}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        view.reset();
+        GameLogicView::GlobalGameState::Destroy();
+        GameLogicView::GlobalGameState& state = *GameLogicView::GlobalGameState::Instance();
+        Make("[MISC]\nopscreen = 0\n");
+        ScreenTests::DrainEvents();
+        state.SetFlag(GameFlag::FLAG_MULTIPLAYER, mode.multiplayer);
+        state.SetFlag(GameFlag::FLAG_CLIENT, mode.client);
+        events.TriggerEvent(EventUpdateInitializeGameView(0));
+        events.TriggerEvent(EventUpdateStartGame());
+        events.TriggerEvent(EventUpdateGameIDs(0, 7, 1));
+        moves.clear();
+
+        events.TriggerEvent(EventCreateInGameMenu());
+        EventSystem::SafeTickEventManager();
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_EQ(moves[0].first, 7);
+        EXPECT_TRUE(Geometry::Equal(moves[0].second, Geometry::Vector3{0.0f, 0.0f, 0.0f}));
+        EXPECT_EQ(state.GetFlagValue(GameFlag::FLAG_PAUSED), mode.paused ? 1 : 0);
+        EXPECT_EQ(Stack(), (std::vector<std::string>{"game", "dummy", "ingame"}));
+
+        // A second request while it is open (a power suspend) does nothing.
+        events.TriggerEvent(EventCreateInGameMenu());
+        EventSystem::SafeTickEventManager();
+        EXPECT_EQ(moves.size(), 1u);
+        EXPECT_EQ(Stack(), (std::vector<std::string>{"game", "dummy", "ingame"}));
+        state.SetFlag(GameFlag::FLAG_PAUSED, 0);
+    }
+    events.RemoveRegistry(&heard);
 }
 
 TEST_F(ScreenStackTest, TheCursorFollowsTheMouseOnlyWhileShownWithinTheScreen) {

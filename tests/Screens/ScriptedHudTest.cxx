@@ -50,6 +50,15 @@ bool Gold(int r, int g, int b) {
     return r > 200 && g > 150 && b < 110;
 }
 
+// The slot's box where the window shows it.
+Box SlotIn(ScriptedPlay& game, const std::string& section) {
+    const auto button = game.View().GetHud()->GetButtons().FindButton(section);
+    EXPECT_NE(button, nullptr) << section;
+    if (!button) return {};
+    const Geometry::Vector2 centre = button->GetWindowCentre();
+    return {centre.x, centre.y, button->GetWindowExtX(), button->GetExtY()};
+}
+
 class ScriptedHudTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,13 +67,7 @@ protected:
         play.Frames(10);
     }
 
-    // The slot's box as hud.ini places it.
-    Box Slot(const std::string& section) {
-        const auto button = play.View().GetHud()->GetButtons().FindButton(section);
-        EXPECT_NE(button, nullptr) << section;
-        if (!button) return {};
-        return {button->GetX(), button->GetY(), button->GetExtX(), button->GetExtY()};
-    }
+    Box Slot(const std::string& section) { return SlotIn(play, section); }
 
     ScriptedPlay play;
 };
@@ -145,6 +148,31 @@ TEST_F(ScriptedHudTest, ACaptureByTheLocalSideChangesItsSlot) {
     }
     EXPECT_GT(changed, 10) << "the slot looks as before";
     EXPECT_GT(Count(after, width, height, box, Gold), Count(before, width, height, box, Gold));
+}
+
+// In a 2:1 window (as 1280 x 640) the score keeps to the left edge at its own shape:
+// the slots stand where a 4:3 window has them, measured in pixels from the
+// left edge and the top, and their flag icons are as wide as they are high.
+TEST(ScriptedWideHudTest, TheScoreKeepsToTheLeftEdgeAtItsShape) {
+    ScriptedPlay::Options wide;
+    wide.width = 480;
+    wide.height = 240;
+    ScriptedPlay game(wide);
+    ASSERT_TRUE(game.IsUp());
+    ASSERT_TRUE(game.WaitForLocalPlayer());
+    game.Frames(10);
+    ASSERT_NE(game.View().GetHud(), nullptr);
+    int width = 0, height = 0;
+    const std::vector<uint8_t> pixels = game.ReadFrame(width, height);
+    ASSERT_EQ(width, 480);
+    for (const char* section : {"AngelMarker1Flag", "AngelMarker3Flag"}) {
+        const Box slot = SlotIn(game, section);
+        const auto button = game.View().GetHud()->GetButtons().FindButton(section);
+        // As far from the left edge, in pixels, as in a 320 x 240 window.
+        EXPECT_NEAR(slot.x * width, button->GetX() * 320.0f, 1.0f) << section;
+        EXPECT_NEAR(slot.halfWidth * width, slot.halfHeight * height, 0.5f) << section;
+        EXPECT_GT(Count(pixels, width, height, slot, Red), 2) << section;
+    }
 }
 
 }  // namespace

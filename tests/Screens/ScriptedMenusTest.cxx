@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -12,6 +14,7 @@
 #include "Screens/EndGameScreen.h"
 #include "Screens/InGameMenu.h"
 #include "Screens/JoinMenuScreen.h"
+#include "Screens/LevelFailedScreen.h"
 #include "Screens/LoadingScreen.h"
 #include "Screens/MainMenuScreen.h"
 #include "Screens/OptionsScreen.h"
@@ -21,6 +24,7 @@
 #include "gameviews/ViewActor.h"
 #include "gameviews/ViewActorMan.h"
 #include "input/MouseCursor.h"
+#include "physics/PhysBody.h"
 #include "tests/TempPath.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/ScriptedPlay.h"
@@ -58,14 +62,15 @@ protected:
         play.Frames(20);  // captions fade in
         play.SaveFrame(::testing::TempDir() + "menus_" + name + ".png");
     }
-    // From the main menu into a game with these choices.
-    void StartGame(int sideSteps, int levelSteps) {
+    // From the main menu into a game with these choices; `network` hosts it.
+    void StartGame(int sideSteps, int levelSteps, bool network = false) {
         ASSERT_TRUE(WaitFor<MainMenuScreen>());
         play.Frames(5);
         Click("TextStart");
         ASSERT_TRUE(WaitFor<StartMenuScreen>());
         for (int i = 0; i < sideSteps; ++i) ClickArrow("side", true);
         for (int i = 0; i < levelSteps; ++i) ClickArrow("level", true);
+        if (network) ClickArrow("net", true);
         Save("start");
         Click("TextStartGame");
         ASSERT_TRUE(play.WaitForLocalPlayer(400));
@@ -157,6 +162,20 @@ TEST_F(ScriptedMenus, BackFromTheJoinMenuReturnsToTheMainMenuOverANewBotGame) {
     EXPECT_FALSE(play.View().IsMenuMode());
 }
 
+// A quick click: the button goes down and up between two frames, as
+// xdotool's click or a touchpad's tap delivers it.
+TEST_F(ScriptedMenus, AClickWhosePressAndReleaseFallBetweenTwoFramesOpensTheNextMenu) {
+    ASSERT_TRUE(WaitFor<MainMenuScreen>());
+    play.Frames(5);
+    const std::shared_ptr<Button> start = menus.TopMenu().GetButtonMan().FindButton("TextStart");
+    ASSERT_NE(start, nullptr);
+    menus.MoveCursorTo(start->GetX(), start->GetY());
+    ASSERT_TRUE(start->IsHovered());
+    play.MouseButton(SDL_BUTTON_LEFT, true);
+    play.MouseButton(SDL_BUTTON_LEFT, false);
+    EXPECT_TRUE(WaitFor<StartMenuScreen>(10));
+}
+
 TEST_F(ScriptedMenus, StartGameStartsTheChosenLevelOnTheChosenSide) {
     StartGame(1, 2);
     EXPECT_FALSE(play.View().IsMenuMode());
@@ -186,6 +205,34 @@ TEST_F(ScriptedMenus, EscPausesResumeContinuesQuitReturnsToTheMainMenu) {
     EXPECT_FALSE(state.GetFlag(FLAG_PAUSED));
     ASSERT_TRUE(play.FramesUntil([this] { return play.View().IsMenuMode(); }, 300));
     EXPECT_FALSE(play.View().IsGameRunning());
+}
+
+TEST_F(ScriptedMenus, EscStopsAPlayerWhoHoldsAMovementKeyAlsoInANetworkGame) {
+    const auto Drive = [this] {
+        const auto body = play.LocalActor() ? play.LocalActor()->GetPhysBody() : nullptr;
+        return body ? std::hypot(body->GetDriveX(), body->GetDriveZ()) : -1.0f;
+    };
+    for (const bool network : {false, true}) {
+        SCOPED_TRACE(network ? "hosting a network game" : "single player");
+        StartGame(0, 0, network);
+        EXPECT_EQ(state.GetFlagValue(FLAG_MULTIPLAYER), network ? 1 : 0);
+        // Past the spawn's invincible start, when the drive takes hold.
+        play.Key(SDL_SCANCODE_W, true);
+        ASSERT_TRUE(play.FramesUntil([&] { return Drive() > 0.1f; }, 300));
+        play.Tap(SDL_SCANCODE_ESCAPE);
+        ASSERT_NE(Top<InGameMenu>(), nullptr);
+        // The key stays down: the menu takes it from the game screen.
+        play.Frames(3);
+        EXPECT_EQ(Drive(), 0.0f);
+        EXPECT_EQ(state.GetFlagValue(FLAG_PAUSED), network ? 0 : 1);
+        // The game runs on in a network game; the held key drives nobody.
+        play.Frames(60);
+        EXPECT_EQ(Drive(), 0.0f);
+        play.Key(SDL_SCANCODE_W, false);
+        Click("TextQuit");
+        ASSERT_TRUE(WaitFor<MainMenuScreen>());
+        ASSERT_TRUE(play.FramesUntil([this] { return play.View().IsMenuMode(); }, 300));
+    }
 }
 
 TEST_F(ScriptedMenus, ASinglePlayerWinShowsTheEndScreenAndCountsIntoTheNextGame) {
@@ -260,6 +307,124 @@ TEST_F(ScriptedMenus, ExitShowsTheClosingScreenAndEndsTheProgram) {
     // and the program returns the code posted with it.
     EXPECT_FALSE(play.Frame());
     EXPECT_EQ(App::Get()->GetExitCode(), HumanGameView::kQuitExitCode);
+}
+
+// The menu's pictures are see-through where no button is, so the game of
+// bots behind the main menu shows: two frames two seconds apart differ (with
+// opaque menu pictures not one pixel does). The title stands above the
+// buttons in gold.
+TEST_F(ScriptedMenus, TheGameBehindTheMainMenuShowsThroughIt) {
+    ExpectABotGameBehindTheMenu();
+    play.Frames(20);  // captions fade in
+    int width = 0, height = 0;
+    const std::vector<uint8_t> before = play.ReadFrame(width, height);
+    play.Frames(120);
+    const std::vector<uint8_t> after = play.ReadFrame(width, height);
+    ASSERT_EQ(before.size(), after.size());
+    ASSERT_FALSE(before.empty());
+    int changed = 0;
+    for (size_t i = 0; i < before.size(); i += 4) {
+        int difference = 0;
+        for (int c = 0; c < 3; ++c) difference += std::abs(after[i + c] - before[i + c]);
+        if (difference > 30) ++changed;
+    }
+    EXPECT_GT(changed, 20) << "the main menu stands still";
+    int gold = 0;
+    for (int y = height * 8 / 100; y < height * 25 / 100; ++y) {
+        for (int x = width / 4; x < width * 3 / 4; ++x) {
+            const uint8_t* p = &after[(static_cast<size_t>(y) * width + x) * 4];
+            if (p[0] > 200 && p[1] > 160 && p[2] < 120) ++gold;
+        }
+    }
+    EXPECT_GT(gold, 200) << "no title";
+}
+
+// In a 16:9 window the menus keep their shape around the middle, and a
+// button takes a click where it is drawn, not where a stretched 4:3 layout
+// would have it.
+TEST(ScriptedWideMenus, ButtonsAreHitWhereTheyAreDrawn) {
+    ScriptedPlay::Options wide = MenuStart();
+    wide.width = 480;
+    wide.height = 270;
+    ScriptedPlay play(wide);
+    ASSERT_TRUE(play.IsUp());
+    TestSupport::MenuDriver menus(play);
+    ASSERT_TRUE(menus.WaitFor<MainMenuScreen>());
+    play.Frames(5);
+    menus.Click("TextStart");
+    ASSERT_TRUE(menus.WaitFor<StartMenuScreen>());
+    play.Frames(5);
+
+    const auto back = menus.TopMenu().GetButtonMan().FindButton("TextBack");
+    ASSERT_NE(back, nullptr);
+    const Geometry::Vector2 centre = back->GetWindowCentre();
+    const float drawnHalfWidth = back->GetWindowExtX();
+    EXPECT_NEAR(drawnHalfWidth, back->GetExtX() * 0.75f, 1e-4f);
+    EXPECT_NEAR(centre.x, 0.5f + (back->GetX() - 0.5f) * 0.75f, 1e-4f);
+    // Inside the stretched place, outside the drawn one: nothing lights up.
+    const float stretchedLeft = back->GetX() - back->GetExtX();
+    ASSERT_LT(stretchedLeft + 0.02f, centre.x - drawnHalfWidth);
+    menus.MoveCursorTo(stretchedLeft + 0.02f, centre.y);
+    EXPECT_FALSE(back->IsHovered());
+    menus.Click("TextBack");
+    EXPECT_TRUE(menus.WaitFor<MainMenuScreen>());
+}
+
+// The game started from a working folder of its own: the shipped files but
+// a Levels/levels.ini whose first level has a broken bitmap.
+class BrokenLevelFolder {
+public:
+    BrokenLevelFolder()
+        : previous(std::filesystem::current_path()),
+          folder(TestSupport::UniqueTempPath("broken_level", "")) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "Levels");
+        for (const auto& entry : std::filesystem::directory_iterator(previous)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "Levels" || name == "build" || name == ".git") continue;
+            std::filesystem::create_symlink(entry.path(), folder / name);
+        }
+        std::ofstream(folder / "Levels/broken.bmp") << "BM not really a bitmap";
+        std::ofstream(folder / "Levels/palette.ini") << "[0]\n0 = 1\n";
+        std::ofstream(folder / "Levels/levels.ini")
+            << "[level0]\nloadLevel = Broken\n[Broken]\ngroundPlaneScale = 20\nteamsize = 3\n"
+               "BmpFile = Levels/broken.bmp\npalette = Levels/palette.ini\n";
+        std::filesystem::current_path(folder);
+    }
+    ~BrokenLevelFolder() {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
+    }
+
+private:
+    std::filesystem::path previous;
+    std::filesystem::path folder;
+};
+
+TEST(ScriptedBrokenLevel, SaysWhyOnScreenAndReturnsToTheMainMenu) {
+    const BrokenLevelFolder broken;
+    ScriptedPlay play;  // straight into a game on the first level
+    TestSupport::MenuDriver menus{play};
+    ASSERT_TRUE(play.IsUp());
+    ASSERT_TRUE(menus.WaitFor<LevelFailedScreen>(200));
+    const std::shared_ptr<Button> fault =
+        menus.TopMenu().GetButtonMan().FindButton("TextFault");
+    ASSERT_NE(fault, nullptr);
+    EXPECT_NE(fault->GetCaption().find("Levels/broken.bmp"), std::string::npos)
+        << fault->GetCaption();
+    EXPECT_TRUE(GlobalGameState::Instance()->GetFlag(FLAG_PAUSED));
+    play.Frames(5);
+    play.SaveFrame(::testing::TempDir() + "menus_level_failed.png");
+
+    menus.Click("TextBack");
+    ASSERT_TRUE(menus.WaitFor<MainMenuScreen>(100));
+    // The screens under the menu are the game screen's alone, and the bot
+    // game behind it (on the same broken level) does not bring the message
+    // back.
+    play.Frames(60);
+    EXPECT_NE(menus.Top<MainMenuScreen>(), nullptr);
+    EXPECT_EQ(play.View().GetScreens().size(), 2u);
+    EXPECT_FALSE(GlobalGameState::Instance()->GetFlag(FLAG_PAUSED));
 }
 
 }  // namespace

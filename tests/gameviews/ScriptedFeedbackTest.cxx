@@ -1,7 +1,8 @@
 // Feedback in the game a player starts, seen on the frame and heard in what
 // OpenAL's wave writer records: grabbing the enemy flag shows its cue in the
 // carrier's colour and plays the announcer, a bot's chat line stands in a
-// bubble over its head, and a throw and an explosion are heard.
+// bubble over its head, a throw and an explosion are heard, and a busy
+// moment is not clipped.
 //
 // Quiet checks run with the bots idle and the music stopped, so that what is
 // heard after an action comes from it.
@@ -40,8 +41,9 @@ using TestSupport::ScriptedPlay;
 using TestSupport::WaveRecording;
 using namespace GameLogicView;
 
-// Louder than this is heard; below the quiet limit nothing plays.
-constexpr float kHeard = 0.02f;
+// Louder than this is heard (the shipped mix plays at half gain, for
+// headroom); below the quiet limit nothing plays.
+constexpr float kHeard = 0.008f;
 constexpr float kQuiet = 0.002f;
 
 ScriptedPlay::Options Window() {
@@ -194,6 +196,30 @@ TEST_F(ScriptedFeedbackTest, AThrowAndAnExplosionAreHeard) {
                        }),
               kHeard)
         << "the explosion is not heard";
+}
+
+// The loudest moment the game makes: the music on, a volley of explosions
+// around the player at once and the player throwing into it. The mix may get
+// loud but is never cut off at full scale.
+TEST_F(ScriptedFeedbackTest, ABusyMomentIsNotClipped) {
+    StartGame(false);
+    Run(1000);
+    const size_t mark = WaveRecording::Mark();
+    for (int volley = 0; volley < 3; ++volley) {
+        for (int i = 0; i < 6; ++i) {
+            Vector3 blast = Ahead(3.0f + static_cast<float>(i));
+            blast.x += static_cast<float>((i % 3) - 1) * 2.0f;
+            EventSystem::SafeQueueEvent(
+                new EventTypes::EventUpdateExplosion(0xFFFF, 0xFF, 0xFFFF, blast));
+        }
+        play->Tap(SDL_SCANCODE_SPACE);
+        Run(300);
+    }
+    Run(1500);
+    const float peak = WaveRecording::PeakSince(mark);
+    RecordProperty("peak", std::to_string(peak));
+    EXPECT_GT(peak, kHeard) << "the volley is not heard";
+    EXPECT_EQ(WaveRecording::ClippedRunsSince(mark), 0) << "peak " << peak;
 }
 
 TEST_F(ScriptedFeedbackTest, ABotsChatLineStandsInABubbleOverItsHead) {

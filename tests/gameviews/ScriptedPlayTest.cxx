@@ -106,6 +106,19 @@ TEST_F(ScriptedPlayTest, SpaceJumps) {
     EXPECT_GT(highest, ground + 0.3f);
 }
 
+// Space goes down and up again before the next frame reads the keyboard.
+TEST_F(ScriptedPlayTest, ASpaceTapBetweenTwoFramesJumps) {
+    const float ground = play.LocalActor()->GetPosition().y;
+    play.Key(SDL_SCANCODE_SPACE, true);
+    play.Key(SDL_SCANCODE_SPACE, false);
+    float highest = ground;
+    for (int i = 0; i < 20; ++i) {
+        play.Frame();
+        highest = std::max(highest, play.LocalActor()->GetPosition().y);
+    }
+    EXPECT_GT(highest, ground + 0.3f);
+}
+
 TEST_F(ScriptedPlayTest, TheMouseTurnsTheViewAndThePlayer) {
     const float yaw = play.Camera()->GetYaw();
     const Geometry::Quaternion before = play.LocalActor()->GetOrientation();

@@ -10,6 +10,7 @@
 #include "events/BlockEvents.h"
 #include "events/ViewEvents.h"
 #include "gameviews/ViewBlockMan.h"
+#include "gameviews/ViewHud.h"
 #include "gameviews/ViewPlayer.h"
 #include "gameviews/ViewPlayerMan.h"
 #include "processes/ProcessManager.h"
@@ -223,21 +224,71 @@ TEST_F(ViewPlayerManager, SpawnGivesTheStartingBlocksOnceTheirViewsExist) {
     EXPECT_EQ(manager->FindPlayer(1)->GetCarried().size(), 2u);
 }
 
-TEST_F(ViewPlayerManager, HeldBlocksOfTheLocalPlayerAreIgnored) {
+// The pouch the HUD shows, as the manager tells it.
+class PouchHud : public IViewHud {
+public:
+    void PouchAddBlock(const std::shared_ptr<ViewBlock>& block) override {
+        pouch.push_back(block->GetId());
+    }
+    void PouchRemoveLastBlock() override {
+        if (!pouch.empty()) pouch.pop_back();
+    }
+    void PouchClear() override { pouch.clear(); }
+
+    std::vector<uint16_t> pouch;  // the last one is the block in the hand
+};
+
+TEST_F(ViewPlayerManager, HeldBlocksRebuildTheHandAndPouchOfEveryPlayerTheLocalOnesHudToo) {
+    PouchHud hud;
+    manager = std::make_unique<ViewPlayerMan>(&blocks, &hud, &processes);
     manager->AddPlayer(1, MakePlayer(1, 0));
     manager->AddPlayer(2, MakePlayer(2, 0));
     manager->SetLocalPlayer(1, 0);
-    MakeBlock(30);
-    MakeBlock(31);
-    EventTypes::HeldBlockIds ids;
-    ids.fill(0xFFFF);
-    ids[0] = 30;
-    ids[1] = 31;
-    Trigger(EventTypes::EventUpdateHeldBlocks(1, ids));
-    EXPECT_FALSE(manager->FindPlayer(1)->GetHandBlock());
-    Trigger(EventTypes::EventUpdateHeldBlocks(2, ids));
-    EXPECT_EQ(manager->FindPlayer(2)->GetHandBlock(), blocks.Find(30));
-    EXPECT_EQ(manager->FindPlayer(2)->GetCarried().size(), 1u);
+    for (uint16_t id = 30; id < 36; ++id) MakeBlock(id);
+    // The hand's block, then the pouch from its top down.
+    const auto Held = [](std::vector<uint16_t> ids) {
+        EventTypes::HeldBlockIds slots;
+        slots.fill(0xFFFF);
+        std::copy(ids.begin(), ids.end(), slots.begin());
+        return slots;
+    };
+    const struct {
+        const char* what;
+        uint16_t player;
+        std::vector<uint16_t> slots;
+        uint16_t hand;
+        std::vector<uint16_t> hudPouch;  // oldest first
+    } cases[] = {
+        {"the local player's own record, as a joining client gets it", 1, {30, 31, 32}, 30,
+         {32, 31, 30}},
+        {"a second record replaces the first", 1, {33, 34}, 33, {34, 33}},
+        {"another player's leaves the HUD alone", 2, {35, 32}, 35, {34, 33}},
+    };
+    for (const auto& c : cases) {
+        Trigger(EventTypes::EventUpdateHeldBlocks(c.player, Held(c.slots)));
+        const auto player = manager->FindPlayer(c.player);
+        ASSERT_TRUE(player->GetHandBlock()) << c.what;
+        EXPECT_EQ(player->GetHandBlock()->GetId(), c.hand) << c.what;
+        EXPECT_EQ(player->GetCarried().size(), c.slots.size() - 1) << c.what;
+        EXPECT_EQ(hud.pouch, c.hudPouch) << c.what;
+    }
+    // Drawn above the local player's head in the held look, as a picked
+    // block is.
+    const auto local = manager->FindPlayer(1);
+    EXPECT_EQ(blocks.Find(33)->held, 1);
+    EXPECT_EQ(blocks.Find(33)->GetActor()->GetDrawObj()->StateCount(), 2u);
+    local->SetBasePosition({4, 1, 4});
+    local->FloatStep(0.0f);
+    EXPECT_GT(blocks.Find(33)->GetActor()->GetPosition().y, 3.0f);
+    EXPECT_NEAR(blocks.Find(33)->GetActor()->GetPosition().x, 4.0f, 1e-5f);
+
+    // A throw takes the hand's block off the HUD and brings the pouch's top up.
+    Trigger(EventTypes::EventUpdateThrowBlock(1, 33, 34, {4, 1, 4}, {0, 0, 1}));
+    EXPECT_EQ(blocks.Find(33)->thrown, 1);
+    EXPECT_EQ(blocks.Find(33)->GetActor()->GetDrawObj()->StateCount(), 1u);
+    ASSERT_TRUE(local->GetHandBlock());
+    EXPECT_EQ(local->GetHandBlock()->GetId(), 34);
+    EXPECT_EQ(hud.pouch, (std::vector<uint16_t>{34}));
 }
 
 }  // namespace

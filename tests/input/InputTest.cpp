@@ -198,12 +198,26 @@ TEST_F(InputFrames, AHeldKeyPressesHoldsAndReleasesAndMovesFromItsSecondFrame) {
     EXPECT_EQ(Frame(), (std::vector<std::string>{"ItvIsReleased UP"}));
     EXPECT_EQ(lastMove.z, 0.0f);
     EXPECT_TRUE(Frame().empty());
-    // Down and up between two frames: not seen.
+    EXPECT_EQ(moveDirs, 4);  // every frame, moving or not
+    EXPECT_EQ(mouseMoves, 4);
+}
+
+// A tap whose press and release both fall between two frames is pressed for
+// the next frame and released in the one after, for keys and mouse buttons.
+TEST_F(InputFrames, ATapBetweenTwoFramesIsPressedForOneFrame) {
+    Make("[DEV_KBD]\nJUMP = 57\n[DEV_MOUSE]\nLEFTCLICK = 0\n");
     Key(SDL_SCANCODE_SPACE, true);
     Key(SDL_SCANCODE_SPACE, false);
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_LEFT;
+    input->OnSystemEvent(button);
+    button.type = SDL_MOUSEBUTTONUP;
+    input->OnSystemEvent(button);
+    EXPECT_EQ(Frame(),
+              (std::vector<std::string>{"ItvIsPressed JUMP", "ItvIsPressed LEFTCLICK", "ascii  "}));
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"ItvIsReleased JUMP", "ItvIsReleased LEFTCLICK"}));
     EXPECT_TRUE(Frame().empty());
-    EXPECT_EQ(moveDirs, 5);  // every frame, moving or not
-    EXPECT_EQ(mouseMoves, 5);
 }
 
 TEST_F(InputFrames, MouseMovesAddUpOverAFrameAndButtonsBindLikeKeys) {

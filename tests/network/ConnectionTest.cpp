@@ -102,7 +102,7 @@ TEST_F(ConnectionTest, IdsSkipZeroAfterTheLastOne) {
 TEST_F(ConnectionTest, SendsToThePeerAndKeepsReliablePacketsOnce) {
     connection.QueuePacket(ReliablePacket(), 0);
     connection.QueuePacket(UnreliablePacket(), 0);
-    connection.SendQueued();
+    connection.SendQueued(0);
     EXPECT_TRUE(connection.outgoing.empty());
     ASSERT_EQ(connection.unacked.size(), 1u);
     EXPECT_TRUE(connection.unacked.front().IsStamped());
@@ -115,7 +115,7 @@ TEST_F(ConnectionTest, SendsToThePeerAndKeepsReliablePacketsOnce) {
 
     // A resend goes out again but is not kept twice.
     connection.Resend(51);
-    connection.SendQueued();
+    connection.SendQueued(51);
     EXPECT_EQ(connection.unacked.size(), 1u);
     ASSERT_EQ(Received().size(), 1u);
 }
@@ -123,7 +123,7 @@ TEST_F(ConnectionTest, SendsToThePeerAndKeepsReliablePacketsOnce) {
 TEST_F(ConnectionTest, ResendsOnlyPacketsOlderThanFiftyMilliseconds) {
     connection.QueuePacket(ReliablePacket(), 0);
     connection.QueuePacket(ReliablePacket(), 10);
-    connection.SendQueued();
+    connection.SendQueued(10);
     Received();
 
     connection.Resend(50);
@@ -136,9 +136,70 @@ TEST_F(ConnectionTest, ResendsOnlyPacketsOlderThanFiftyMilliseconds) {
     // The walk stops at the renewed first packet.
     connection.Resend(61);
     EXPECT_TRUE(connection.outgoing.empty());
+    // A round of resends doubles the age until something is measured.
     connection.Resend(102);
+    EXPECT_TRUE(connection.outgoing.empty());
+    connection.Resend(152);
     ASSERT_EQ(connection.outgoing.size(), 2u);
     EXPECT_EQ(connection.outgoing[1].GetId(), 2);
+}
+
+// Sends one reliable packet at `sent` and acknowledges it at `acked`; true
+// when it had to be resent in between (checked every 10 ms, as frames would).
+bool SendAndAcknowledge(Connection& connection, uint32_t sent, uint32_t acked) {
+    connection.QueuePacket(ReliablePacket(), sent);
+    connection.SendQueued(sent);
+    const uint32_t resentBefore = connection.resent;
+    for (uint32_t now = sent + 10; now < acked; now += 10) connection.Resend(now);
+    connection.outgoing.clear();
+    connection.ProcessAck(connection.lastReliableSent, acked);
+    return connection.resent != resentBefore;
+}
+
+TEST(ConnectionRoundTripTest, TheResendAgeFollowsTheRoundTripAndNeverFallsBelowFifty) {
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> roundTrips;
+        uint32_t minAge, maxAge;
+    };
+    const Case cases[] = {
+        {"nothing measured", {}, 50, 50},
+        {"loopback", {1, 2, 1, 1, 2, 1}, 50, 50},
+        {"a slow frame after steady ones", {40, 40, 40, 90}, 100, 200},
+        // Frames of 60-100 ms on both sides: two frames there and back.
+        {"slow frames", {130, 170, 120, 200, 160, 140, 190, 150, 180, 125}, 200, 400},
+        // Resent until acknowledged: measured from its first send.
+        {"a second", {1500}, 1000, 1000},
+    };
+    for (const Case& c : cases) {
+        Connection connection;  // no socket: sends fail, the bookkeeping stays
+        uint32_t now = 0;
+        for (uint32_t roundTrip : c.roundTrips) {
+            SendAndAcknowledge(connection, now, now + roundTrip);
+            now += roundTrip + 5;
+        }
+        EXPECT_GE(connection.ResendAge(), c.minAge) << c.what;
+        EXPECT_LE(connection.ResendAge(), c.maxAge) << c.what;
+    }
+}
+
+TEST(ConnectionRoundTripTest, SlowFramesStopCountingAsLossesOnceMeasured) {
+    Connection connection;
+    // Acks come two slow frames after the send: the first packets are resent
+    // (only 50 ms are known), the rounds of resends back off, and a packet
+    // sent once measures the round trip; from then on none is resent.
+    const uint32_t roundTrips[] = {130, 170, 120, 200, 160, 140, 190, 150, 180, 125};
+    int resentEarly = 0, resentLate = 0;
+    uint32_t now = 0;
+    for (int round = 0; round < 10; ++round) {
+        for (uint32_t roundTrip : roundTrips) {
+            (round < 2 ? resentEarly : resentLate) +=
+                SendAndAcknowledge(connection, now, now + roundTrip) ? 1 : 0;
+            now += roundTrip + 5;
+        }
+    }
+    EXPECT_GT(resentEarly, 0);
+    EXPECT_EQ(resentLate, 0);
 }
 
 TEST_F(ConnectionTest, AckRemovesFromTheFrontUpToItsId) {
@@ -150,8 +211,8 @@ TEST_F(ConnectionTest, AckRemovesFromTheFrontUpToItsId) {
     for (const Case& c : cases) {
         Connection fresh = connection;
         for (int i = 0; i < 3; ++i) fresh.QueuePacket(ReliablePacket(), 0);
-        fresh.SendQueued();
-        fresh.ProcessAck(c.ack);
+        fresh.SendQueued(0);
+        fresh.ProcessAck(c.ack, 0);
         EXPECT_EQ(fresh.unacked.size(), c.left) << "ack " << c.ack;
     }
     Received();
@@ -205,7 +266,48 @@ TEST(ConnectionReceiveTest, OrdersAcrossTheIdWrap) {
 TEST(ConnectionReceiveTest, FailedSendKeepsTheReliablePacket) {
     Connection connection;  // no socket
     connection.QueuePacket(ReliablePacket(), 0);
-    connection.SendQueued();
+    connection.SendQueued(0);
     EXPECT_EQ(connection.unacked.size(), 1u);
     EXPECT_TRUE(connection.outgoing.empty());
+}
+
+TEST_F(ConnectionTest, APeerThatHasNotAnsweredGetsASmallBudgetUntilItAcknowledges) {
+    connection.LimitUntilAnswered(0);
+    // A big join package, ordinary traffic and moves, all queued at once.
+    Packet big = ReliablePacket();
+    while (big.AddEvent(EventTypes::EventUpdateStartGame())) {
+    }
+    for (int i = 0; i < 200; ++i) {
+        connection.QueuePacket(big, 0);
+        connection.QueuePacket(UnreliablePacket(), 0);
+    }
+    connection.SendQueued(0);
+    const std::vector<Packet> burst = Received();
+    std::size_t bytes = 0;
+    for (const Packet& packet : burst) {
+        EXPECT_TRUE(packet.IsReliable());
+        bytes += packet.GetUsedLength();
+    }
+    EXPECT_GT(burst.size(), 10u);
+    EXPECT_LE(burst.size(), Connection::kUnansweredBurstDatagrams);
+    EXPECT_LE(bytes, Connection::kUnansweredBurstBytes);
+    // Ten silent seconds of frames, resends included, draw only the trickle.
+    std::size_t later = 0;
+    for (uint32_t now = 16; now <= 10000; now += 16) {
+        connection.Resend(now);
+        connection.SendQueued(now);
+    }
+    later = Received().size();
+    EXPECT_LE(later, 10 * Connection::kUnansweredDatagramsPerSecond + 1);
+    EXPECT_GT(later, 0u);
+    // An ack of the first packet: the held packets go out in their order,
+    // with the ack of their sending.
+    connection.lastReliableReleased = 4;
+    connection.ProcessAck(1, 10016);
+    EXPECT_FALSE(connection.unanswered);
+    connection.SendQueued(10016);
+    const std::vector<Packet> rest = Received();
+    ASSERT_FALSE(rest.empty());
+    EXPECT_TRUE(connection.outgoing.empty());
+    EXPECT_EQ(rest.back().GetAck(), 4);
 }

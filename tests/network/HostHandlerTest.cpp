@@ -16,9 +16,13 @@
 #include "events/GameFlowEvents.h"
 #include "events/ReadBuffer.h"
 #include "events/WriteBuffer.h"
+#include "gamelogic/BlockData.h"
+#include "gamelogic/Player.h"
+#include "gamelogic/PlayerManager.h"
 #include "gamelogic/ScoreMan.h"
 #include "network/ServerEventHandler.h"
 #include "tests/network/NetFixtures.h"
+#include "util/HtmlLog.h"
 
 using namespace NetTesting;
 using Networking::Packet;
@@ -62,22 +66,33 @@ TEST_F(HostHandlerTest, AdmitsIntoFreeSlotsOncePerAddressAndRefusesWhenFull) {
     const std::size_t confirmationsBefore = game->View().Count("LtVJoinConfirmed");
     struct Case {
         const char* address;  // null: the last peer tries again
-        int expectedSlot;     // -1: refused
+        uint8_t team;
+        int expectedSlot;  // -1: refused, with a row in the log (at most one a second)
     };
     const Case cases[] = {
-        {"127.0.0.2", 0}, {nullptr, 0},                         // a repeat of the same peer
-        {"127.0.0.3", 1}, {"127.0.0.4", 2}, {"127.0.0.5", -1},  // every slot taken
+        {"127.0.0.2", 0, 0},  {nullptr, 0, 0},  // a repeat of the same peer
+        {"127.0.0.2", 1, -1},                   // the same address from another port
+        // Teams that do not exist would become bots of their own for good.
+        {"127.0.0.6", 2, -1}, {"127.0.0.7", 7, -1}, {"127.0.0.8", 255, -1},
+        {"127.0.0.3", 1, 1},  {"127.0.0.4", 0, 2}, {"127.0.0.5", 1, -1},  // every slot taken
     };
     for (const Case& c : cases) {
+        const uint32_t refusalsBefore = manager->GetRefusals().GetCount();
         if (c.address != nullptr) {
-            Attempt(c.address);
+            Attempt(c.address, c.team);
         } else {
-            peers.back()->Send({std::make_shared<Networking::EventClientConnect>(0)}, 0, Now());
+            peers.back()->Send({std::make_shared<Networking::EventClientConnect>(c.team)}, 0,
+                               Now());
         }
         Frames(3);
+        const char* what = c.address ? c.address : "repeat";
         const int slot = manager->SlotOf(peers.back()->Address());
-        EXPECT_EQ(slot, c.expectedSlot) << (c.address ? c.address : "repeat");
-        EXPECT_EQ(peers.back()->id, c.expectedSlot < 0 ? 0 : c.expectedSlot);
+        EXPECT_EQ(slot, c.expectedSlot) << what << " team " << int(c.team);
+        EXPECT_EQ(peers.back()->id, c.expectedSlot < 0 ? 0 : c.expectedSlot) << what;
+        if (c.expectedSlot < 0) {
+            EXPECT_EQ(peers.back()->datagrams, 0u) << what;
+            EXPECT_EQ(manager->GetRefusals().GetCount(), refusalsBefore + 1) << what;
+        }
     }
     EXPECT_EQ(manager->GetClientCount(), 3);
     EXPECT_EQ(
@@ -135,12 +150,27 @@ TEST_F(HostHandlerTest, SendsTheJoinPackageInOrderToTheJoiningClientOnly) {
     }
     EXPECT_EQ(created.count(confirmation->playerId), 1u);
     EXPECT_GE(created.size(), game->Logic().GetActors().size() / 2);
-    // Held blocks: the actor id first, then at most sixteen blocks.
+    // Held blocks: the block in the hand first, then the pouch from its top
+    // down, as the host's player holds them (the joiner's own included).
+    std::size_t heldRecords = 0;
     for (const auto& event : received) {
-        if (const auto* held = event->GetDataAs<EventTypes::EventUpdateHeldBlocksData>()) {
-            EXPECT_EQ(held->blockIds[0], held->playerId);
+        const auto* held = event->GetDataAs<EventTypes::EventUpdateHeldBlocksData>();
+        if (held == nullptr) continue;
+        ++heldRecords;
+        GameLogicView::Player* player = game->Logic().GetPlayerManager().GetPlayer(held->playerId);
+        ASSERT_NE(player, nullptr) << held->playerId;
+        EventTypes::HeldBlockIds expected;
+        expected.fill(EventTypes::kNoActor);
+        if (player->GetHeldBlock()) expected[0] = player->GetHeldBlock()->GetId();
+        std::size_t entry = 1;
+        for (auto block = player->GetPouch().rbegin(); block != player->GetPouch().rend(); ++block)
+            expected[entry++] = (*block)->GetId();
+        EXPECT_EQ(held->blockIds, expected) << held->playerId;
+        if (held->playerId == confirmation->playerId) {
+            EXPECT_NE(held->blockIds[0], EventTypes::kNoActor) << "the joiner's own hand";
         }
     }
+    EXPECT_GT(heldRecords, 0u);
     // The flags: each one's state, then one record per capture so far.
     std::size_t flagStates = 0;
     std::map<uint32_t, std::size_t> captures;
@@ -197,7 +227,7 @@ TEST_F(HostHandlerTest, HostileDatagramsChangeNothing) {
     Packet pending(0);
     pending.AddEvent(EventTypes::EventUpdateStartGame());
     connection->QueuePacket(pending, manager->GetClock());
-    connection->SendQueued();
+    connection->SendQueued(manager->GetClock());
 
     PeerStub stranger;
     ASSERT_TRUE(stranger.Open("127.0.0.9"));
@@ -245,11 +275,16 @@ TEST_F(HostHandlerTest, HostileDatagramsChangeNothing) {
         {"unreliable game over", SavedFinding("unreliable_game_over"), &peer},
         {"stranger's unreliable game over", SavedFinding("unreliable_game_over"), &stranger},
     };
+    // A refused reliable packet from the peer's own address still takes its
+    // place in the peer's stream, released with nothing in it.
+    const uint16_t forgedId = static_cast<uint16_t>(peer.Link().packetCounter + 1);
     const int32_t state = game->Logic().GetState();
     for (const Case& c : cases) {
         ASSERT_FALSE(c.bytes.empty()) << c.what;
         connection->silence = 5000;
-        const uint16_t released = connection->lastReliableReleased;
+        const bool skipsAnId =
+            c.from == &peer && c.bytes.size() <= Packet::kMaxSize && c.bytes[5] != 0;
+        const uint16_t released = skipsAnId ? forgedId : connection->lastReliableReleased;
         const std::size_t unacked = connection->unacked.size();
         ASSERT_EQ(c.from->SendRaw(c.bytes.data(), c.bytes.size()),
                   static_cast<long>(c.bytes.size()));
@@ -359,4 +394,96 @@ TEST_F(HostHandlerTest, AForcedUpdateGoesOnlyToAConnectedClient) {
     }
     EXPECT_EQ(moves, 1u);
     (void)peer;
+}
+
+TEST_F(HostHandlerTest, ARefusedReliablePacketNeitherJamsNorDropsItsSender) {
+    ASSERT_TRUE(game->StartGame(0));
+    PeerStub& first = JoinRunningGame("127.0.0.2");
+    PeerStub& second = JoinRunningGame("127.0.0.3");
+    ASSERT_EQ(second.id, 1);
+    // Each sends one reliable packet the host refuses, numbered in its own
+    // stream, and then only its acknowledgements and keep-alives.
+    struct Case {
+        const char* what;
+        PeerStub* peer;
+        EventSystem::IEventPtr event;
+        uint8_t sender;
+    };
+    const Case cases[] = {
+        {"game over from a client", &first, std::make_shared<EventTypes::EventUpdateGameOver>(0, 0),
+         first.id},
+        {"keep-alive sent before its client id came", &second,
+         std::make_shared<Networking::EventClientIsAlive>(0), 0},
+    };
+    for (const Case& c : cases) c.peer->Send({c.event}, c.sender, Now());
+    Frames(700);  // 11.2 s: longer than a silence that drops a client
+    for (const Case& c : cases) {
+        const int slot = manager->SlotOf(c.peer->Address());
+        ASSERT_EQ(slot, c.peer->id) << c.what;
+        const Networking::Connection* connection = manager->GetConnection(slot);
+        EXPECT_EQ(connection->lastReliableReleased, c.peer->Link().lastReliableSent) << c.what;
+        EXPECT_LE(connection->silence, 1100u) << c.what;
+    }
+    EXPECT_EQ(manager->GetClientCount(), 2);
+}
+
+TEST_F(HostHandlerTest, AStrangerThatNeverAnswersDrawsLittleTraffic) {
+    // A running game, so the attempt makes a player and a whole join package.
+    ASSERT_TRUE(game->StartGame(0));
+    PeerStub stranger;
+    ASSERT_TRUE(stranger.Open("127.0.0.9"));
+    stranger.ConnectTo(host);
+    stranger.Send({std::make_shared<Networking::EventClientConnect>(0)}, 0, Now());
+    for (int frame = 0; frame < 688; ++frame) {  // 11 s
+        game->Frame();
+        stranger.Receive(0);
+    }
+    EXPECT_GT(stranger.datagrams, 0u);
+    EXPECT_LE(stranger.datagrams, 150u);
+    EXPECT_LE(stranger.bytes, 150000u);
+    // Dropped for its silence, its slot free again.
+    EXPECT_EQ(manager->SlotOf(stranger.Address()), Networking::BaseEventHandler::kUnknownPeer);
+    EXPECT_EQ(manager->GetClientCount(), 0);
+}
+
+TEST_F(HostHandlerTest, AFloodOfRefusedDatagramsGrowsTheLogByLittle) {
+    // No game runs, so the log holds no rows of ordinary traffic.
+    PeerStub& peer = Attempt("127.0.0.2");
+    Frames(3);
+    ASSERT_EQ(manager->SlotOf(peer.Address()), 0);
+    PeerStub stranger;
+    ASSERT_TRUE(stranger.Open("127.0.0.9"));
+    stranger.ConnectTo(host);
+    const auto datagram = [](const EventSystem::IEvent& event, uint8_t sender, bool reliable) {
+        Packet packet(sender);
+        packet.AddEvent(event);
+        packet.SetReliable(reliable);
+        packet.WriteHeader();
+        return std::vector<uint8_t>(packet.GetData(), packet.GetData() + packet.GetUsedLength());
+    };
+    struct Kind {
+        std::vector<uint8_t> bytes;
+        PeerStub* from;
+    };
+    const Kind kinds[] = {
+        {std::vector<uint8_t>(40, 0x5A), &stranger},  // not ours
+        {datagram(Networking::EventClientIsAlive(0), 0, true), &stranger},
+        {datagram(Networking::EventClientConnect(9), 0, false), &stranger},
+        {datagram(Networking::EventClientIsAlive(2), 2, false), &peer},
+        {datagram(EventTypes::EventUpdateGameOver(0, 0), 0, false), &peer},
+    };
+    const std::size_t logBefore = Utility::NetworkLog().GetBytesWritten();
+    constexpr int kDatagrams = 50000;
+    constexpr int kPerFrame = 250;  // what the host reads in a frame
+    for (int sent = 0; sent < kDatagrams; sent += kPerFrame) {
+        for (int i = 0; i < kPerFrame; ++i) {
+            const Kind& kind = kinds[static_cast<std::size_t>(sent + i) % std::size(kinds)];
+            kind.from->SendRaw(kind.bytes.data(), kind.bytes.size());
+        }
+        Frames(1);
+    }
+    Frames(70);  // the last count is written
+    const std::size_t growth = Utility::NetworkLog().GetBytesWritten() - logBefore;
+    EXPECT_LT(growth, 100000u);
+    EXPECT_EQ(manager->SlotOf(peer.Address()), 0);
 }

@@ -81,7 +81,11 @@ TEST_F(LossyLinkTest, ReliableEventsArriveOnceAndInOrderAndTheGameStaysInStep) {
     for (int i = 0; i < 120 && ownActor == 0xFFFF; ++i) frame(false);
     ASSERT_NE(ownActor, 0xFFFF) << "never joined through the relay";
     for (int i = 0; i < 400; ++i) frame(true);
-    for (int i = 0; i < 300; ++i) frame(false);  // let resends finish
+    // A resend waits up to a second once a link keeps losing, and the bots'
+    // game goes on creating and deleting actors: compare once the link is
+    // clean and the resends are through.
+    proxy.Heal();
+    for (int i = 0; i < 300; ++i) frame(false);
 
     EXPECT_GT(proxy.lost, 100);
     EXPECT_GT(proxy.duplicated, 100);

@@ -65,6 +65,9 @@ public:
         waiting.swap(later);
     }
 
+    // From now on every datagram passes at once, once.
+    void Heal() { odds = Odds{0.0, 0.0, 0}; }
+
     int lost = 0;
     int duplicated = 0;
 

@@ -40,13 +40,15 @@ public:
               uint32_t nowMs = 0) {
         Networking::Packet packet(sender);
         for (const auto& event : events) packet.AddEvent(*event);
+        clock = nowMs;
         connection.QueuePacket(packet, nowMs);
         Count(connection.outgoing);
-        connection.SendQueued();
+        connection.SendQueued(nowMs);
     }
     // Sends what is due again and a packet that carries the ack; once it
     // has a client id, a keep-alive every second as a real client does.
     void Acknowledge(uint8_t sender, uint32_t nowMs) {
+        clock = nowMs;
         connection.Resend(nowMs);
         Networking::Packet packet(sender);
         if (assigned && nowMs - lastAlive >= 1000) {
@@ -55,7 +57,7 @@ public:
         }
         connection.QueuePacket(packet, nowMs);
         Count(connection.outgoing);
-        connection.SendQueued();
+        connection.SendQueued(nowMs);
     }
     // Bytes as they are, to the connection's peer.
     long SendRaw(const void* bytes, std::size_t length) {
@@ -77,7 +79,7 @@ public:
             ++datagrams;
             bytes += static_cast<uint64_t>(length);
             lastSource = from;
-            connection.ProcessAck(packet.GetAck());
+            connection.ProcessAck(packet.GetAck(), clock);
             if (!packet.IsReliable()) {
                 Read(packet, events);
             } else if (connection.ReceiveReliable(packet) ==
@@ -123,6 +125,8 @@ private:
     Platform::UdpSocket socket;
     bool assigned = false;
     uint32_t lastAlive = 0;
+    // The time of the last Send or Acknowledge: acks read later are timed by it.
+    uint32_t clock = 0;
     sockaddr_in own{};
     Networking::Connection connection;
 };

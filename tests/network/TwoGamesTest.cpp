@@ -1,13 +1,15 @@
 // Two copies of the built game on loopback, one hosting and one joining, as
 // two processes (the network manager is one per process): discovery, the
-// join, the same actors on both sides, a throw that goes to the host and
-// back, a stopped client handed to a bot, and a stopped host sending the
-// client back to the main menu.
+// join, the same actors on both sides, the client's own hand, pouch and
+// thrown block in its view as the host's logic has them, a stopped client
+// handed to a bot, and a stopped host sending the client back to the main
+// menu. Each copy writes what it knows to files in its Logs folder.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -19,9 +21,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/LoopbackPort.h"
-
+#include "events/NetworkEvents.h"
+#include "tests/network/PeerStub.h"
 #include "tests/support/GameFolder.h"
+#include "tests/support/LoopbackPort.h"
 
 namespace {
 
@@ -41,6 +44,33 @@ std::map<int, std::vector<float>> ReadActors(const fs::path& path) {
     float x = 0, y = 0, z = 0;
     while (in >> id >> x >> y >> z) actors[id] = {x, y, z};
     return actors;
+}
+
+// Logs/holdings.txt (app/NetHoldings.h): the players' lines by actor (hand
+// block, then the pouch from its top down) and the client's extra lines by
+// their first word.
+struct Holdings {
+    std::map<int, std::vector<int>> players;
+    std::map<std::string, std::vector<float>> extra;
+};
+
+Holdings ReadHoldings(const fs::path& path) {
+    Holdings holdings;
+    std::istringstream text(ReadFile(path));
+    for (std::string line; std::getline(text, line);) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first.empty()) continue;
+        if (std::isdigit(static_cast<unsigned char>(first[0]))) {
+            std::vector<int>& blocks = holdings.players[std::stoi(first)];
+            for (int id = 0; words >> id;) blocks.push_back(id);
+        } else {
+            std::vector<float>& values = holdings.extra[first];
+            for (float value = 0; words >> value;) values.push_back(value);
+        }
+    }
+    return holdings;
 }
 
 class TwoGamesTest : public ::testing::Test {
@@ -180,6 +210,55 @@ TEST_F(TwoGamesTest, AClientFindsJoinsAndPlaysWithAHostAndEachSurvivesTheOthersS
     EXPECT_GE(clientCount * 100, shared * 95) << clientCount;
     EXPECT_GE(alike * 100, shared * 80) << alike << " of " << shared;
 
+    // The client's own player as its view shows it: the host's hand block
+    // above its head, the host's pouch behind it and in the HUD, and its
+    // thrown block, once at rest, where the host's logic has it (in another
+    // player's hand the view draws it above that player instead). Both files
+    // are rewritten each second and the bots' play changes them; a few tries
+    // ride that out.
+    const int ownId = std::stoi(own);
+    constexpr int kNoBlock = 0xFFFF;
+    constexpr float kAtRest = 1;  // the logic's state of a loose block
+    std::vector<int> hostHeld, clientHeld;
+    std::map<std::string, std::vector<float>> hostSide, clientSide;
+    const auto ThrownAlike = [&] {
+        const std::vector<float>& there = hostSide["thrown"];  // block, state, x, y, z
+        const std::vector<float>& here = clientSide["thrown"];  // block, x, y, z
+        if (there.size() != 5 || here.size() != 4 || there[0] != here[0] || there[1] != kAtRest)
+            return false;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (std::fabs(there[axis + 2] - here[axis + 1]) > 0.5f) return false;
+        }
+        return true;
+    };
+    bool thrownAlike = false;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        const Holdings hostFile = ReadHoldings(host.folder / "Logs" / "holdings.txt");
+        const Holdings clientFile = ReadHoldings(client.folder / "Logs" / "holdings.txt");
+        hostHeld = hostFile.players.count(ownId) ? hostFile.players.at(ownId) : std::vector<int>{};
+        clientHeld =
+            clientFile.players.count(ownId) ? clientFile.players.at(ownId) : std::vector<int>{};
+        hostSide = hostFile.extra;
+        clientSide = clientFile.extra;
+        thrownAlike = thrownAlike || ThrownAlike();
+        if (thrownAlike && !hostHeld.empty() && hostHeld[0] != kNoBlock &&
+            clientHeld == hostHeld &&
+            clientSide["hud"] == std::vector<float>{static_cast<float>(hostHeld.size())}) {
+            break;
+        }
+    }
+    ASSERT_FALSE(hostHeld.empty()) << "the host lists no player of its client";
+    EXPECT_NE(hostHeld[0], kNoBlock) << "the host's player holds nothing";
+    EXPECT_EQ(clientHeld, hostHeld) << "hand block, then the pouch";
+    EXPECT_EQ(clientSide["hud"], std::vector<float>{static_cast<float>(hostHeld.size())})
+        << "the HUD's pouch holds the hand's block and the pouch";
+    ASSERT_EQ(clientSide["above"].size(), 1u) << "no hand block drawn";
+    EXPECT_GT(clientSide["above"][0], 1.0f) << "the hand block is drawn above the head";
+    EXPECT_TRUE(thrownAlike) << "the thrown block at rest stands apart in the client's view: "
+                             << ReadFile(host.folder / "Logs" / "holdings.txt")
+                             << ReadFile(client.folder / "Logs" / "holdings.txt");
+
     // A client that stops answering is handed to a bot within 11 s. The
     // silence is the one the host's own clock measured: on a loaded machine
     // the game's clock (at most 100 ms a frame) runs behind the wall's.
@@ -207,12 +286,69 @@ TEST_F(TwoGamesTest, AClientFindsJoinsAndPlaysWithAHostAndEachSurvivesTheOthersS
     EXPECT_LE(hostSilence, 11000);
     ASSERT_TRUE(WaitFor(second, "autoplay: back in the main menu")) << ReadFile(second.output);
     const fs::path backdrop = second.folder / "Logs" / "actors.txt";
+    // The file is written once a second: the first write after the game's
+    // end may still list the ended game's actors as none.
+    auto before = ReadActors(backdrop);
+    for (int attempt = 0; attempt < 20 && before.size() <= 10u; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        before = ReadActors(backdrop);
+    }
     bool moving = false;
-    const auto before = ReadActors(backdrop);
     for (int attempt = 0; attempt < 20 && !moving; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         moving = ReadActors(backdrop) != before;
     }
     EXPECT_GT(before.size(), 10u);
     EXPECT_TRUE(moving) << "the game behind the main menu stands still";
+}
+
+TEST_F(TwoGamesTest, AHostileStrangerCanNeitherUseNorGrowARealHost) {
+    host = Start("host", "host", "127.0.0.1", "127.0.0.2");
+    ASSERT_TRUE(WaitFor(host, "autoplay: game started", 2 * kPatience)) << ReadFile(host.output);
+    sockaddr_in address{};
+    ASSERT_TRUE(Platform::MakeAddress("127.0.0.1", port, address));
+    const auto opened = [&](NetTesting::PeerStub& peer, const char* at) {
+        const bool open = peer.Open(at);
+        peer.ConnectTo(address);
+        return open;
+    };
+
+    // Attempts for teams that do not exist get no answer at all.
+    const char* strangers[] = {"127.0.0.4", "127.0.0.5", "127.0.0.6"};
+    const uint8_t teams[] = {2, 7, 255};
+    NetTesting::PeerStub refused[3];
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(opened(refused[i], strangers[i]));
+        refused[i].Send({std::make_shared<Networking::EventClientConnect>(teams[i])}, 0);
+    }
+
+    // One attempt from an address that never answers: the host may not turn
+    // it into a stream of traffic (a forged source would aim it anywhere).
+    NetTesting::PeerStub silent;
+    ASSERT_TRUE(opened(silent, "127.0.0.3"));
+    silent.Send({std::make_shared<Networking::EventClientConnect>(0)}, 0);
+    const auto until = Clock::now() + std::chrono::seconds(11);
+    while (Clock::now() < until) silent.Receive(100);
+    EXPECT_GT(silent.datagrams, 0u) << "the host never answered the attempt";
+    EXPECT_LE(silent.datagrams, 150u);
+    EXPECT_LE(silent.bytes, 150000u);
+    for (int i = 0; i < 3; ++i) {
+        refused[i].Receive(0);
+        EXPECT_EQ(refused[i].datagrams, 0u) << "team " << int(teams[i]);
+    }
+
+    // A flood of datagrams the host refuses grows its log by a little.
+    const fs::path log = host.folder / "Logs" / "networkingLog.html";
+    const auto logBefore = fs::file_size(log);
+    NetTesting::PeerStub flooder;
+    ASSERT_TRUE(opened(flooder, "127.0.0.7"));
+    const std::vector<uint8_t> junk(40, 0x5A);
+    for (int sent = 0; sent < 50000; ++sent) {
+        flooder.SendRaw(junk.data(), junk.size());
+        // Paced so the host's socket keeps most of them.
+        if (sent % 200 == 199) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_LT(fs::file_size(log) - logBefore, 100000u);
+    EXPECT_NE(ReadFile(log).find("Refused without a row of their own"), std::string::npos);
 }

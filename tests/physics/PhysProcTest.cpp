@@ -100,18 +100,28 @@ TEST_F(PhysProcEvents, SlowTouchesAreNotReported) {
     EXPECT_TRUE(recorder->collisions.empty());
 }
 
-TEST_F(PhysProcEvents, FrameTimeBecomesTheStep) {
+// The world advances by the whole frame, in equal steps of at most 40 ms; a falling body's
+// speed tells how much time passed.
+TEST_F(PhysProcEvents, AFrameAdvancesTheWorldByItsWholeTimeInStepsOfAtMost40Ms) {
     struct Case {
         int ms;
-        float dt;
+        float step;
+        float fallTime;
     };
-    for (const Case c : {Case{0, 0.0001f}, Case{16, 0.016f}, Case{100, 0.04f}}) {
+    for (const Case c : {Case{0, 0.0001f, 0.0001f}, Case{16, 0.016f, 0.016f},
+                         Case{40, 0.04f, 0.04f}, Case{41, 0.0205f, 0.041f},
+                         Case{100, 0.1f / 3, 0.1f}}) {
         PhysProc process;
         auto box = MakeBox({0, 10, 0});
+        box->SetActorId(5);
         process.World().AddBody(box);
         Frame(process, c.ms);
-        EXPECT_FLOAT_EQ(process.World().TimeStep(), c.dt) << c.ms;
-        EXPECT_NEAR(box->GetVelocity().y, -10 * c.dt, 1e-6f);
+        EXPECT_FLOAT_EQ(process.World().TimeStep(), c.step) << c.ms;
+        EXPECT_NEAR(box->GetVelocity().y, -10 * c.fallTime, 1e-5f) << c.ms;
+        if (c.ms == 0) continue;  // too little time to move a float at this height
+        // Reported once, where the frame left it.
+        ASSERT_EQ(recorder->moves.size(), 1u) << c.ms;
+        EXPECT_FLOAT_EQ(recorder->moves[0].position.y, box->GetPosition().y) << c.ms;
     }
 }
 

@@ -57,8 +57,10 @@ public:
         play.MouseButton(SDL_BUTTON_LEFT, false);
         play.Frame();
     }
+    // Onto the button where the window shows it.
     void Click(const GameLogicView::Button& button) {
-        MoveCursorTo(button.GetX(), button.GetY());
+        const Geometry::Vector2 centre = button.GetWindowCentre();
+        MoveCursorTo(centre.x, centre.y);
         ASSERT_TRUE(button.IsHovered()) << button.GetName();
         ClickHere();
     }

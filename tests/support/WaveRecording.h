@@ -42,20 +42,27 @@ public:
 
     // The loudest sample written after the mark, from 0 (silence) to 1.
     static float PeakSince(std::size_t mark) {
-        std::ifstream in(Start(), std::ios::binary);
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                      std::istreambuf_iterator<char>());
-        const std::size_t data = DataStart(bytes);
-        if (data == 0) return 0.0f;
-        std::size_t from = std::max(mark, data);
-        from = data + (from - data) / 2 * 2;  // whole 16-bit samples
         int peak = 0;
-        for (std::size_t i = from; i + 1 < bytes.size(); i += 2) {
-            int16_t sample;
-            std::memcpy(&sample, &bytes[i], 2);
+        for (const int16_t sample : SamplesSince(mark)) {
             peak = std::max(peak, std::abs(static_cast<int>(sample)));
         }
         return static_cast<float>(peak) / 32768.0f;
+    }
+
+    // Runs of at least `length` samples in a row of one channel that sit at
+    // full scale, written after the mark: clipping, where the mix was cut off
+    // rather than reaching the top for a single sample.
+    static int ClippedRunsSince(std::size_t mark, int length = 3) {
+        const std::vector<int16_t> samples = SamplesSince(mark);
+        int runs = 0;
+        for (std::size_t channel = 0; channel < kChannels; ++channel) {
+            int run = 0;
+            for (std::size_t i = channel; i < samples.size(); i += kChannels) {
+                run = std::abs(static_cast<int>(samples[i])) >= kFullScale ? run + 1 : 0;
+                if (run == length) ++runs;
+            }
+        }
+        return runs;
     }
 
     // The writer mixes in real time: sounds reach the file only as the clock
@@ -70,6 +77,28 @@ public:
     }
 
 private:
+    static constexpr std::size_t kChannels = 2;
+    // Within 0.01 dB of full scale: the library's limiter holds a mix that
+    // would go over there, flat-topped.
+    static constexpr int kFullScale = 32700;
+
+    // The samples written after the mark, both channels interleaved, from
+    // the first whole frame.
+    static std::vector<int16_t> SamplesSince(std::size_t mark) {
+        std::ifstream in(Start(), std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                      std::istreambuf_iterator<char>());
+        std::vector<int16_t> samples;
+        const std::size_t data = DataStart(bytes);
+        if (data == 0) return samples;
+        const std::size_t frame = 2 * kChannels;
+        std::size_t from = std::max(mark, data);
+        from = data + (from - data) / frame * frame;
+        samples.resize((bytes.size() - std::min(from, bytes.size())) / frame * kChannels);
+        if (!samples.empty()) std::memcpy(samples.data(), &bytes[from], samples.size() * 2);
+        return samples;
+    }
+
     static std::string Configure() {
         const std::string folder =
             ::testing::TempDir() + "vumba-wave-" + std::to_string(getpid()) + "/";

@@ -120,6 +120,25 @@ TEST_F(HtmlLogTest, RowsAfterCloseAreDropped) {
     EXPECT_EQ(log.GetCounter(), 2);
 }
 
+TEST_F(HtmlLogTest, StopsAtItsSizeCapWithARowSayingSoAndAClosedPage) {
+    constexpr std::size_t kCap = 64 * 1024;
+    const std::string escaped(HtmlLog::kMaxMessageLength, '&');  // the longest row there is
+    {
+        HtmlLog log(file, FixedTime, kCap);
+        for (int i = 0; i < 1000; ++i) log.Write(Utility::LOG_ERROR, "%s", escaped.c_str());
+        EXPECT_LT(log.GetCounter(), 1000);
+    }
+    const std::string text = ReadTextFile(file);
+    EXPECT_LE(text.size(), kCap);
+    EXPECT_GT(text.size(), kCap / 2);
+    const std::vector<std::string> lines = Lines(text);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_NE(lines[lines.size() - 4].find("Log size limit of 65536 bytes reached"),
+              std::string::npos);
+    EXPECT_NE(lines[lines.size() - 3].find("Log End"), std::string::npos);
+    EXPECT_EQ(lines.back(), "</TABLE></pre></body></HTML>");
+}
+
 TEST_F(HtmlLogTest, UnwritableFileIsIgnored) {
     HtmlLog log(dir.File("missing/folder/log.html"), FixedTime);
     log.Write(Utility::LOG_ERROR, "nobody reads this");

@@ -23,7 +23,8 @@ def block():
 
 
 def ground():
-    """A slab 2 x 1 x 2 whose top repeats the grass picture six times each way."""
+    """A slab 2 x 1 x 2, its top face at height 0, that repeats the grass
+    picture six times each way on top."""
     part = Part()
     repeat = 6.0
 
@@ -31,7 +32,9 @@ def ground():
         if face in ("+y", "-y"):
             return (0.0, 0.0, repeat, repeat)
         return (0.0, 0.0, repeat, repeat / 2.0)
-    shapes.box_y_up(part, (0.0, 0.0, 0.0), (1.0, 0.5, 1.0), uv)
+    # The top face at the origin: the view draws the ground where the level
+    # has its floor, height 0, and the slab reaches down from there.
+    shapes.box_y_up(part, (0.0, -0.5, 0.0), (1.0, 0.5, 1.0), uv)
     return part
 
 

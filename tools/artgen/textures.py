@@ -595,6 +595,57 @@ def menu_panel(size):
     return c
 
 
+def menu_veil(top, middle, bottom):
+    """The menus' full-window layer over the game behind them: ink whose
+    alpha runs from top to middle to bottom, a little darker at the sides,
+    so the backdrop game shows through and the menu stays readable."""
+    def painter(size):
+        c = Canvas(size, size * 3 // 4)
+
+        def paint(u, v, x, y):
+            if v < 0.5:
+                a = top + (middle - top) * smoothstep(0.0, 0.5, v)
+            else:
+                a = middle + (bottom - middle) * smoothstep(0.5, 1.0, v)
+            side = abs(u - 0.5) * 2.0
+            a = min(1.0, a + 0.12 * smoothstep(0.55, 1.0, side))
+            return (INK[0], INK[1], INK[2], a)
+        c.each(paint)
+        return c
+    return painter
+
+
+def menu_title(size):
+    """The title in block letters over a soft shadow, on nothing: it stands
+    over the live game behind the main menu."""
+    w, h = size, size * 3 // 8
+    c = Canvas(w, h)
+    c.round_rect(w * 0.03, h * 0.06, w * 0.97, h * 0.94, h * 0.3, (INK[0], INK[1], INK[2], 0.45))
+    title, subtitle = "VUMBA", "CLOUD KIDS VS FIRE FRIENDS"
+    scale = int(w * 0.7 / glyphs.text_width(title, 1))
+    top = h * 0.12
+    glyphs.draw_text_centred(c, title, w / 2 + scale * 0.6, top + scale * 0.6, scale, INK)
+    glyphs.draw_text_centred(c, title, w / 2, top, scale, GOLD)
+    small = max(1, scale // 4)
+    glyphs.draw_text_centred(c, subtitle, w / 2 + small * 0.5, top + scale * 8 + small * 0.5, small, INK)
+    glyphs.draw_text_centred(c, subtitle, w / 2, top + scale * 8, small, WHITE)
+    return c
+
+
+def menu_sheet(aspect, alpha):
+    """A translucent rounded panel behind a menu's buttons: width over height
+    of the picture as it shows, so its corners stay round."""
+    def painter(size):
+        w, h = size, int(round(size / aspect))
+        c = Canvas(w, h)
+        r = min(w, h) * 0.08
+        c.round_rect(1, 1, w - 2, h - 2, r, (PANEL_EDGE[0], PANEL_EDGE[1], PANEL_EDGE[2], 0.55))
+        c.round_rect(4, 4, w - 5, h - 5, r * 0.85, (PANEL[0], PANEL[1], PANEL[2], alpha))
+        c.round_rect(8, 8, w - 9, h * 0.3, r * 0.7, (1, 1, 1, 0.05))
+        return c
+    return painter
+
+
 def button(over, colour=None):
     def painter(size):
         c = Canvas(size, size // 4)
@@ -748,10 +799,13 @@ TEXTURES = [
     (72, "look_held_flag.png", tex_held_flag, 64, "game"),
     (94, "team_angel.png", tex_team_picture(0), 256, "game"),
     (96, "team_demon.png", tex_team_picture(1), 256, "game"),
-    (120, "menu_main.png", menu_background("VUMBA", None, 201, "CLOUD KIDS VS FIRE FRIENDS"), 256, "game"),
-    (121, "menu_backdrop.png", menu_background(None, None, 202), 256, "game"),
+    (120, "menu_main.png", menu_veil(0.45, 0.0, 0.3), 256, "game"),
+    (121, "menu_backdrop.png", menu_veil(0.5, 0.3, 0.5), 256, "game"),
     (122, "menu_panel.png", menu_panel, 256, "game"),
     (123, "menu_loading.png", menu_background(None, 0, 205), 256, "loading"),
+    (124, "menu_title.png", menu_title, 512, "game"),
+    (125, "menu_column.png", menu_sheet(1.0, 0.6), 256, "game"),
+    (126, "menu_sheet.png", menu_sheet(4.0 / 3.0, 0.62), 256, "game"),
     (210, "level_meadow.png", level_screenshot("meadow"), 128, "game"),
     (211, "level_corridors.png", level_screenshot("corridors"), 128, "game"),
     (212, "level_fortress.png", level_screenshot("fortress"), 128, "game"),

@@ -34,36 +34,40 @@ void WriteS32(uint8_t* bytes, int32_t value) {
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
 }
 
-bool Refuse(const std::string& path, const char* reason) {
+bool Refuse(const std::string& path, const char* reason, std::string* fault) {
     Utility::GfxLog().Write(Utility::LOG_ERROR, "LevelBitmap::Load: %s: %s", path.c_str(), reason);
+    if (fault != nullptr) *fault = path + ": " + reason;
     return false;
 }
 
 }  // namespace
 
-bool LevelBitmap::Load(LevelLoader& loader) {
-    return Load(loader.GetBmpFile(), loader.GetBitmap());
+bool LevelBitmap::Load(LevelLoader& loader, std::string* fault) {
+    return Load(loader.GetBmpFile(), loader.GetBitmap(), fault);
 }
 
-bool LevelBitmap::Load(const std::string& path, LevelBitmapData& out) {
+bool LevelBitmap::Load(const std::string& path, LevelBitmapData& out, std::string* fault) {
     out = LevelBitmapData();
+    const auto refuse = [&path, fault](const char* reason) {
+        return Refuse(path, reason, fault);
+    };
 
     std::error_code error;
-    if (path.empty()) return Refuse(path, "no bitmap file named");
-    if (!std::filesystem::is_regular_file(path, error)) return Refuse(path, "not a readable file");
+    if (path.empty()) return refuse("no bitmap file named");
+    if (!std::filesystem::is_regular_file(path, error)) return refuse("not a readable file");
     const uint64_t fileSize = std::filesystem::file_size(path, error);
-    if (error) return Refuse(path, "not a readable file");
+    if (error) return refuse("not a readable file");
     std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) return Refuse(path, "could not be opened");
+    if (!in.is_open()) return refuse("could not be opened");
 
     uint8_t headers[LevelBitmapData::kFileHeaderSize + LevelBitmapData::kInfoHeaderSize];
     if (!in.read(reinterpret_cast<char*>(headers), sizeof(headers))) {
-        return Refuse(path, "file is shorter than its headers");
+        return refuse("file is shorter than its headers");
     }
     const uint8_t* fileHeader = headers;
     const uint8_t* infoHeader = headers + LevelBitmapData::kFileHeaderSize;
 
-    if (ReadU16(fileHeader) != kBitmapSignature) return Refuse(path, "not a BMP file");
+    if (ReadU16(fileHeader) != kBitmapSignature) return refuse("not a BMP file");
     const uint64_t pixelOffset = ReadU32(fileHeader + 10);
     const uint64_t infoSize = ReadU32(infoHeader);
     const int32_t width = ReadS32(infoHeader + 4);
@@ -73,27 +77,27 @@ bool LevelBitmap::Load(const std::string& path, LevelBitmapData& out) {
 
     if (infoSize < LevelBitmapData::kInfoHeaderSize ||
         LevelBitmapData::kFileHeaderSize + infoSize > fileSize) {
-        return Refuse(path, "information header size is wrong");
+        return refuse("information header size is wrong");
     }
     if (width < 1 || width > LevelBitmapData::kMaxSide) {
-        return Refuse(path, "width is not 1 to 4096");
+        return refuse("width is not 1 to 4096");
     }
     if (height < 1 || height > LevelBitmapData::kMaxSide) {
-        return Refuse(path, "height is not 1 to 4096 (top-down bitmaps are not read)");
+        return refuse("height is not 1 to 4096 (top-down bitmaps are not read)");
     }
     if (bitsPerPixel != 24 && bitsPerPixel != 32) {
-        return Refuse(path, "bit depth is not 24 or 32");
+        return refuse("bit depth is not 24 or 32");
     }
-    if (compression != kUncompressed) return Refuse(path, "compressed bitmaps are not read");
+    if (compression != kUncompressed) return refuse("compressed bitmaps are not read");
 
     const uint64_t rowBytes = static_cast<uint64_t>(bitsPerPixel) * width / 8;
     const uint64_t stride = rowBytes + (4 - rowBytes % 4) % 4;
     const uint64_t pixelBytes = stride * static_cast<uint64_t>(height);
     if (pixelOffset < LevelBitmapData::kFileHeaderSize + infoSize) {
-        return Refuse(path, "pixel data offset points into the headers");
+        return refuse("pixel data offset points into the headers");
     }
     if (pixelOffset > fileSize || pixelBytes > fileSize - pixelOffset) {
-        return Refuse(path, "pixel rows do not fit in the file");
+        return refuse("pixel rows do not fit in the file");
     }
 
     LevelBitmapData data;
@@ -110,7 +114,7 @@ bool LevelBitmap::Load(const std::string& path, LevelBitmapData& out) {
     for (int32_t row = height - 1; row >= 0; --row) {
         char* target = reinterpret_cast<char*>(data.pixels.data() + data.Offset(0, row));
         if (!in.read(target, static_cast<std::streamsize>(stride))) {
-            return Refuse(path, "pixel rows could not be read");
+            return refuse("pixel rows could not be read");
         }
     }
 

@@ -36,12 +36,13 @@ struct LevelBitmapData {
 class LevelBitmap {
 public:
     // Reads the loader's BmpFile into its bitmap fields.
-    static bool Load(LevelLoader& loader);
+    // fault, when given, receives "<file>: <reason>" on a refusal.
+    static bool Load(LevelLoader& loader, std::string* fault = nullptr);
     // Reads path into out. A file that is missing, not a regular file, or whose
     // header does not describe an uncompressed 24- or 32-bit image of 1 to 4096
     // pixels on a side whose rows fit in the file is refused: out is left not
     // loaded and a line "LevelBitmap::Load: ..." is logged.
-    static bool Load(const std::string& path, LevelBitmapData& out);
+    static bool Load(const std::string& path, LevelBitmapData& out, std::string* fault = nullptr);
 };
 
 }  // namespace GameLogicView

@@ -29,11 +29,17 @@ bool LevelLoader::Load() {
 }
 
 bool LevelLoader::Prepare() {
-    if (!LevelBitmap::Load(*this) || !LoadPalette(settings.palette)) {
+    fault.clear();
+    if (!LevelBitmap::Load(*this, &fault)) {
+        fault = "level bitmap " + fault;
+    } else if (!LoadPalette(settings.palette)) {
+        fault = "level palette " + settings.palette + ": could not be read";
+    }
+    if (!fault.empty()) {
         Utility::GfxLog().Write(Utility::LOG_ERROR,
-                                "LevelLoader::Load: level \"%s\" was not loaded; nothing of it "
-                                "was built",
-                                levelSectionName.c_str());
+                                "LevelLoader::Load: level \"%s\" was not loaded: %s; nothing of "
+                                "it was built",
+                                levelSectionName.c_str(), fault.c_str());
         return false;
     }
     ParsePixels();

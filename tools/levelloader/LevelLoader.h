@@ -42,6 +42,8 @@ public:
     // logged when the level cannot be built); Build spawns what they describe.
     bool Prepare();
     void Build();
+    // Why the last Prepare failed, naming the file; empty after a success.
+    const std::string& GetFault() const { return fault; }
 
     // Fills the block palette from an INI file with one section per palette
     // index ("0", "1", ...) whose keys "0", "1", ... are material tags. False
@@ -93,6 +95,7 @@ private:
     float groundHalfZ;
     BlockPalette palette;
     bool prepared = false;
+    std::string fault;
 };
 
 }  // namespace GameLogicView

@@ -84,10 +84,13 @@ protected:
 
     bool Load(const TempLevel& level, float groundHalf = 100.0f) {
         LevelLoader loader("Test", logic.get(), groundHalf, groundHalf, level.Files());
-        return loader.Load();
+        const bool loaded = loader.Load();
+        fault = loader.GetFault();
+        return loaded;
     }
 
     std::unique_ptr<VumbaGameLogic> logic;
+    std::string fault;  // of the last Load
 };
 
 TEST_F(LevelLoadTest, AColumnOfHeightThreeGivesOneUnitBlockPerLayer) {
@@ -231,6 +234,8 @@ TEST_F(LevelLoadTest, ALevelThatCannotBeReadBuildsNothing) {
         const char* name;
         std::function<void(TempLevel&)> breakIt;
         const char* logLine;
+        const char* file;   // named by the fault
+        const char* reason;
     };
     const std::vector<Case> cases = {
         {"bitmap is 8-bit",
@@ -239,17 +244,17 @@ TEST_F(LevelLoadTest, ALevelThatCannotBeReadBuildsNothing) {
              layout.bitsPerPixel = 8;
              level.SetBitmap(layout);
          },
-         "LevelBitmap::Load:"},
+         "LevelBitmap::Load:", "level.bmp", "bit depth is not 24 or 32"},
         {"bitmap cut short",
          [](TempLevel& level) {
              BmpLayout layout = Map(3, 3, [](int, int) { return Pixel{1, 0, 151}; });
              layout.truncateTo = 60;
              level.SetBitmap(layout);
          },
-         "LevelBitmap::Load:"},
+         "LevelBitmap::Load:", "level.bmp", "pixel rows do not fit in the file"},
         {"no palette file",
          [](TempLevel& level) { std::filesystem::remove(level.File("palette.ini")); },
-         "LevelLoader::LoadPalette:"},
+         "LevelLoader::LoadPalette:", "palette.ini", "could not be read"},
     };
     for (const Case& c : cases) {
         TempLevel level;
@@ -266,6 +271,9 @@ TEST_F(LevelLoadTest, ALevelThatCannotBeReadBuildsNothing) {
         EXPECT_TRUE(LevelTest::SpawnPointsOf(*logic, 0).empty()) << c.name;
         EXPECT_TRUE(log.Saw(c.logLine)) << c.name;
         EXPECT_TRUE(log.Saw("LevelLoader::Load: level \"Test\" was not loaded")) << c.name;
+        EXPECT_NE(fault.find(c.file), std::string::npos) << c.name << ": " << fault;
+        EXPECT_NE(fault.find(c.reason), std::string::npos) << c.name << ": " << fault;
+        EXPECT_TRUE(log.Saw(fault)) << c.name;
     }
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "events/GameFlowEvents.h"
 #include "gamelogic/FlagMan.h"
 #include "gamelogic/PlayerManager.h"
 #include "physics/PhysBody.h"
@@ -120,8 +122,7 @@ TEST_F(LevelStartTest, AChoiceWithoutALevelBuildsNothingAndSaysSo) {
     EXPECT_TRUE(game.Logic().GetActors().empty());
     EXPECT_TRUE(WorldBodies(game).empty());
     EXPECT_EQ(game.Logic().GetPlayerManager().Count(), 0u);
-    EXPECT_TRUE(
-        log.Saw("VumbaGameLogic::StartLevel: Levels/levels.ini names no level for choice 7"));
+    EXPECT_TRUE(log.Saw("VumbaGameLogic::StartLevel: Levels/levels.ini: no level for choice 7"));
 }
 
 // A working folder of its own whose Levels/levels.ini names a level whose
@@ -148,21 +149,30 @@ private:
     std::filesystem::path previous;
 };
 
-TEST_F(LevelStartTest, ALevelThatCannotBeBuiltLeavesTheWorldEmpty) {
+TEST_F(LevelStartTest, ALevelThatCannotBeBuiltLeavesTheWorldEmptyAndTellsTheViewsWhy) {
     HeadlessLogic game;
+    game.View().Listen("LtVLevelFailed");
     Choose(0, 0, 0);
     const LevelTest::LogWatch log;
     {
         const BrokenLevelFolder broken;
         ASSERT_TRUE(game.StartGame());
     }
+    game.Frame();
     // No ground, walls, blocks or bots: nothing of the level was built.
     EXPECT_TRUE(game.Logic().GetActors().empty());
     EXPECT_TRUE(WorldBodies(game).empty());
     EXPECT_EQ(game.Logic().GetPlayerManager().Count(), 0u);
     EXPECT_TRUE(log.Saw("LevelBitmap::Load:"));
-    EXPECT_TRUE(
-        log.Saw("VumbaGameLogic::StartLevel: level choice 0 (\"Broken\") could not be built"));
+    const std::string fault = "level bitmap Levels/broken.bmp: ";
+    EXPECT_TRUE(log.Saw("VumbaGameLogic::StartLevel: level choice 0 (\"Broken\") could not be "
+                        "built: " + fault));
+    // The views hear why, after the game's start.
+    const auto* failed =
+        game.View().Last<EventTypes::EventUpdateLevelFailedData>("LtVLevelFailed");
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->fault.rfind(fault, 0), 0u) << failed->fault;
+    EXPECT_GT(game.View().IndexOf("LtVLevelFailed"), game.View().IndexOf("LtVStartGame"));
 }
 
 }  // namespace
