@@ -18,7 +18,9 @@ constexpr float kPenetrationRecovery = 0.2f;
 
 // The response of one body to a unit impulse along d at lever r; 0 for a static body.
 float Response(const PhysBody& body, const Vector3& r, const Vector3& d) {
-    return body.IsStatic() ? 0.0f : AngularResponse(body.GetWorldInverseInertia(), r, d);
+    if (body.IsStatic()) return 0.0f;
+    const Vector3 angular = Cross3(r, d);
+    return Dot3(angular, body.InverseInertiaTimes(angular));
 }
 
 Vector3 PointVelocity(const PhysBody& body, const Vector3& r) {
@@ -95,7 +97,7 @@ void PhysWorld::LoadSolverContact(const PhysContact& c) {
         q.normalLeverA = Cross3(p.rA, c.normal);
         q.normalLeverB = Cross3(p.rB, c.normal);
         q.targetSpeed = p.targetSpeed;
-        q.k = p.k;
+        q.inverseK = 1.0f / p.k;
         q.rA = p.rA;
         q.rB = p.rB;
         q.worldPoint = p.worldPoint;
@@ -179,7 +181,7 @@ bool PhysWorld::Solve(SolverContact& c, SolverPoint* points) {
         float desired = -c.restitution * vn;
         if (desired < kMinImpulseChange) desired = p.targetSpeed;
         const float dv = desired - vn;
-        if (dv >= kMinImpulseChange) weights[i] = dv / p.k;
+        if (dv >= kMinImpulseChange) weights[i] = dv * p.inverseK;
         sumWeights += weights[i];
         sumTargets += p.targetSpeed * weights[i];
         sumPoints = PlusScaled(sumPoints, p.worldPoint, weights[i]);
@@ -229,6 +231,10 @@ bool PhysWorld::Solve(SolverContact& c, SolverPoint* points) {
     }
 
     // Coulomb friction per point: stick when the static limit can stop the sliding, else slide.
+    // The impulse is worked out along the sliding velocity ut itself rather than its unit
+    // direction t = -ut / |ut|: the response along t is the response along ut over |ut|^2, the
+    // stopping impulse |ut| / response(t) is |ut|^3 / scaledResponse, and a point that sticks
+    // needs no square root.
     for (int i = count - 1; i >= 0; --i) {
         // A point without normal impulse has no friction to give (its share would be 0).
         if (weights[i] == 0.0f) continue;
@@ -237,17 +243,17 @@ bool PhysWorld::Solve(SolverContact& c, SolverPoint* points) {
         const Vector3 ut = PlusScaled(u, n, -Dot3(n, u));
         const float slideSq = LengthSq3(ut);
         if (slideSq <= 1e-4f) continue;
-        const float slide = std::sqrt(slideSq);
-        const Vector3 t = Times(ut, -1.0f / slide);
-        const SolverLever levers(a, p.rA, b, p.rB, t);
-        const float kt = levers.Response() + c.inverseMassSum;
-        if (kt <= kMinDenominator) continue;
+        const SolverLever levers(a, p.rA, b, p.rB, ut);
+        const float scaledResponse = levers.Response() + c.inverseMassSum * slideSq;
+        if (scaledResponse <= kMinDenominator * slideSq) continue;
         const float normalImpulse = (weights[i] + centreImpulse) * weights[i] / sumWeights;
-        const float stopping = slide / kt;
-        const float jt = c.staticFriction * normalImpulse > stopping
-                             ? stopping
-                             : c.kineticFriction * normalImpulse;
-        levers.Apply(a, b, t, jt);
+        // Sticks when staticFriction * N > |ut|^3 / scaledResponse.
+        const float staticLimit = c.staticFriction * normalImpulse * scaledResponse;
+        const bool sticks =
+            staticLimit > 0.0f && staticLimit * staticLimit > slideSq * slideSq * slideSq;
+        const float perSlide = sticks ? slideSq / scaledResponse
+                                      : c.kineticFriction * normalImpulse / std::sqrt(slideSq);
+        levers.Apply(a, b, ut, -perSlide);
     }
 
     // Every contact of A and B needs solving again, this one included. Instead of visiting them

@@ -19,7 +19,7 @@ struct SolverPoint {
     Vector3 normalLeverA;
     Vector3 normalLeverB;
     float targetSpeed = 0.0f;
-    float k = 0.0f;  // effective-mass denominator along the normal
+    float inverseK = 0.0f;  // 1 / the effective-mass denominator along the normal
     Vector3 rA;
     Vector3 rB;
     Vector3 worldPoint;
@@ -53,11 +53,11 @@ struct SolverLever {
         : aMoves(!a.IsStatic()), bMoves(!b.IsStatic()) {
         if (aMoves) {
             angularA = Cross3(rA, d);
-            spinA = MatVec(a.GetWorldInverseInertia(), angularA);
+            spinA = a.InverseInertiaTimes(angularA);
         }
         if (bMoves) {
             angularB = Cross3(rB, d);
-            spinB = MatVec(b.GetWorldInverseInertia(), angularB);
+            spinB = b.InverseInertiaTimes(angularB);
         }
     }
     // kA(rA, d) + kB(rB, d), each 0 for a static body.
