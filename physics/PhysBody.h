@@ -12,7 +12,6 @@
 #include "physics/BroadPhaseGrid.h"
 #include "physics/PhysMaterial.h"
 #include "physics/PhysMath.h"
-#include "physics/WarmImpulse.h"
 
 namespace Physics {
 
@@ -192,12 +191,6 @@ private:
     Bounds bounds;
     float restTimer = 0.0f;
     unsigned short actorId = kNoActor;
-
-    // Unique within the world; the contact pass's impulses kept on the body for the next step
-    // (see PhysWorldWarm.cpp), valid when written by the world's previous contact pass.
-    uint32_t serial = 0;
-    uint32_t warmStamp = 0;
-    std::vector<WarmImpulse> warmImpulses;
 
     // The world that holds the body, which of its lists and where in the sleeping list.
     PhysWorld* world = nullptr;

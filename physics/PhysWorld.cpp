@@ -32,8 +32,6 @@ void PhysWorld::AddBody(const std::shared_ptr<PhysBody>& body) {
         return;
     }
     body->world = this;
-    body->serial = nextSerial++;
-    body->warmImpulses.clear();
     body->inSleepingList = false;
     body->contacts.clear();
     active.push_back(body);

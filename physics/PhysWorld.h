@@ -117,11 +117,6 @@ private:
     void LoadSolverContact(const PhysContact& contact);
     void RefreshSolver(float dt);
     bool Solve(SolverContact& contact, SolverPoint* points);
-    // The warm start of the contact pass (see PhysWorldWarm.cpp).
-    void WarmStart();
-    void StoreWarm();
-    bool PullBack(SolverContact& contact, const SolverPoint* points);
-    static bool HolderIsA(const PhysBody& a, const PhysBody& b);
     // Solved, and neither body has taken an impulse from another contact since.
     static bool IsDone(const SolverContact& contact);
 
@@ -150,9 +145,6 @@ private:
     uint32_t stepCounter = 0;
     bool firstPass = false;
     bool pairBothWays = false;
-    bool inContactPass = false;
-    uint32_t nextSerial = 1;
-    uint32_t warmPass = 0;  // contact passes whose impulses were kept
     PhysStats stats;
     PhysStats lastStats;
     ContactPool contactPool;

@@ -186,8 +186,7 @@ bool PhysWorld::Solve(SolverContact& c, SolverPoint* points) {
         sumTargets += p.targetSpeed * weights[i];
         sumPoints = PlusScaled(sumPoints, p.worldPoint, weights[i]);
     }
-    // Nothing left to push: the contact pass may take back some of what it pushed too much.
-    if (sumWeights <= 1e-6f) return inContactPass && PullBack(c, points);
+    if (sumWeights <= 1e-6f) return false;
 
     // The normal impulse spread over the points by weight. No velocity is read in between, so
     // the points' impulses are summed and applied to each body once.
@@ -205,8 +204,6 @@ bool PhysWorld::Solve(SolverContact& c, SolverPoint* points) {
     // Sum of r_i x (n s_i) = (sum of s_i r_i) x n.
     if (aMoves) a.ApplySolverImpulse(Times(n, linear), Cross3(leverA, n));
     if (bMoves) b.ApplySolverImpulse(Times(n, -linear), Cross3(n, leverB));
-    c.applied += linear;
-    c.appliedLeverA = Plus(c.appliedLeverA, leverA);
 
     // One more impulse at the weighted centre of the points.
     const Vector3 centre = Times(sumPoints, 1.0f / sumWeights);
@@ -225,16 +222,10 @@ bool PhysWorld::Solve(SolverContact& c, SolverPoint* points) {
             if (k < kMinDenominator) k = kMinDenominator;
             centreImpulse = dv / k;
             levers.Apply(a, b, n, centreImpulse);
-            c.applied += centreImpulse;
-            c.appliedLeverA = PlusScaled(c.appliedLeverA, rA, centreImpulse);
         }
     }
 
     // Coulomb friction per point: stick when the static limit can stop the sliding, else slide.
-    // The impulse is worked out along the sliding velocity ut itself rather than its unit
-    // direction t = -ut / |ut|: the response along t is the response along ut over |ut|^2, the
-    // stopping impulse |ut| / response(t) is |ut|^3 / scaledResponse, and a point that sticks
-    // needs no square root.
     for (int i = count - 1; i >= 0; --i) {
         // A point without normal impulse has no friction to give (its share would be 0).
         if (weights[i] == 0.0f) continue;
@@ -243,17 +234,17 @@ bool PhysWorld::Solve(SolverContact& c, SolverPoint* points) {
         const Vector3 ut = PlusScaled(u, n, -Dot3(n, u));
         const float slideSq = LengthSq3(ut);
         if (slideSq <= 1e-4f) continue;
-        const SolverLever levers(a, p.rA, b, p.rB, ut);
-        const float scaledResponse = levers.Response() + c.inverseMassSum * slideSq;
-        if (scaledResponse <= kMinDenominator * slideSq) continue;
+        const float slide = std::sqrt(slideSq);
+        const Vector3 t = Times(ut, -1.0f / slide);
+        const SolverLever levers(a, p.rA, b, p.rB, t);
+        const float kt = levers.Response() + c.inverseMassSum;
+        if (kt <= kMinDenominator) continue;
         const float normalImpulse = (weights[i] + centreImpulse) * weights[i] / sumWeights;
-        // Sticks when staticFriction * N > |ut|^3 / scaledResponse.
-        const float staticLimit = c.staticFriction * normalImpulse * scaledResponse;
-        const bool sticks =
-            staticLimit > 0.0f && staticLimit * staticLimit > slideSq * slideSq * slideSq;
-        const float perSlide = sticks ? slideSq / scaledResponse
-                                      : c.kineticFriction * normalImpulse / std::sqrt(slideSq);
-        levers.Apply(a, b, ut, -perSlide);
+        const float stopping = slide / kt;
+        const float jt = c.staticFriction * normalImpulse > stopping
+                             ? stopping
+                             : c.kineticFriction * normalImpulse;
+        levers.Apply(a, b, t, jt);
     }
 
     // Every contact of A and B needs solving again, this one included. Instead of visiting them
@@ -267,13 +258,11 @@ bool PhysWorld::Solve(SolverContact& c, SolverPoint* points) {
 
 void PhysWorld::ResolvePass(float dt, bool first) {
     const int sweeps = first ? kCollisionSweeps : kContactSweeps;
-    inContactPass = !first;
     if (!first) {
         for (SolverContact& c : solverContacts) {
             c.restitution = 0.0f;
             c.done = false;
         }
-        WarmStart();
     }
     for (int sweep = 0; sweep < sweeps; ++sweep) {
         bool changed = false;
@@ -292,8 +281,6 @@ void PhysWorld::ResolvePass(float dt, bool first) {
         }
         if (!changed) break;
     }
-    if (!first) StoreWarm();
-    inContactPass = false;
 }
 
 void PhysWorld::WakeCheck() {

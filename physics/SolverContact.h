@@ -39,10 +39,6 @@ struct SolverContact {
     uint32_t impulsesSeenA = 0;
     uint32_t impulsesSeenB = 0;
     bool done = false;
-    // The normal impulse the contact gave in this pass (the warm start included) and its moment
-    // about A's centre.
-    float applied = 0.0f;
-    Vector3 appliedLeverA;
 };
 
 // An impulse along a direction d at levers rA and rB: the angular impulses per unit and the

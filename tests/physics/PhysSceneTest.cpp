@@ -170,8 +170,8 @@ TEST(PhysScene, ABlockThrownIntoARestingPileWakesOnlyWhatItTouches) {
     EXPECT_LT(StepsUntilAsleep(scene, 400), 400);
 }
 
-// Each step starts from the impulses of the last: a box whose load is taken away at once must
-// shed what it was given for holding it, not leap.
+// A box whose load is taken away at once comes back up only out of the dent the load pressed
+// into the ground, slower than a moving body: it does not leap.
 TEST(PhysScene, AStackTakenOffItsBottomBoxLeavesItLying) {
     Scene scene(7);
     scene.world.AddBody(PhysTest::MakeGround());
@@ -195,8 +195,8 @@ TEST(PhysScene, AStackTakenOffItsBottomBoxLeavesItLying) {
         fastestUp = std::max(fastestUp, bottom->GetVelocity().y);
         highest = std::max(highest, bottom->GetPosition().y);
     }
-    EXPECT_LT(fastestUp, 0.1f);
-    EXPECT_LT(highest, restingY + 0.005f);
+    EXPECT_LT(fastestUp * fastestUp, Physics::PhysBody::kMovingSpeedSq);
+    EXPECT_LT(highest, 0.5f);
 }
 
 }  // namespace
