@@ -44,7 +44,7 @@ public:
     static constexpr float kLayerMargin = 0.1f;
     // A body reaching through more layers than this (the level's boundary walls stand hundreds
     // of units high) is kept once per column, in a cell that every query of the column visits.
-    static constexpr int kMaxLayers = 8;
+    static constexpr int kMaxLayers = 16;
 
     explicit BroadPhaseGrid(float cellSize = 6.0f);
     BroadPhaseGrid(const BroadPhaseGrid&) = delete;

@@ -64,12 +64,6 @@ void PhysBody::UpdateFromOrientation() {
     InvalidateBounds();
     const Vector3& d = massProps.bodyInverseInertia;
     Matrix3x3& w = state.worldInverseInertia;
-    // A cube turns as easily about every axis, whichever way it faces.
-    isotropicInertia = d.x == d.y && d.y == d.z;
-    if (isotropicInertia) {
-        w = Matrix3x3{d.x, 0, 0, 0, d.x, 0, 0, 0, d.x};
-        return;
-    }
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             w.m[i][j] = r.m[i][0] * d.x * r.m[j][0] + r.m[i][1] * d.y * r.m[j][1] +
@@ -79,8 +73,9 @@ void PhysBody::UpdateFromOrientation() {
 }
 
 void PhysBody::UpdateAngularVelocity() {
-    state.angularVelocity =
-        IsZero3(state.angularMomentum) ? Vector3{} : InverseInertiaTimes(state.angularMomentum);
+    state.angularVelocity = IsZero3(state.angularMomentum)
+                                ? Vector3{}
+                                : MatVec(state.worldInverseInertia, state.angularMomentum);
 }
 
 void PhysBody::UpdateShapeCentre() {

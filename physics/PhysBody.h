@@ -63,11 +63,6 @@ public:
     const Vector3& GetAngularVelocity() const { return state.angularVelocity; }
     const Vector3& GetAngularMomentum() const { return state.angularMomentum; }
     const Matrix3x3& GetWorldInverseInertia() const { return state.worldInverseInertia; }
-    // The world inverse inertia times v.
-    Vector3 InverseInertiaTimes(const Vector3& v) const {
-        return isotropicInertia ? Times(v, state.worldInverseInertia.m[0][0])
-                                : MatVec(state.worldInverseInertia, v);
-    }
     float GetMass() const { return massProps.mass; }
     float GetInverseMass() const { return massProps.inverseMass; }
     float GetVolume() const { return massProps.volume; }
@@ -151,7 +146,7 @@ private:
         state.momentum = Plus(state.momentum, linear);
         state.velocity = Times(state.momentum, massProps.inverseMass);
         state.angularMomentum = Plus(state.angularMomentum, angular);
-        state.angularVelocity = InverseInertiaTimes(state.angularMomentum);
+        state.angularVelocity = MatVec(state.worldInverseInertia, state.angularMomentum);
         moved = true;
         if (inSleepingList) NeedsAttention();
     }
@@ -173,8 +168,6 @@ private:
     PhysBodyState state;
     bool moved = false;
     bool asleep = false;
-    // The world inverse inertia is a multiple of the identity (a cube, or no rotation at all).
-    bool isotropicInertia = false;
     uint32_t impulseCount = 0;  // impulses taken from contacts (see PhysWorld::IsDone)
     // What the pair tests read of every candidate sits beside it.
     uint32_t testStamp = 0;

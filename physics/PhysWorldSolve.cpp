@@ -20,7 +20,7 @@ constexpr float kPenetrationRecovery = 0.2f;
 float Response(const PhysBody& body, const Vector3& r, const Vector3& d) {
     if (body.IsStatic()) return 0.0f;
     const Vector3 angular = Cross3(r, d);
-    return Dot3(angular, body.InverseInertiaTimes(angular));
+    return Dot3(angular, MatVec(body.GetWorldInverseInertia(), angular));
 }
 
 Vector3 PointVelocity(const PhysBody& body, const Vector3& r) {

@@ -49,11 +49,11 @@ struct SolverLever {
         : aMoves(!a.IsStatic()), bMoves(!b.IsStatic()) {
         if (aMoves) {
             angularA = Cross3(rA, d);
-            spinA = a.InverseInertiaTimes(angularA);
+            spinA = MatVec(a.GetWorldInverseInertia(), angularA);
         }
         if (bMoves) {
             angularB = Cross3(rB, d);
-            spinB = b.InverseInertiaTimes(angularB);
+            spinB = MatVec(b.GetWorldInverseInertia(), angularB);
         }
     }
     // kA(rA, d) + kB(rB, d), each 0 for a static body.
