@@ -10,6 +10,9 @@ constexpr float kSlack = 1e-6f;
 constexpr int kMaxClipped = 8;
 constexpr int kMaxPerRound = 6;
 constexpr float kCornerRounding = 1e-5f;
+// A face lying on a face is held by this many clipped points besides the reference point.
+constexpr int kFaceContactPoints = 4;
+static_assert(1 + kFaceContactPoints <= PhysContact::kMaxPoints, "a face contact fits its record");
 
 // The clipped points of one contact, merged when they lie close together.
 struct ClipList {
@@ -25,6 +28,49 @@ struct ClipList {
             }
         }
         if (count < kMaxClipped) points[count++] = p;
+    }
+
+    // Keeps the four points that span the widest patch: the point furthest from the middle, the
+    // one furthest from that, and the two furthest out on either side of the line between them.
+    // Four corners hold a face as well as eight do, for half the solver's work.
+    void KeepWidest(const Vector3& normal, const Vector3& middle) {
+        if (count <= kFaceContactPoints) return;
+        auto furthestFrom = [&](const Vector3& from) {
+            int best = 0;
+            float bestSq = -1.0f;
+            for (int i = 0; i < count; ++i) {
+                const float sq = LengthSq3(Minus(points[i], from));
+                if (sq > bestSq) {
+                    bestSq = sq;
+                    best = i;
+                }
+            }
+            return best;
+        };
+        const int first = furthestFrom(middle);
+        const int second = furthestFrom(points[first]);
+        const Vector3 line = Minus(points[second], points[first]);
+        int left = -1;
+        int right = -1;
+        float mostLeft = 0.0f;
+        float mostRight = 0.0f;
+        for (int i = 0; i < count; ++i) {
+            const float side = Dot3(normal, Cross3(line, Minus(points[i], points[first])));
+            if (side > mostLeft) {
+                mostLeft = side;
+                left = i;
+            } else if (side < mostRight) {
+                mostRight = side;
+                right = i;
+            }
+        }
+        Vector3 kept[kFaceContactPoints];
+        int keptCount = 0;
+        for (const int index : {first, left, second, right}) {
+            if (index >= 0) kept[keptCount++] = points[index];
+        }
+        for (int i = 0; i < keptCount; ++i) points[i] = kept[i];
+        count = keptCount;
     }
 };
 
@@ -226,6 +272,7 @@ bool BoxBox(const BoxShape& a, const BoxShape& b, PhysContact& out, bool makeCon
     if (!makeContacts) return true;
 
     float depth = bestDepth;
+    out.trialDepth = bestDepth;
     ClipList clipped;
     if (depth > -kSlack) {
         const float smallest = std::min({ha[0], ha[1], ha[2], hb[0], hb[1], hb[2]});
@@ -261,13 +308,17 @@ bool BoxBox(const BoxShape& a, const BoxShape& b, PhysContact& out, bool makeCon
         point.depth = pointDepth;
         point.worldPoint = p;
     };
-    setPoint(out.points[0], reference, depth);
     const float clippedDepth = depth > 0.0f ? depth * 0.8f : depth;
+    // The reference point (with the full depth) steadies a pile: four corners alone let stacks
+    // rock.
+    clipped.KeepWidest(n, reference);
+    setPoint(out.points[0], reference, depth);
     for (int k = 0; k < clipped.count; ++k) {
         setPoint(out.points[1 + k], clipped.points[k], clippedDepth);
     }
     out.pointCount = 1 + clipped.count;
     out.referencePoint = reference;
+    out.depth = depth;
     return true;
 }
 

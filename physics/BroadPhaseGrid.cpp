@@ -121,7 +121,12 @@ void BroadPhaseGrid::Update(PhysBody* body, const Bounds& rectangle) {
     next.grid = this;
     next.range = CellsOf(rectangle);
     LayersOf(rectangle.min.y, rectangle.max.y, next.k0, next.k1);
+    if (next.k1 - next.k0 >= kMaxLayers) next.k0 = next.k1 = kTallLayer;
     GridRegistration& current = RegistrationOf(body);
+    const bool wasTall = current.grid == this && current.k0 == kTallLayer;
+    const bool isTall = next.k0 == kTallLayer;
+    if (isTall && !wasTall) ++tallBodies;
+    if (wasTall && !isTall) --tallBodies;
     if (current.grid != this) {
         ForEachKey(next.range, next.k0, next.k1, [&](int i, int j, int k) {
             AddToCell({i, j, k}, body);
@@ -144,6 +149,7 @@ void BroadPhaseGrid::Update(PhysBody* body, const Bounds& rectangle) {
 void BroadPhaseGrid::Remove(PhysBody* body) {
     GridRegistration& current = RegistrationOf(body);
     if (current.grid != this) return;
+    if (current.k0 == kTallLayer) --tallBodies;
     ForEachKey(current.range, current.k0, current.k1, [&](int i, int j, int k) {
         RemoveFromCell({i, j, k}, body);
     });

@@ -4,11 +4,13 @@
 //
 // Inside, each cell keeps its bodies in layers of height: a query returns only the layers that
 // its own height reaches (with a margin of the largest contact tolerance), so the boxes high up a
-// pile are not handed to the boxes at its foot, which could never touch them.
+// pile are not handed to the boxes at its foot, which could never touch them. Tall bodies stand
+// in every layer at once, in one cell of their own per column.
 //
 // The cells sit in an open-addressed table and each body carries its own registration, so the
 // per-step upkeep and queries of the moving bodies cost no node-based hash lookups.
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "physics/BoxShape.h"
@@ -40,6 +42,9 @@ public:
     static constexpr float kLayerHeight = 2.0f;
     // Reaches past the height of a query: the largest tolerance of a contact test.
     static constexpr float kLayerMargin = 0.1f;
+    // A body reaching through more layers than this (the level's boundary walls stand hundreds
+    // of units high) is kept once per column, in a cell that every query of the column visits.
+    static constexpr int kMaxLayers = 16;
 
     explicit BroadPhaseGrid(float cellSize = 6.0f);
     BroadPhaseGrid(const BroadPhaseGrid&) = delete;
@@ -76,6 +81,9 @@ private:
         std::vector<PhysBody*> bodies;
     };
 
+    // The layer of the cells that hold tall bodies; below every real layer.
+    static constexpr int kTallLayer = std::numeric_limits<int>::min();
+
     static std::size_t Hash(const Key& key);
     void LayersOf(float minY, float maxY, int& k0, int& k1) const;
     // The cell of the key, or null when no body was ever registered there.
@@ -91,6 +99,7 @@ private:
     float cellSize;
     std::vector<Cell> cells;
     std::size_t emptyCells = 0;  // cells of the table that hold no body
+    std::size_t tallBodies = 0;  // bodies registered in the tall layer
     // Open addressing with linear probing: index into cells plus one, 0 for a free slot.
     std::vector<uint32_t> slots;
 };
@@ -124,6 +133,10 @@ void BroadPhaseGrid::ForEachCandidate(const Bounds& r, Visit visit) const {
             for (int k = k0; k <= k1; ++k) {
                 const std::vector<PhysBody*>* cell = Find({i, j, k});
                 if (cell == nullptr) continue;
+                for (PhysBody* body : *cell) visit(body);
+            }
+            if (tallBodies == 0) continue;
+            if (const std::vector<PhysBody*>* cell = Find({i, j, kTallLayer})) {
                 for (PhysBody* body : *cell) visit(body);
             }
         }

@@ -1,5 +1,5 @@
 #pragma once
-// One contact between two bodies: a normal and up to nine points.
+// One contact between two bodies: a normal and up to five points.
 #include <cstdint>
 
 #include "physics/PhysMath.h"
@@ -18,7 +18,8 @@ struct ContactPoint {
 };
 
 struct PhysContact {
-    static constexpr int kMaxPoints = 9;
+    // The reference point and up to four points the clipping found.
+    static constexpr int kMaxPoints = 5;
 
     // The fields every sweep reads come first.
     Vector3 normal;     // unit, from B towards A
@@ -35,6 +36,10 @@ struct PhysContact {
     float inverseMassSum = 0.0f;
     ContactPoint points[kMaxPoints];
     Vector3 referencePoint;
+    // The overlap along the normal at the start of the step, and where the boxes stood when
+    // tested (after the trial move); negative for a gap.
+    float depth = 0.0f;
+    float trialDepth = 0.0f;
     // Set once the points' targets and denominators are computed; they stay valid for the
     // step, so preparing the contact again only restores its coefficients.
     bool prepared = false;

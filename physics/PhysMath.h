@@ -59,10 +59,4 @@ inline Vector3 WithLength(const Vector3& v, float length) {
     return Times(v, length / std::sqrt(LengthSq3(v)));
 }
 
-// k(r, d) = d . ((I^-1 (r x d)) x r): how much a unit impulse along d at lever r changes the
-// velocity along d at that lever through rotation.
-inline float AngularResponse(const Matrix3x3& inverseInertia, const Vector3& r, const Vector3& d) {
-    return Dot3(d, Cross3(MatVec(inverseInertia, Cross3(r, d)), r));
-}
-
 }  // namespace Physics

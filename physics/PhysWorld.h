@@ -39,6 +39,8 @@ public:
     // A body rests on another when their contact normal points this much upwards (at most 60
     // degrees from the vertical).
     static constexpr float kRestingNormalY = 0.5f;
+    // The least change of speed the solver acts on.
+    static constexpr float kMinImpulseChange = 0.01f;
 
     // seed drives the shuffle of the contact list, so equal seeds give equal runs.
     explicit PhysWorld(uint32_t seed = 1);
@@ -135,6 +137,8 @@ private:
     std::vector<PhysContact*> contacts;
     std::vector<SolverContact> solverContacts;
     std::vector<SolverPoint> solverPoints;
+    // How much of the contact list the solver has seen.
+    std::size_t contactsLoaded = 0;
     std::vector<Snapshot> snapshots;
     std::vector<CollisionRecord> records;
     uint32_t testStamp = 0;

@@ -9,7 +9,6 @@ namespace Physics {
 namespace {
 
 constexpr float kMinDenominator = 1e-6f;
-constexpr float kMinImpulseChange = 0.01f;
 constexpr float kMaxTargetSpeed = 3.0f;
 constexpr int kCollisionSweeps = 3;
 // Enough sweeps for a stack a dozen boxes high to carry its weight down to the ground.
@@ -19,7 +18,9 @@ constexpr float kPenetrationRecovery = 0.2f;
 
 // The response of one body to a unit impulse along d at lever r; 0 for a static body.
 float Response(const PhysBody& body, const Vector3& r, const Vector3& d) {
-    return body.IsStatic() ? 0.0f : AngularResponse(body.GetWorldInverseInertia(), r, d);
+    if (body.IsStatic()) return 0.0f;
+    const Vector3 angular = Cross3(r, d);
+    return Dot3(angular, MatVec(body.GetWorldInverseInertia(), angular));
 }
 
 Vector3 PointVelocity(const PhysBody& body, const Vector3& r) {
@@ -96,7 +97,7 @@ void PhysWorld::LoadSolverContact(const PhysContact& c) {
         q.normalLeverA = Cross3(p.rA, c.normal);
         q.normalLeverB = Cross3(p.rB, c.normal);
         q.targetSpeed = p.targetSpeed;
-        q.k = p.k;
+        q.inverseK = 1.0f / p.k;
         q.rA = p.rA;
         q.rB = p.rB;
         q.worldPoint = p.worldPoint;
@@ -105,10 +106,18 @@ void PhysWorld::LoadSolverContact(const PhysContact& c) {
     solverContacts.push_back(s);
 }
 
+// A pair still apart after the trial move, where a whole step of its motion took it, is only
+// reported: it would take impulses from other contacts to bring it together within the step,
+// and should they, the next step finds the pair overlapping and parts it. In a pile, where every
+// box has a dozen neighbours a hair away, this leaves the solver a third of the contacts.
 void PhysWorld::LoadSolver() {
+    constexpr float kSolvedGap = 0.002f;
     solverContacts.clear();
     solverPoints.clear();
-    for (const PhysContact* c : contacts) LoadSolverContact(*c);
+    for (const PhysContact* c : contacts) {
+        if (c->trialDepth >= -kSolvedGap) LoadSolverContact(*c);
+    }
+    contactsLoaded = contacts.size();
 }
 
 // After a sweep of the collision pass: the contacts that the wake check added are prepared and
@@ -116,10 +125,11 @@ void PhysWorld::LoadSolver() {
 // took no impulse since would find the same again and apply nothing (the wake check counts the
 // velocities it clears as an impulse).
 void PhysWorld::RefreshSolver(float dt) {
-    for (std::size_t i = solverContacts.size(); i < contacts.size(); ++i) {
+    for (std::size_t i = contactsLoaded; i < contacts.size(); ++i) {
         PrepareContact(*contacts[i], dt);
         LoadSolverContact(*contacts[i]);
     }
+    contactsLoaded = contacts.size();
 }
 
 bool PhysWorld::IsDone(const SolverContact& c) {
@@ -171,7 +181,7 @@ bool PhysWorld::Solve(SolverContact& c, SolverPoint* points) {
         float desired = -c.restitution * vn;
         if (desired < kMinImpulseChange) desired = p.targetSpeed;
         const float dv = desired - vn;
-        if (dv >= kMinImpulseChange) weights[i] = dv / p.k;
+        if (dv >= kMinImpulseChange) weights[i] = dv * p.inverseK;
         sumWeights += weights[i];
         sumTargets += p.targetSpeed * weights[i];
         sumPoints = PlusScaled(sumPoints, p.worldPoint, weights[i]);

@@ -19,7 +19,7 @@ struct SolverPoint {
     Vector3 normalLeverA;
     Vector3 normalLeverB;
     float targetSpeed = 0.0f;
-    float k = 0.0f;  // effective-mass denominator along the normal
+    float inverseK = 0.0f;  // 1 / the effective-mass denominator along the normal
     Vector3 rA;
     Vector3 rB;
     Vector3 worldPoint;

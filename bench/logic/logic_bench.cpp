@@ -9,8 +9,9 @@
 // a run plays the same games on a loaded machine as on a quiet one. Each
 // iteration is one frame, timed in the thread's CPU time, after a simulated
 // minute of play; the counters give mean, p99 and max ms per frame, the mean
-// wall-clock ms, the mean ms of the profiler sections PHYS, BOTS and A*, nodes
-// searched and game ms per frame, and the games, throws and captures of the
+// wall-clock ms, the mean ms of the profiler sections PHYS, BOTS and A* (and,
+// as slow_*, their mean over the frames at or above p99), nodes searched and
+// game ms per frame, and the games, throws and captures of the
 // measured frames (the same in every run).
 //
 //     taskset -c 0,1 build/bench/bench/logic/bench_logic
@@ -187,6 +188,8 @@ void LogicFrame(benchmark::State& state) {
     profiler.ClearSections();
     FrameTimes frames;
     std::map<std::string, double> sections;
+    // Each frame's sections, to tell what the slowest frames spend their time on.
+    std::vector<std::map<std::string, double>> frameSections;
     double gameMs = 0.0;
     double wallMs = 0.0;
     for (auto _ : state) {
@@ -196,7 +199,11 @@ void LogicFrame(benchmark::State& state) {
         const auto end = std::chrono::steady_clock::now();
         frames.ms.push_back(ThreadCpuMs() - cpuStart);
         wallMs += std::chrono::duration<double, std::milli>(end - start).count();
-        for (const auto& [name, seconds] : profiler.GetSections()) sections[name] += seconds * 1000.0;
+        frameSections.emplace_back();
+        for (const auto& [name, seconds] : profiler.GetSections()) {
+            sections[name] += seconds * 1000.0;
+            frameSections.back()[name] = seconds * 1000.0;
+        }
         profiler.ClearSections();
         if (gameOver) {
             state.PauseTiming();
@@ -221,6 +228,17 @@ void LogicFrame(benchmark::State& state) {
     for (const char* name : {"PHYS", "BOTS", "A*"}) {
         state.counters[std::string(name) + "_ms"] = sections[name] / count;
     }
+    // The mean sections of the frames at or above p99.
+    const double p99 = frames.Percentile(99);
+    std::map<std::string, double> slowSections;
+    double slowFrames = 0.0;
+    for (std::size_t i = 0; i < frames.ms.size(); ++i) {
+        if (frames.ms[i] < p99) continue;
+        slowFrames += 1.0;
+        for (const auto& [name, ms] : frameSections[i]) slowSections[name] += ms;
+    }
+    for (const auto& [name, ms] : slowSections)
+        state.counters["slow_" + name + "_ms"] = ms / slowFrames;
     state.counters["nodes"] = static_cast<double>(nodes) / count;
     state.counters["game_ms"] = gameMs / count;
     state.counters["wall_mean_ms"] = wallMs / count;

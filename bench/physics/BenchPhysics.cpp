@@ -2,10 +2,12 @@
 // blocks (static, as the game's are, and as sleeping dynamic boxes), each at 16 ms per step, with
 // the same materials in both engines. Prints per scene the median ms per step of each engine, the
 // ratio ours / Bullet, the touching pairs per step and how many bodies are still awake at the end.
+// Steps are timed in the thread's CPU time: the ratio of two engines measured on a busy machine
+// stays fair when neither is charged for the time it waited for a core.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -21,6 +23,12 @@ using PhysBench::Runner;
 using PhysBench::SceneSpec;
 
 constexpr int kRuns = 5;
+
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
 
 struct EngineResult {
     std::vector<double> msPerStep;  // one entry per run
@@ -67,20 +75,20 @@ void RunScene(benchmark::State& state, const std::function<SceneSpec(int)>& make
     for (auto _ : state) {
         std::unique_ptr<Runner> runner = MakeRunner(bullet);
         runner->Build(scene);
-        std::chrono::duration<double> elapsed{0.0};
+        double elapsed = 0.0;
         long long pairs = 0;
         for (int step = 0; step < scene.steps; ++step) {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadSeconds();
             if (scene.kickEvery > 0 && step % scene.kickEvery == 0) {
                 for (int body : scene.kicked) runner->SetVelocity(body, scene.kickVelocity);
             }
             runner->Step(scene.dt);
-            elapsed += std::chrono::steady_clock::now() - start;
+            elapsed += ThreadSeconds() - start;
             pairs += runner->TouchingPairs();
         }
-        state.SetIterationTime(elapsed.count());
+        state.SetIterationTime(elapsed);
         result.pairsPerStep = static_cast<double>(pairs) / scene.steps;
-        result.msPerStep.push_back(elapsed.count() * 1000.0 / scene.steps);
+        result.msPerStep.push_back(elapsed * 1000.0 / scene.steps);
         result.awake = runner->AwakeBodies();
         state.PauseTiming();
         runner.reset();
@@ -111,7 +119,7 @@ void Register(const char* name, std::function<SceneSpec(int)> makeScene,
 
 void PrintTable() {
     std::printf(
-        "\nmedian ms per step over %d runs; pairs: touching pairs per step; awake: moving bodies "
+        "\nmedian thread-CPU ms per step over %d runs; pairs: touching pairs per step; awake: moving bodies "
         "awake at the end\n",
         kRuns);
     std::printf("%-18s %10s %10s %12s %11s %12s %11s %12s\n", "scene", "ours ms", "bullet ms",

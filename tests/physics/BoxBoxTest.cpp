@@ -47,7 +47,7 @@ TEST(BoxBox, ToleranceDecidesWhetherAGapTouches) {
         ASSERT_EQ(BoxBox(a, b, contact, true, c.tolerance), c.touch);
         if (!c.touch) continue;
         ExpectVector(contact.normal, c.normalX, 0, 0);
-        EXPECT_NEAR(contact.points[0].depth, 2.0f - std::fabs(c.ax - c.bx), 1e-5f);
+        EXPECT_NEAR(contact.depth, 2.0f - std::fabs(c.ax - c.bx), 1e-5f);
     }
 }
 
@@ -60,6 +60,7 @@ TEST(BoxBox, BoxRestingOnALargerBox) {
     ExpectVector(contact.normal, 0, 1, 0);
     // The reference point lies midway between the two faces, under A's centre.
     ExpectVector(contact.referencePoint, 0, -0.005f, 0);
+    EXPECT_NEAR(contact.depth, 0.01f, 1e-5f);
     ExpectVector(contact.points[0].worldPoint, 0, -0.005f, 0);
     EXPECT_NEAR(contact.points[0].depth, 0.01f, 1e-5f);
     // The four corners of A's bottom face where they cross B's top, at 0.8 of the depth.
@@ -99,6 +100,41 @@ TEST(BoxBox, EqualBoxesStackedGetAllFourCorners) {
     EXPECT_NEAR(sumZ, 0.0f, 1e-5f);
 }
 
+TEST(BoxBox, ATurnedFaceIsHeldByFourWidePoints) {
+    // Equal boxes, the upper turned 45 degrees about y: their faces overlap in an octagon whose
+    // eight corners the clipping finds. Four of them are kept besides the reference point,
+    // spread wide enough that the upper box's weight falls well inside them.
+    const BoxShape a = Box({0, 0.995f, 0}, {0.5f, 0.5f, 0.5f},
+                           Geometry::QuatFromAxisAngle({0, 1, 0}, 0.7853982f));
+    const BoxShape b = Box({0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    PhysContact contact;
+    ASSERT_TRUE(BoxBox(a, b, contact, true, 0.02f));
+    ExpectVector(contact.normal, 0, 1, 0);
+    ASSERT_EQ(contact.pointCount, 5u);
+    // The quad's area (shoelace over the points in the order kept) against the octagon's.
+    const Physics::ContactPoint* p = contact.points + 1;
+    float twiceArea = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        const Vector3& u = p[i].worldPoint;
+        const Vector3& v = p[(i + 1) % 4].worldPoint;
+        EXPECT_NEAR(u.y, 0.4975f, 0.003f);  // between the two faces
+        twiceArea += u.x * v.z - v.x * u.z;
+    }
+    // The unit square less four corners with legs 1 - 1/sqrt 2.
+    const float leg = 1.0f - std::sqrt(0.5f);
+    const float octagon = 1.0f - 2.0f * leg * leg;
+    EXPECT_GT(std::fabs(twiceArea) * 0.5f, 0.6f * octagon);
+    // A's centre lies inside the quad: every edge sees it on the same side.
+    int positive = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vector3& u = p[i].worldPoint;
+        const Vector3& v = p[(i + 1) % 4].worldPoint;
+        const float side = (v.x - u.x) * (0.0f - u.z) - (v.z - u.z) * (0.0f - u.x);
+        positive += side > 0.0f ? 1 : 0;
+    }
+    EXPECT_TRUE(positive == 0 || positive == 4) << positive;
+}
+
 TEST(BoxBox, CrossedEdgesMeetAtTheirClosestPoints) {
     // A turned 45 degrees about x (its lowest edge runs along x), B turned 45 degrees about z
     // (its top edge runs along z); the edges cross over the origin, 0.01 deep.
@@ -127,8 +163,9 @@ TEST(BoxBox, NormalOnlyAndDepthAtTheStartOfTheStep) {
     BoxShape moved = a;
     moved.positionCopy = {0, 0.51f, 0};
     ASSERT_TRUE(BoxBox(moved, b, contact, true, 0.02f));
-    EXPECT_NEAR(contact.points[0].depth, -0.01f, 1e-5f);
-    for (uint32_t i = 1; i < contact.pointCount; ++i) {
+    EXPECT_NEAR(contact.depth, -0.01f, 1e-5f);
+    ASSERT_GT(contact.pointCount, 0u);
+    for (uint32_t i = 0; i < contact.pointCount; ++i) {
         EXPECT_NEAR(contact.points[i].depth, -0.01f, 1e-5f);  // gaps keep their full size
     }
 }

@@ -113,6 +113,32 @@ TEST(BroadPhaseGrid, QueriesReachOnlyTheHeightsNearTheirOwn) {
     EXPECT_TRUE(found.empty());
 }
 
+// A boundary wall 500 high takes one cell per column, not one per layer, and every query of its
+// column finds it once, at any height; brought down low, it goes back into layers.
+TEST(BroadPhaseGrid, ATallWallTakesOneCellPerColumnAndIsFoundAtEveryHeight) {
+    BroadPhaseGrid grid(6.0f);
+    auto wall = PhysTest::MakeBox({3, 250, 3});
+    auto box = PhysTest::MakeBox({2, 0.5f, 2});
+    grid.Update(wall.get(), {{0.5f, 0, 1}, {5, 500, 5}});  // one column: i = 0, j = 1
+    EXPECT_EQ(grid.CellCount(), 1u);
+    grid.Update(box.get(), {{1.5f, 0, 1.5f}, {2.5f, 1, 2.5f}});
+    auto found = [&](float y, float x = 1) {
+        std::vector<PhysBody*> out;
+        grid.CollectPairs({{x, y, 2}, {x + 1, y + 1, 3}}, out);
+        return std::count(out.begin(), out.end(), wall.get());
+    };
+    for (const float y : {-0.5f, 0.0f, 7.0f, 250.0f, 499.5f}) EXPECT_EQ(found(y), 1) << y;
+    EXPECT_EQ(found(250.0f, 8.0f), 0) << "another column";
+
+    grid.Update(wall.get(), {{0.5f, 0, 1}, {5, 1, 5}});
+    EXPECT_EQ(found(0.0f), 1);
+    EXPECT_EQ(found(250.0f), 0);
+    grid.Update(wall.get(), {{0.5f, 0, 1}, {5, 500, 5}});
+    grid.Remove(wall.get());
+    grid.Remove(box.get());
+    EXPECT_EQ(grid.CellCount(), 0u);
+}
+
 }  // namespace
 
 namespace {

@@ -2,6 +2,7 @@
 // give equal runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -70,7 +71,7 @@ float MaxPenetration(const Scene& scene) {
             b.positionCopy = b.centre;
             Physics::PhysContact contact;
             if (Physics::BoxBox(a, b, contact, true, 0.0f)) {
-                deepest = std::max(deepest, contact.points[0].depth);
+                deepest = std::max(deepest, contact.depth);
             }
         }
     }
@@ -167,6 +168,35 @@ TEST(PhysScene, ABlockThrownIntoARestingPileWakesOnlyWhatItTouches) {
     }
     scene.boxes.push_back(thrown);
     EXPECT_LT(StepsUntilAsleep(scene, 400), 400);
+}
+
+// A box whose load is taken away at once comes back up only out of the dent the load pressed
+// into the ground, slower than a moving body: it does not leap.
+TEST(PhysScene, AStackTakenOffItsBottomBoxLeavesItLying) {
+    Scene scene(7);
+    scene.world.AddBody(PhysTest::MakeGround());
+    for (int k = 0; k < 12; ++k) {
+        auto box = PhysTest::MakeBox({0.5f, 0.501f + k * 1.001f, 0.5f}, {0.5f, 0.5f, 0.5f}, "box");
+        box->SetActorId(static_cast<unsigned short>(k + 1));
+        scene.boxes.push_back(box);
+        scene.world.AddBody(box);
+    }
+    for (int step = 0; step < 40; ++step) scene.world.Step(0.016f);
+    const auto& bottom = scene.boxes[0];
+    ASSERT_FALSE(bottom->IsAsleep());
+    const float restingY = bottom->GetPosition().y;
+    ASSERT_NEAR(restingY, 0.5f, 0.02f);
+
+    for (std::size_t k = 1; k < scene.boxes.size(); ++k) scene.world.RemoveBody(scene.boxes[k]);
+    float fastestUp = 0.0f;
+    float highest = restingY;
+    for (int step = 0; step < 30; ++step) {
+        scene.world.Step(0.016f);
+        fastestUp = std::max(fastestUp, bottom->GetVelocity().y);
+        highest = std::max(highest, bottom->GetPosition().y);
+    }
+    EXPECT_LT(fastestUp * fastestUp, Physics::PhysBody::kMovingSpeedSq);
+    EXPECT_LT(highest, 0.5f);
 }
 
 }  // namespace
