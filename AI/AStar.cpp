@@ -158,6 +158,14 @@ void AStar::StartNext() {
         return;
     }
 
+    search->gridChangesAtStart = space.GetChangeCount();
+    if (IsKind(request, kPathRequest) &&
+        deadEnds.Knows(WayOf(*search), search->gridChangesAtStart)) {
+        request.OnFailure(search->nodes);
+        Recycle(std::move(search));
+        return;
+    }
+
     search->searchBox = space.GetSearchBox(request);
     Node first;
     first.x = static_cast<float>(start.x);
@@ -205,9 +213,19 @@ void AStar::SearchStep(SearchData& search) {
     search.done = true;
     if (reached) {
         request.OnSuccess(StorePath(std::move(search.path)));
-    } else {
-        request.OnFailure(search.nodes);
+        return;
     }
+    // Only a grid that stayed as it was for the whole search gives the answer
+    // a repeat of it would.
+    if (IsKind(request, kPathRequest) && space.GetChangeCount() == search.gridChangesAtStart)
+        deadEnds.Remember(WayOf(search), search.gridChangesAtStart);
+    request.OnFailure(search.nodes);
+}
+
+SearchDeadEnds::Way AStar::WayOf(const SearchData& search) const {
+    const IRequest& request = *search.request;
+    return {space.WorldToGridCell(request.GetStart()), request.GetGoalBoxMin(),
+            request.GetGoalBoxMax(), Settings().clearanceHeight, Settings().jumpHeight};
 }
 
 void AStar::Expand(SearchData& search, Node& current) {
@@ -327,6 +345,7 @@ bool AStar::GetPath(PathId id, Path& out) {
 void AStar::Reset() {
     nextPathId = 0;
     space.Reset();
+    deadEnds.Forget();
 }
 
 void AStar::PurgeRequests() {
@@ -336,6 +355,7 @@ void AStar::PurgeRequests() {
     active.clear();
     spare.clear();
     store.clear();
+    deadEnds.Forget();
 }
 
 void AStar::DropRequestsOf(std::uint16_t requester) {

@@ -11,6 +11,7 @@
 
 #include "AI/AStarOpenList.h"
 #include "AI/SML/msg.h"
+#include "AI/SearchDeadEnds.h"
 #include "AI/SearchNode.h"
 #include "AI/SearchRequest.h"
 #include "AI/SearchSpace.h"
@@ -43,6 +44,7 @@ struct SearchData {
     bool done = false;
     bool dropped = false;  // its requester went away; it ends without an answer
     std::uint32_t nextNodeNumber = 0;
+    std::uint64_t gridChangesAtStart = 0;
 };
 
 class AStar {
@@ -112,6 +114,9 @@ private:
     void Relax(SearchData& search, Node& current, const GridCell& next, float g,
                std::uint32_t known, float knownG, std::size_t column);
     void BuildPath(SearchData& search, const Node& goal);
+    // The way of a bot's path request, by which a search that ran dry is
+    // remembered.
+    SearchDeadEnds::Way WayOf(const SearchData& search) const;
     PathId StorePath(Path path);
     void DrawNode(const Node& node) const;
     std::uint32_t Now() const;
@@ -124,6 +129,7 @@ private:
     std::vector<std::unique_ptr<SearchData>> spare;
     SearchSpace space;
     std::map<PathId, Path> store;
+    SearchDeadEnds deadEnds;
     PathId nextPathId = 0;
     RequestId nextRequestId = 1;
     std::uint64_t expansions = 0;

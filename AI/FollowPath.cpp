@@ -52,12 +52,18 @@ bool FollowPath::States(StateEvent event, const Msg* msg, int state, int substat
         }
         return true;
     }
+    if (substate == PAUSE_AFTER_FAILURE && event == EVENT_UPDATE) {
+        const AIMan* ai = AIMan::Get();
+        if (ai == nullptr || ai->GetClock() - GetEntryTime() >= kPauseAfterFailureMs)
+            RequestDefaultGoal();
+        return true;
+    }
     if (substate == WAIT_FOR_SEARCH && event == EVENT_MESSAGE) {
         switch (ReadSearchReply(msg, search, walk)) {
             case SearchReply::NotOurs:
                 return false;
             case SearchReply::SearchFailed:
-                RequestDefaultGoal();
+                SetSubstate(PAUSE_AFTER_FAILURE);
                 break;
             case SearchReply::PathTaken:
                 SetSubstate(MOVE);

@@ -77,6 +77,7 @@ void SearchSpace::InitGrid() {
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(depth);
     columns.assign(count, Column{});
     lowBits.assign(count, 0u);
+    ++changeCount;
 }
 
 void SearchSpace::ClearColumns() {
@@ -86,6 +87,7 @@ void SearchSpace::ClearColumns() {
     lowBits.shrink_to_fit();
     extensions.clear();
     width = height = depth = 0;
+    ++changeCount;
 }
 
 Geometry::Vector3 SearchSpace::WorldToCell(const Geometry::Vector3& point) const {
@@ -153,10 +155,12 @@ void SearchSpace::SetCell(int x, int y, int z, bool blocked) {
         word = &extensions[column.extension - 1][(row - 32) / 32];
         bit = (row - 32) % 32;
     }
+    const std::uint32_t before = *word;
     if (blocked)
         *word |= 1u << bit;
     else
         *word &= ~(1u << bit);
+    if (*word != before) ++changeCount;
 }
 
 void SearchSpace::SetCell(float x, float y, float z, bool blocked) {

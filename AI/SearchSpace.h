@@ -114,6 +114,10 @@ public:
     // manager, which marks it itself. Always false, so others see the event.
     bool OnBlockEvent(const EventSystem::IEvent& event);
 
+    // Counts the changes to the grid: a cell set or cleared, a fresh grid.
+    // Equal counts mean an unchanged grid.
+    std::uint64_t GetChangeCount() const { return changeCount; }
+
     // The known height of the column of (x, z), 0 outside the grid.
     int GetColumnLength(int x, int z) const;
 
@@ -212,6 +216,7 @@ private:
     std::vector<std::uint32_t> lowBits;
     std::vector<Column> columns;
     std::vector<std::vector<std::uint32_t>> extensions;
+    std::uint64_t changeCount = 0;
     SearchSettings settings;
     EventSystem::EventRegistry registry;
 };

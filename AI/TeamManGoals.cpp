@@ -49,6 +49,17 @@ std::uint16_t FlagActorId(const GameLogicView::Flag* flag) {
     return flag->GetActor() ? flag->GetActor()->GetId() : flag->GetId();
 }
 
+// Whether a flag rests too high above the bot to be reached from where it
+// stands. The bot then climbs by a searched path first: walking straight at a
+// flag on a mound or a keep ends against the wall under it, where the bot
+// would wait for good.
+bool FlagAboveReach(const BotGameView& bot, const GameLogicView::Flag& flag) {
+    constexpr float kReachAbove = 2.5f;
+    const GameLogicView::Player* player = bot.GetPlayer();
+    return player != nullptr && flag.GetActor() &&
+           flag.GetActor()->GetPosition().y - player->GetPosition().y > kReachAbove;
+}
+
 // The first enemy flag in view that is not in a hand. A flag a teammate
 // carries is in view too, but going for it would end at once (the block is
 // held) and start again the next frame, for as long as the teammate is seen.
@@ -189,7 +200,14 @@ GoalEntry TeamMan::MakeGoal(const std::string& name) {
         };
         goal.activation = [record](BotGameView& bot) {
             const GameLogicView::Flag* flag = FirstFlagToGrab(record(bot));
-            if (flag == nullptr || !StartPlanOf(bot, {Step("PickUpBlock")})) return false;
+            if (flag == nullptr) return false;
+            std::vector<PlanStep> plan;
+            if (FlagAboveReach(bot, *flag)) {
+                plan.push_back(FollowPathTo(StandingPoint(flag->GetActor()->GetPosition()),
+                                            {1.0f, 1.0f, 1.0f}));
+            }
+            plan.push_back(Step("PickUpBlock"));
+            if (!StartPlanOf(bot, plan)) return false;
             bot.SetTargetBlock(FlagActorId(flag));
             return true;
         };

@@ -297,6 +297,67 @@ TEST_F(AStarTest, NodesPerMillisecondScaleTheSliceAndTheTimeOut) {
     EXPECT_EQ(search.GetBudget(), AI::SearchBudget::Expansions);
 }
 
+// A bot that keeps asking for a place it cannot reach gets its failure at
+// once while the grid stays as it was, and the other searches run meanwhile;
+// once the grid changes it is searched again, and a way opened is found.
+TEST_F(AStarTest, ASearchThatRanDryIsNotRunAgainOnAnUnchangedGrid) {
+    // The goal stands in a ring three high; the rest of the grid is open.
+    Fill({28, 0, 28}, {34, 2, 28});
+    Fill({28, 0, 34}, {34, 2, 34});
+    Fill({28, 0, 29}, {28, 2, 33});
+    Fill({34, 0, 29}, {34, 2, 33});
+    const GridCell start{5, 0, 5}, goal{31, 0, 31};
+
+    Outcome first;
+    Request(start, goal, &first);
+    RunToEnd();
+    ASSERT_EQ(first.answers, 1);
+    ASSERT_FALSE(first.success);
+    const std::uint64_t oneSearch = search.GetExpansionCount();
+    ASSERT_GT(oneSearch, 1000u);  // the whole open grid
+
+    struct Case {
+        const char* what;
+        GridCell start, goal;
+        bool expands;
+    } repeats[] = {
+        {"the same way", start, goal, false},
+        {"another start", {6, 0, 5}, goal, true},
+        {"another goal", start, {31, 0, 30}, true},
+    };
+    for (const Case& c : repeats) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before = search.GetExpansionCount();
+        Outcome outcome;
+        Request(c.start, c.goal, &outcome);
+        RunToEnd();
+        EXPECT_EQ(outcome.answers, 1);
+        EXPECT_FALSE(outcome.success);
+        EXPECT_EQ(search.GetExpansionCount() > before, c.expands);
+    }
+
+    // Many bots at once: the repeats leave the budget to a reachable search.
+    search.Settings().aStarTimeSlice = 30;
+    Outcome repeats3[3], reachable;
+    for (Outcome& outcome : repeats3) Request(start, goal, &outcome);
+    Request({5, 0, 5}, {20, 0, 5}, &reachable);
+    search.Update();
+    search.Update();
+    for (const Outcome& outcome : repeats3) EXPECT_EQ(outcome.answers, 1);
+    RunToEnd();
+    EXPECT_TRUE(reachable.success);
+
+    // A grid that changes, even far away, is searched again; a gap in the
+    // ring is then found.
+    Grid().SetCell(31, 0, 28, false);
+    Grid().SetCell(31, 1, 28, false);
+    Grid().SetCell(31, 2, 28, false);
+    Outcome opened;
+    Request(start, goal, &opened);
+    RunToEnd();
+    EXPECT_TRUE(opened.success);
+}
+
 TEST_F(AStarTest, StoredPathsAreFetchedOnceAndLetGoWhenNobodyFetchesThem) {
     class Unfetched : public AI::PathRequest {
     public:

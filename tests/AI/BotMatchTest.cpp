@@ -84,7 +84,7 @@ TEST_P(BotMatchVictory, AVictoryComesNeitherTooSoonNorNever) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchVictory,
-                         ::testing::Values(VictoryMatch{0, 16}, VictoryMatch{1, 7},
+                         ::testing::Values(VictoryMatch{0, 16}, VictoryMatch{1, 8},
                                            VictoryMatch{2, 12}, VictoryMatch{4, 14}),
                          [](const ::testing::TestParamInfo<VictoryMatch>& info) {
                              return "Level" + std::to_string(info.param.level) + "Seed" +

@@ -2,8 +2,10 @@
 // for, ignoring search replies that are not its own.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
+#include "AI/AStar.h"
 #include "AI/FollowPath.h"
 #include "AI/SML/msg.h"
 #include "AI/Steering.h"
@@ -90,13 +92,46 @@ TEST_F(FollowPathTest, SearchesItsPathAndWalksItOnTheLevel) {
     EXPECT_GT(log.Moves().back()->direction.x, 0.0f);
 }
 
-TEST_F(FollowPathTest, AFailedSearchGivesUpToTheDefaultGoal) {
-    // Outside the grid: refused, answered with a failure.
-    auto machine = std::make_shared<FollowPath>(&bot(), Geometry::Vector3{900.0f, 1.0f, 0.5f});
-    bot().PushStateMachine(machine);
-    scene.Frames(3);
-    EXPECT_EQ(bot().GetGoalName(), kGoalIdle);
-    EXPECT_NE(bot().GetStateMachine(), machine.get());
+// A goal the bot cannot reach is searched for once: the bot stands for a
+// while, leaving the search budget to the others, then takes its default goal.
+TEST_F(FollowPathTest, AFailedSearchPausesThenGivesUpToTheDefaultGoal) {
+    struct Case {
+        const char* what;
+        Geometry::Vector3 goal;
+        bool walledIn;
+    };
+    const Case cases[] = {
+        {"goal outside the grid (refused)", {900.0f, 1.0f, 0.5f}, false},
+        {"bot walled in three high (search runs dry)", {6.5f, 1.0f, 0.5f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SearchSpace& space = scene.Ai().GetSearchSpace();
+        const GridCell at = space.WorldToGridCell({0.5f, 0.5f, 0.5f});
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dz = -2; dz <= 2; ++dz)
+                for (int y = 0; y < 3; ++y)
+                    if (std::abs(dx) == 2 || std::abs(dz) == 2)
+                        space.SetCell(at.x + dx, at.y + y, at.z + dz, c.walledIn);
+        bot().ClearStack();
+        auto machine = std::make_shared<FollowPath>(&bot(), c.goal);
+        bot().PushStateMachine(machine);
+        scene.Frames(3);
+        ASSERT_EQ(machine->GetSubstate(), FollowPath::PAUSE_AFTER_FAILURE);
+
+        const AStar& search = scene.Ai().GetSearch();
+        const std::uint64_t expanded = search.GetExpansionCount();
+        const std::uint64_t pauseEnds = scene.Ai().GetClock() + FollowPath::kPauseAfterFailureMs;
+        while (scene.Ai().GetClock() + 50 < pauseEnds) {
+            scene.Frame();
+            ASSERT_EQ(bot().GetStateMachine(), machine.get());
+            ASSERT_EQ(search.GetQueuedCount() + search.GetActiveCount(), 0u);
+        }
+        EXPECT_EQ(search.GetExpansionCount(), expanded);
+        scene.Frames(10);
+        EXPECT_EQ(bot().GetGoalName(), kGoalIdle);
+        EXPECT_NE(bot().GetStateMachine(), machine.get());
+    }
 }
 
 }  // namespace

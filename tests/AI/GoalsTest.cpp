@@ -228,6 +228,41 @@ TEST_F(GoalsTest, GrabbingAFlagTargetsItAndReturningOneTouchesIt) {
     EXPECT_EQ(plans.made[0].args.targetId, record->GetId());
 }
 
+// Walking straight at a flag on a keep ends against the wall under it: a
+// flag above the bot's reach is climbed to by a searched path first.
+TEST_F(GoalsTest, AFlagAboveReachIsClimbedToBeforeItIsPickedUp) {
+    struct Case {
+        const char* what;
+        Vector3 flagAt;
+        std::vector<std::string> machines;
+    } cases[] = {
+        {"on the ground", {-50, 0.5f, -50}, {"PickUpBlock"}},
+        {"on a keep", {-50, 4.5f, -40}, {"FollowPath", "PickUpBlock"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameLogicView::Flag* flag = AddDemonFlag(c.flagAt);
+        ASSERT_NE(flag, nullptr);
+        Bot(bot).SetGoalName(kGoalIdle);
+        Record(bot).visibleEnemyFlags = {flag};
+        Record(bot).pouchCount = 1;
+        plans.Clear();
+        EXPECT_EQ(Select(bot, ROLE_OFFENSE), "GRAB_FLAG");
+        ASSERT_EQ(plans.made.size(), c.machines.size());
+        for (std::size_t i = 0; i < c.machines.size(); ++i)
+            EXPECT_EQ(plans.made[i].machine, c.machines[i]);
+        if (c.machines.size() > 1) {
+            // Arrival anywhere beside the flag, on its top or one step off.
+            EXPECT_NEAR(plans.made[0].args.point.x, c.flagAt.x, 0.01f);
+            EXPECT_NEAR(plans.made[0].args.point.z, c.flagAt.z, 0.01f);
+            EXPECT_TRUE(Geometry::Equal(plans.made[0].args.vector, {1, 1, 1}));
+        }
+        ASSERT_TRUE(Bot(bot).GetTargetBlock());
+        EXPECT_EQ(*Bot(bot).GetTargetBlock(), flag->GetId());
+        flag->Grab(mate);  // out of the way of the next case
+    }
+}
+
 TEST_F(GoalsTest, ATeammateUnderThreatIsHelpedByHuntingItsEnemy) {
     Record(bot).pouchCount = 1;
     Record(bot).visibleTeammates = {PlayerOf(mate)};
