@@ -140,11 +140,11 @@ TEST_F(LevelPlayTest, AWallBlockKillsAnEnemyAndCarriedFlagsWinTheGame) {
     EXPECT_GT(game.View().Count("LtVUpdateActorSpawn"), spawnsBefore);
 
     // The Demon flags stand at home on their platforms; the Angel capture gate
-    // stands on a platform three high at the back, at (-29, 6, -9).
+    // stands on a platform three high at (-17, 6, 0).
     const GameLogicView::CapMan* caps = Logic().GetCapMan();
     ASSERT_EQ(caps->GetCapturePoints(0).size(), 1u);
     const Geometry::Vector3 gate = caps->GetCapturePoints(0)[0];
-    EXPECT_EQ(gate.x, -29.0f);
+    EXPECT_EQ(gate.x, -17.0f);
     EXPECT_EQ(gate.y, 6.0f);
     std::vector<ActorPtr> demonFlags;
     for (const auto& [id, actor] : Logic().GetActors()) {

@@ -30,7 +30,7 @@ const Golden kGolden[5] = {
     {"Corridors", 681, 8, {4, 4}, {2, 2}, 4, 0x4e5a4ee8866c34c6ull},
     {"Fortress", 1309, 6, {4, 4}, {3, 3}, 6, 0x628e679b81c745f8ull},
     {"Steps", 1154, 10, {3, 3}, {2, 2}, 3, 0xc5fc5285f65b5334ull},
-    {"Quick", 737, 6, {2, 2}, {1, 1}, 2, 0x64638ef91771c2abull},
+    {"Quick", 641, 6, {2, 2}, {1, 1}, 2, 0xda88532111d468eeull},
 };
 
 class ShippedLevelsTest : public ::testing::Test {
