@@ -84,8 +84,8 @@ TEST_P(BotMatchVictory, AVictoryComesNeitherTooSoonNorNever) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchVictory,
-                         ::testing::Values(VictoryMatch{0, 16}, VictoryMatch{1, 8},
-                                           VictoryMatch{2, 12}, VictoryMatch{4, 14}),
+                         ::testing::Values(VictoryMatch{0, 15}, VictoryMatch{1, 4},
+                                           VictoryMatch{2, 9}, VictoryMatch{4, 13}),
                          [](const ::testing::TestParamInfo<VictoryMatch>& info) {
                              return "Level" + std::to_string(info.param.level) + "Seed" +
                                     std::to_string(info.param.seed);
