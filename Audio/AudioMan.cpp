@@ -47,8 +47,10 @@ bool AudioMan::Init() {
         return false;
     }
     const ALCchar* deviceName = alcGetString(device, ALC_DEVICE_SPECIFIER);
-    if (Utility::Console* console = Utility::Console::Get())
+    if (Utility::Console* console = Utility::Console::Get()) {
         console->PrintLine(std::string("Audio device found: ") + (deviceName ? deviceName : ""));
+        console->PrintLineEnd();
+    }
     context = alcCreateContext(device, OutputLimiterAttributes(device));
     if (context == nullptr) {
         Utility::GfxLog().Write(Utility::LOG_ERROR, "AudioMan::Init: no audio context");

@@ -57,12 +57,26 @@ std::vector<DisplaySize> OptionsScreen::DeviceModes() {
     return list;
 }
 
+std::vector<DisplaySize> OptionsScreen::ResolutionChoices(std::vector<DisplaySize> sizes,
+                                                         const DisplaySize& current) {
+    const auto smaller = [](const DisplaySize& a, const DisplaySize& b) {
+        return a.width != b.width ? a.width < b.width : a.height < b.height;
+    };
+    for (const DisplaySize& added : {kStandardSize, current}) {
+        if (std::find(sizes.begin(), sizes.end(), added) != sizes.end()) continue;
+        const auto place = std::find_if(sizes.begin(), sizes.end(), [&](const DisplaySize& listed) {
+            return smaller(listed, added);
+        });
+        sizes.insert(place, added);
+    }
+    return sizes;
+}
+
 OptionsScreen::OptionsScreen() : OptionsScreen(DeviceModes()) {}
 
 OptionsScreen::OptionsScreen(std::vector<DisplaySize> deviceModes)
-    : MenuScreen(kIniPath), modes(std::move(deviceModes)) {
+    : MenuScreen(kIniPath), modes(ResolutionChoices(std::move(deviceModes), CurrentSize())) {
     const DisplaySize current = CurrentSize();
-    if (std::find(modes.begin(), modes.end(), current) == modes.end()) modes.push_back(current);
     openedSize = current;
     openedAntialiasing = GlobalGameState::Instance()->GetUserSettings().antialiasing;
     SelectCurrentSettings();

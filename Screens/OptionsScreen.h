@@ -1,7 +1,7 @@
 #pragma once
 // The user's settings in five button groups: "antialiasing" (sample count),
 // "inverty", "skiptutorial", "lowdetail" ("0"/"1") and "resolution" (filled
-// with the display modes, by index). Opening selects the current values;
+// with the display sizes, by index). Opening selects the current values;
 // leaving the screen by any way applies them, saves UserConfig.ini and, when
 // the size or the antialiasing changed, switches the display.
 #include <cstdint>
@@ -23,8 +23,11 @@ class OptionsScreen : public MenuScreen {
 public:
     static constexpr const char* kIniPath = "Config/menus/optionsmenu.ini";
 
-    // The device's display modes, with the current window size added when the
-    // device does not list it.
+    // Always offered, so a player can come back to the size the game starts
+    // at, and falls back to, whatever the display lists.
+    static constexpr DisplaySize kStandardSize{1024, 768};
+
+    // The device's display modes (see ResolutionChoices).
     OptionsScreen();
     // For tests: the given modes instead of the device's.
     explicit OptionsScreen(std::vector<DisplaySize> modes);
@@ -35,6 +38,12 @@ public:
     // The sizes of the device's display modes in its order, each once; the
     // back buffer's size when it lists none.
     static std::vector<DisplaySize> DeviceModes();
+    // What the "resolution" group offers: the device's sizes in its order,
+    // with kStandardSize and the current size added where the device lists
+    // neither; an added size goes in front of the first listed one smaller
+    // than it, so a list from large to small stays in order.
+    static std::vector<DisplaySize> ResolutionChoices(std::vector<DisplaySize> deviceSizes,
+                                                      const DisplaySize& current);
 
 private:
     void SelectCurrentSettings();

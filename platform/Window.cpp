@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace Platform {
 
 namespace {
@@ -19,6 +22,45 @@ void PinOpenGlLoader() {
 
 }  // namespace
 
+SDL_Rect PlaceWindow(int width, int height, const SDL_Rect& area, const WindowFrame& frame) {
+    SDL_Rect place{0, 0, std::max(width, 1), std::max(height, 1)};
+    const int roomWidth = area.w - frame.left - frame.right;
+    const int roomHeight = area.h - frame.top - frame.bottom;
+    if (roomWidth > 0 && roomHeight > 0) {
+        const double scale = std::min({1.0, static_cast<double>(roomWidth) / place.w,
+                                       static_cast<double>(roomHeight) / place.h});
+        // The side that sets the scale must come out at its room exactly.
+        place.w = std::clamp(static_cast<int>(std::floor(place.w * scale + 1e-6)), 1, roomWidth);
+        place.h = std::clamp(static_cast<int>(std::floor(place.h * scale + 1e-6)), 1, roomHeight);
+    }
+    const int outerWidth = place.w + frame.left + frame.right;
+    const int outerHeight = place.h + frame.top + frame.bottom;
+    place.x = area.x + (area.w - outerWidth) / 2 + frame.left;
+    place.y = area.y + (area.h - outerHeight) / 2 + frame.top;
+    return place;
+}
+
+void FitWindowOnDisplay(SDL_Window* window, int width, int height) {
+    if (window == nullptr) return;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+    SDL_Rect area;
+    if (SDL_GetDisplayUsableBounds(display, &area) != 0 &&
+        SDL_GetDisplayBounds(display, &area) != 0) {
+        SDL_SetWindowSize(window, width, height);
+        return;
+    }
+    WindowFrame frame;
+    // Without a window manager, or before it has framed the window, there is
+    // no frame to allow for.
+    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) !=
+        0) {
+        frame = WindowFrame();
+    }
+    const SDL_Rect place = PlaceWindow(width, height, area, frame);
+    SDL_SetWindowSize(window, place.w, place.h);
+    SDL_SetWindowPosition(window, place.x, place.y);
+}
+
 std::unique_ptr<Window> Window::Create(const std::string& title, int width, int height,
                                        uint32_t flags, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -33,6 +75,7 @@ std::unique_ptr<Window> Window::Create(const std::string& title, int width, int 
         return nullptr;
     }
     if (flags & SDL_WINDOW_OPENGL) PinOpenGlLoader();
+    FitWindowOnDisplay(window, width, height);
     return std::unique_ptr<Window>(new Window(window));
 }
 

@@ -10,10 +10,30 @@
 
 namespace Platform {
 
+// The window manager's frame around a window's drawing area, in pixels.
+struct WindowFrame {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+};
+
+// Where a window whose drawing area is asked for at `width` x `height` goes in
+// a display's usable `area`: shrunk, keeping its shape, until the drawing
+// area and its `frame` fit, then centred there with its frame. The result is
+// the drawing area's place and size. An area with no room leaves the size as
+// asked and centres it.
+SDL_Rect PlaceWindow(int width, int height, const SDL_Rect& area, const WindowFrame& frame);
+
+// Gives the window a drawing area of `width` x `height` (less when that does
+// not fit) and centres it in the usable area of the display it is on.
+void FitWindowOnDisplay(SDL_Window* window, int width, int height);
+
 class Window {
 public:
-    // Starts SDL's video and event handling and opens a window in the middle
-    // of the screen. Null on failure, with SDL's reason in `error`.
+    // Starts SDL's video and event handling and opens a window of that size
+    // in the middle of the display, shrunk to fit when the display is
+    // smaller. Null on failure, with SDL's reason in `error`.
     static std::unique_ptr<Window> Create(const std::string& title, int width, int height,
                                           uint32_t flags, std::string& error);
     ~Window();

@@ -312,6 +312,9 @@ void Console::PrintBanner() {
 }
 
 void Console::Write(const std::string& text) {
+    // A console that is not enabled has no window: what it would print is
+    // for developers and stays off the player's terminal.
+    if (!enabled) return;
     output.write(text.data(), static_cast<std::streamsize>(text.size()));
     output.flush();
 }

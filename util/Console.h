@@ -5,8 +5,8 @@
 // started from print or set those variables and call those commands.
 //
 // The console only listens when [CONSOLE] EnableConsole is set and its input
-// is a terminal. Everything it prints goes to its output stream in one piece
-// per print.
+// is a terminal, and only prints when it is set. Everything it prints goes to
+// its output stream in one piece per print.
 #include <functional>
 #include <iosfwd>
 #include <sstream>

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/Window.h"
 #include "platform/gfx/GlDevice.h"
 #include "platform/gfx/OpenGLGraphics.h"
 
@@ -186,7 +187,7 @@ int TakePostedExitCode() {
 }
 
 void SetWindowSize(WindowHandle window, int width, int height) {
-    if (window != nullptr) SDL_SetWindowSize(window, width, height);
+    FitWindowOnDisplay(window, width, height);
 }
 
 }  // namespace Platform

@@ -28,7 +28,8 @@ void PostQuitMessage(int exitCode = 0);
 // closed window, SIGINT, SIGTERM) finds 0.
 int TakePostedExitCode();
 
-// Resizes a window's client area; nothing for a null window.
+// Resizes a window's client area (shrunk to fit when the display is smaller)
+// and centres it on its display; nothing for a null window.
 void SetWindowSize(WindowHandle window, int width, int height);
 
 }  // namespace Platform

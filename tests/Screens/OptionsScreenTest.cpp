@@ -66,9 +66,57 @@ TEST_F(OptionsScreenTest, OpensOnTheCurrentSettingsAndListsTheModes) {
 TEST_F(OptionsScreenTest, TheCurrentSizeIsAlwaysOffered) {
     OptionsScreen screen({{640, 480}});
     const ButtonGroup& resolution = *screen.GetButtonMan().FindGroup("resolution");
-    ASSERT_EQ(screen.GetModes().size(), 2u);
+    ASSERT_EQ(screen.GetModes().size(), 3u);  // with 1024x768
     EXPECT_EQ(resolution.GetOptions()[1].caption, "800x600");
     EXPECT_EQ(resolution.GetSelectedIndex(), 1u);
+}
+
+TEST(OptionsResolutionChoices, TheDevicesSizesWith1024By768AndTheCurrentSize) {
+    struct Case {
+        const char* what;
+        std::vector<DisplaySize> device;
+        DisplaySize current;
+        std::vector<DisplaySize> offered;
+    } cases[] = {
+        {"one listed mode, the game at 1024x768", {{1920, 1080}}, {1024, 768},
+         {{1920, 1080}, {1024, 768}}},
+        {"one listed mode, the game at it", {{1920, 1080}}, {1920, 1080},
+         {{1920, 1080}, {1024, 768}}},
+        {"a list from large to small stays in order",
+         {{1920, 1080}, {1280, 720}, {800, 600}},
+         {1600, 900},
+         {{1920, 1080}, {1600, 900}, {1280, 720}, {1024, 768}, {800, 600}}},
+        {"equal widths go by height", {{1280, 1024}, {1280, 720}}, {1280, 800},
+         {{1280, 1024}, {1280, 800}, {1280, 720}, {1024, 768}}},
+        {"a list from small to large keeps its order", {{800, 600}, {1024, 768}, {1280, 1024}},
+         {800, 600}, {{800, 600}, {1024, 768}, {1280, 1024}}},
+        {"smaller than every listed size: at the end", {{800, 600}}, {640, 480},
+         {{1024, 768}, {800, 600}, {640, 480}}},
+        {"nothing listed", {}, {1024, 768}, {{1024, 768}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OptionsScreen::ResolutionChoices(c.device, c.current), c.offered) << c.what;
+    }
+}
+
+// A display that lists only its own size: 1024x768, once left, can be chosen
+// again.
+TEST_F(OptionsScreenTest, ASizeLeftCanBeChosenAgain) {
+    StartGraphics();
+    settings.width = 1920;
+    settings.height = 1080;
+    {
+        OptionsScreen screen({{1920, 1080}});
+        ButtonGroup& resolution = *screen.GetButtonMan().FindGroup("resolution");
+        ASSERT_TRUE(resolution.SelectAction("1"));
+        EXPECT_EQ(resolution.GetText()->GetCaption(), "1024x768");
+    }
+    EXPECT_EQ(settings.width, 1024u);
+    EXPECT_EQ(settings.height, 768u);
+    OptionsScreen again({{1920, 1080}});
+    const std::vector<DisplaySize> offered{{1920, 1080}, {1024, 768}};
+    EXPECT_EQ(again.GetModes(), offered);
+    EXPECT_EQ(again.GetButtonMan().FindGroup("resolution")->GetSelectedIndex(), 1u);
 }
 
 TEST_F(OptionsScreenTest, ListsTheDevicesDisplaySizesOnceEachInItsOrder) {

@@ -3,6 +3,7 @@
 // back. Frames of the menus are written to the test temp folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "gameviews/ViewActorMan.h"
 #include "input/MouseCursor.h"
 #include "physics/PhysBody.h"
+#include "platform/Window.h"
 #include "tests/TempPath.h"
 #include "tests/support/MenuDriver.h"
 #include "tests/support/ScriptedPlay.h"
@@ -274,6 +276,7 @@ TEST_F(ScriptedMenus, OptionsAreSavedWhenLeft) {
     std::size_t wanted = options.GetButtonMan().FindGroup("resolution")->GetSelectedIndex();
     if (modes.size() > 1) {
         ClickArrow("resolution", true);
+        play.Frame();  // the click's release reaches the screen
         wanted = options.GetButtonMan().FindGroup("resolution")->GetSelectedIndex();
     }
     Save("options");
@@ -368,6 +371,69 @@ TEST(ScriptedWideMenus, ButtonsAreHitWhereTheyAreDrawn) {
     EXPECT_FALSE(back->IsHovered());
     menus.Click("TextBack");
     EXPECT_TRUE(menus.WaitFor<MainMenuScreen>());
+}
+
+// The window stays wholly on the display: asked for at a size larger than
+// the display, it opens shrunk to fit and centred, and every size chosen in
+// Options puts it back in the middle, shrunk where it does not fit.
+TEST(ScriptedWindow, StaysWhollyOnTheDisplayCentredAtEverySizeChosen) {
+    setenv("XDG_CONFIG_HOME", TestSupport::UniqueTempPath("window_home", "").c_str(), 1);
+    ScriptedPlay::Options large = MenuStart();
+    large.width = 1280;  // offscreen's display is 1024 x 768
+    large.height = 720;
+    ScriptedPlay play(large);
+    ASSERT_TRUE(play.IsUp());
+    TestSupport::MenuDriver menus(play);
+    SDL_Window* window = App::Get()->GetWindow()->GetHandle();
+    SDL_Rect area{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &area),
+              0);
+    ASSERT_LT(area.w, large.width);
+    const auto expectOnDisplay = [&](int width, int height, const std::string& what) {
+        SDL_Rect shown{};
+        SDL_GetWindowPosition(window, &shown.x, &shown.y);
+        SDL_GetWindowSize(window, &shown.w, &shown.h);
+        const SDL_Rect wanted = Platform::PlaceWindow(width, height, area, {});
+        EXPECT_EQ(shown.x, wanted.x) << what;
+        EXPECT_EQ(shown.y, wanted.y) << what;
+        EXPECT_EQ(shown.w, wanted.w) << what;
+        EXPECT_EQ(shown.h, wanted.h) << what;
+        EXPECT_TRUE(shown.x >= area.x && shown.x + shown.w <= area.x + area.w &&
+                    shown.y >= area.y && shown.y + shown.h <= area.y + area.h)
+            << what << ": " << shown.w << "x" << shown.h << " at " << shown.x << "," << shown.y;
+    };
+    expectOnDisplay(large.width, large.height, "at start-up");
+    // The cursor moves by the window's pixels: a shrunk window still reaches
+    // every button.
+    EXPECT_EQ(play.View().GetScreenWidth(), area.w);
+
+    ASSERT_TRUE(menus.WaitFor<MainMenuScreen>());
+    play.Frames(5);
+    menus.Click("TextOptions");
+    ASSERT_TRUE(menus.WaitFor<OptionsScreen>());
+    const std::vector<DisplaySize> modes = menus.Top<OptionsScreen>()->GetModes();
+    ASSERT_GE(modes.size(), 2u);  // the display's own and 1024 x 768
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+        const std::string what = std::to_string(modes[i].width) + "x" +
+                                 std::to_string(modes[i].height);
+        if (i > 0) {
+            play.Frames(5);
+            menus.Click("TextOptions");
+            ASSERT_TRUE(menus.WaitFor<OptionsScreen>()) << what;
+        }
+        const ButtonGroup& resolution =
+            *menus.TopMenu().GetButtonMan().FindGroup("resolution");
+        for (std::size_t step = 0; step < modes.size() && resolution.GetSelectedIndex() != i;
+             ++step) {
+            menus.ClickArrow("resolution", true);
+            play.Frame();  // the click's release reaches the screen
+        }
+        ASSERT_EQ(resolution.GetSelectedIndex(), i) << what;
+        menus.Click("TextBack");
+        ASSERT_TRUE(menus.WaitFor<MainMenuScreen>()) << what;
+        expectOnDisplay(static_cast<int>(modes[i].width), static_cast<int>(modes[i].height),
+                        what);
+    }
 }
 
 // The game started from a working folder of its own: the shipped files but

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -136,7 +137,9 @@ TEST_F(ProgramTest, RunsUntilSigintThenExitsCleanlyWithACompleteLog) {
     ASSERT_NE(end, std::string::npos) << log;
     EXPECT_LT(created, end);
     EXPECT_NE(log.find("</HTML>", end), std::string::npos);
-    EXPECT_NE(ReadFile(root / "first.txt").find("End Init HGV"), std::string::npos);
+    // The terminal it was started from shows nothing: the developer console is
+    // off in the shipped settings.
+    EXPECT_EQ(ReadFile(root / "first.txt"), "");
     // Every shipped material was read from the data folder.
     EXPECT_EQ(log.find("PhysMaterialMan"), std::string::npos) << log;
 }
@@ -167,6 +170,36 @@ TEST_F(ProgramTest, AMissingMaterialStopsTheStartWithItsFileNamed) {
         << ReadFile(root / "start.txt");
     const std::string log = ReadFile(game / "Logs" / "GfxLog.html");
     EXPECT_NE(log.find("cannot read " + expectedFile), std::string::npos) << log;
+}
+
+// With the developer console on, its lines reach the terminal, each ended:
+// the audio device's and the human view's, once it has started.
+TEST_F(ProgramTest, TheDeveloperConsolePrintsWholeLines) {
+    MirrorWithout(game, "Config", "Config.ini");
+    std::string config = ReadFile(fs::current_path() / "Config" / "Config.ini");
+    const std::string off = "EnableConsole = 0";
+    ASSERT_NE(config.find(off), std::string::npos);
+    config.replace(config.find(off), off.size(), "EnableConsole = 1");
+    std::ofstream(game / "Config" / "Config.ini") << config;
+
+    const pid_t pid = Start("console.txt");
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitForWindow(pid)) << ReadFile(root / "console.txt");
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitForExit(pid), 0) << ReadFile(root / "console.txt");
+
+    const std::string output = ReadFile(root / "console.txt");
+    EXPECT_EQ(output.rfind("Vumba Console\n", 0), 0u) << output;
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const auto audio = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("Audio device found: ", 0) == 0;
+    });
+    ASSERT_NE(audio, lines.end()) << output;
+    EXPECT_EQ(audio->find("End Init HGV"), std::string::npos) << output;
+    EXPECT_NE(std::find(audio, lines.end(), "End Init HGV"), lines.end()) << output;
+    EXPECT_EQ(output.back(), '\n');
 }
 
 TEST_F(ProgramTest, ASecondCopyExitsWithMinusOneWhileTheFirstRuns) {

@@ -94,7 +94,8 @@ TEST_F(HumanGameViewTest, PowerChangesRefreshTheBatteryDisplay) {
 
 TEST_F(HumanGameViewTest, ListensOnlyWhileItLivesAndSaysWhenItHasStarted) {
     ASSERT_EQ(Utility::Console::Get(), nullptr);
-    ASSERT_NE(Utility::Console::Create(dir.File("none.ini")), nullptr);
+    TestSupport::WriteTextFile(dir.File("console.ini"), "[CONSOLE]\nEnableConsole = 1\n");
+    ASSERT_NE(Utility::Console::Create(dir.File("console.ini")), nullptr);
     ::testing::internal::CaptureStdout();
     {
         HumanGameView view(nullptr, Config(""));

@@ -75,7 +75,7 @@ protected:
     std::string effects = "Config/Audio/effects.ini";
 };
 
-TEST_F(ConsoleTest, InitPrintsTitleAndBannerAndRegistersItsCommandsOnlyWhenEnabled) {
+TEST_F(ConsoleTest, InitPrintsTitleAndBannerRegistersItsCommandsAndPrintsOnlyWhenEnabled) {
     std::ostringstream enabledOut;
     Console enabled(noInput, enabledOut, true);
     enabled.Init(dir.File("on.ini"));
@@ -90,6 +90,11 @@ TEST_F(ConsoleTest, InitPrintsTitleAndBannerAndRegistersItsCommandsOnlyWhenEnabl
         Console disabled(noInput, disabledOut, true);
         disabled.Init(dir.File(config));
         EXPECT_FALSE(disabled.IsEnabled()) << config;
+        // What the program prints through it stays off the player's terminal.
+        disabled.PrintLine("End Init HGV");
+        disabled.PrintLineEnd();
+        disabled.ExecuteLine("");
+        disabled.ExecuteLine("call nothing");
         EXPECT_EQ(disabledOut.str(), "") << config;
         EXPECT_TRUE(disabled.GetCommands().empty()) << config;
     }
