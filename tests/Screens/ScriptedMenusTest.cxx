@@ -436,6 +436,45 @@ TEST(ScriptedWindow, StaysWhollyOnTheDisplayCentredAtEverySizeChosen) {
     }
 }
 
+// The join menu's column headers (drawn in pure blue) stand inside the
+// list's panel, the last of them, PLAYERS, included.
+TEST(ScriptedJoinMenu, TheHeadersStandWithinTheListsPanel) {
+    ScriptedPlay::Options options = MenuStart();
+    options.width = 640;
+    options.height = 480;
+    ScriptedPlay play(options);
+    ASSERT_TRUE(play.IsUp());
+    TestSupport::MenuDriver menus(play);
+    ASSERT_TRUE(menus.WaitFor<MainMenuScreen>());
+    play.Frames(5);
+    menus.Click("TextJoin");
+    ASSERT_TRUE(menus.WaitFor<JoinMenuScreen>());
+    play.Frames(20);  // captions fade in
+    play.SaveFrame(::testing::TempDir() + "menus_join_headers.png");
+
+    const auto list = menus.TopMenu().GetButtonMan().FindButton("ServerBG");
+    ASSERT_NE(list, nullptr);
+    int width = 0, height = 0;
+    const std::vector<uint8_t> frame = play.ReadFrame(width, height);
+    ASSERT_FALSE(frame.empty());
+    const float left = (list->GetWindowCentre().x - list->GetWindowExtX()) * width;
+    const float right = (list->GetWindowCentre().x + list->GetWindowExtX()) * width;
+    const float top = (list->GetY() - list->GetExtY()) * height;
+    int leftmost = width, rightmost = -1, blue = 0;
+    for (int y = static_cast<int>(top); y < static_cast<int>(top + 0.12f * height); ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &frame[(static_cast<size_t>(y) * width + x) * 4];
+            if (p[2] < 160 || p[0] > 70 || p[1] > 70) continue;
+            ++blue;
+            leftmost = std::min(leftmost, x);
+            rightmost = std::max(rightmost, x);
+        }
+    }
+    EXPECT_GT(blue, 100) << "no headers";
+    EXPECT_GT(leftmost, left);
+    EXPECT_LT(rightmost, right) << "the last header runs past the list's right edge";
+}
+
 // The game started from a working folder of its own: the shipped files but
 // a Levels/levels.ini whose first level has a broken bitmap.
 class BrokenLevelFolder {
