@@ -46,6 +46,20 @@ ScriptedPlay::Options MenuStart() {
     return options;
 }
 
+// The game behind the main menu in a window of that size, with the menus'
+// driver.
+struct MenuGame {
+    MenuGame(int width, int height) : play(Sized(width, height)) {}
+    static ScriptedPlay::Options Sized(int width, int height) {
+        ScriptedPlay::Options options = MenuStart();
+        options.width = width;
+        options.height = height;
+        return options;
+    }
+    ScriptedPlay play;
+    TestSupport::MenuDriver menus{play};
+};
+
 class ScriptedMenus : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(play.IsUp()); }
@@ -346,12 +360,10 @@ TEST_F(ScriptedMenus, TheGameBehindTheMainMenuShowsThroughIt) {
 // button takes a click where it is drawn, not where a stretched 4:3 layout
 // would have it.
 TEST(ScriptedWideMenus, ButtonsAreHitWhereTheyAreDrawn) {
-    ScriptedPlay::Options wide = MenuStart();
-    wide.width = 480;
-    wide.height = 270;
-    ScriptedPlay play(wide);
+    MenuGame game(480, 270);
+    ScriptedPlay& play = game.play;
+    TestSupport::MenuDriver& menus = game.menus;
     ASSERT_TRUE(play.IsUp());
-    TestSupport::MenuDriver menus(play);
     ASSERT_TRUE(menus.WaitFor<MainMenuScreen>());
     play.Frames(5);
     menus.Click("TextStart");
@@ -378,22 +390,21 @@ TEST(ScriptedWideMenus, ButtonsAreHitWhereTheyAreDrawn) {
 // Options puts it back in the middle, shrunk where it does not fit.
 TEST(ScriptedWindow, StaysWhollyOnTheDisplayCentredAtEverySizeChosen) {
     setenv("XDG_CONFIG_HOME", TestSupport::UniqueTempPath("window_home", "").c_str(), 1);
-    ScriptedPlay::Options large = MenuStart();
-    large.width = 1280;  // offscreen's display is 1024 x 768
-    large.height = 720;
-    ScriptedPlay play(large);
+    const int width = 1280, height = 720;  // offscreen's display is 1024 x 768
+    MenuGame game(width, height);
+    ScriptedPlay& play = game.play;
+    TestSupport::MenuDriver& menus = game.menus;
     ASSERT_TRUE(play.IsUp());
-    TestSupport::MenuDriver menus(play);
     SDL_Window* window = App::Get()->GetWindow()->GetHandle();
     SDL_Rect area{};
     ASSERT_EQ(SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &area),
               0);
-    ASSERT_LT(area.w, large.width);
-    const auto expectOnDisplay = [&](int width, int height, const std::string& what) {
+    ASSERT_LT(area.w, width);
+    const auto expectOnDisplay = [&](int asked, int askedHeight, const std::string& what) {
         SDL_Rect shown{};
         SDL_GetWindowPosition(window, &shown.x, &shown.y);
         SDL_GetWindowSize(window, &shown.w, &shown.h);
-        const SDL_Rect wanted = Platform::PlaceWindow(width, height, area, {});
+        const SDL_Rect wanted = Platform::PlaceWindow(asked, askedHeight, area, {});
         EXPECT_EQ(shown.x, wanted.x) << what;
         EXPECT_EQ(shown.y, wanted.y) << what;
         EXPECT_EQ(shown.w, wanted.w) << what;
@@ -402,7 +413,7 @@ TEST(ScriptedWindow, StaysWhollyOnTheDisplayCentredAtEverySizeChosen) {
                     shown.y >= area.y && shown.y + shown.h <= area.y + area.h)
             << what << ": " << shown.w << "x" << shown.h << " at " << shown.x << "," << shown.y;
     };
-    expectOnDisplay(large.width, large.height, "at start-up");
+    expectOnDisplay(width, height, "at start-up");
     // The cursor moves by the window's pixels: a shrunk window still reaches
     // every button.
     EXPECT_EQ(play.View().GetScreenWidth(), area.w);
@@ -439,12 +450,10 @@ TEST(ScriptedWindow, StaysWhollyOnTheDisplayCentredAtEverySizeChosen) {
 // The join menu's column headers (drawn in pure blue) stand inside the
 // list's panel, the last of them, PLAYERS, included.
 TEST(ScriptedJoinMenu, TheHeadersStandWithinTheListsPanel) {
-    ScriptedPlay::Options options = MenuStart();
-    options.width = 640;
-    options.height = 480;
-    ScriptedPlay play(options);
+    MenuGame game(640, 480);
+    ScriptedPlay& play = game.play;
+    TestSupport::MenuDriver& menus = game.menus;
     ASSERT_TRUE(play.IsUp());
-    TestSupport::MenuDriver menus(play);
     ASSERT_TRUE(menus.WaitFor<MainMenuScreen>());
     play.Frames(5);
     menus.Click("TextJoin");
