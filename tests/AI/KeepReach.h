@@ -1,7 +1,9 @@
 #pragma once
 // Which flag stands and capture gates the bots' own grid lets a team walk to
-// from its spawn points: a flood over the grid's moves (level steps, one-cell
-// climbs, drops) from the ground under every spawn point of the team. A
+// from its spawn points, and whether a carrier of an enemy flag finds the way
+// from beside its stand to the team's gates: floods over the grid's moves
+// (level steps, one-cell climbs, drops) from the ground under every spawn
+// point of the team, then from beside each enemy flag stand. A
 // stand or gate counts as reached when a reached cell lies on its ground
 // height within kReachCells of it across the ground; the flag at home and the
 // gate's posts fill the cells in the middle.
@@ -48,6 +50,16 @@ public:
                 const Geometry::Vector3& home = entry.second.GetHome();
                 if (!Reached(grid, reached, home, kFlagHomeLift)) {
                     missing.push_back(Name(team, "flag stand", home));
+                    continue;
+                }
+                // A carrier of an enemy flag walks from beside its stand to a gate.
+                if (entry.second.GetTeam() == team) continue;
+                const std::vector<bool> carried =
+                    FloodFrom(grid, ReachedAround(grid, reached, home, kFlagHomeLift));
+                for (const Geometry::Vector3& gate : gates->GetCapturePoints(team)) {
+                    if (!Reached(grid, carried, gate, kGateLift)) {
+                        missing.push_back(Name(team, "way home from the flag stand", home));
+                    }
                 }
             }
         }
@@ -69,14 +81,19 @@ private:
 
     static std::vector<bool> Flood(const SearchSpace& grid,
                                    const std::vector<Geometry::Vector3>& starts, float lift) {
+        std::vector<GridCell> cells;
+        for (const Geometry::Vector3& start : starts) cells.push_back(StandingCell(grid, start, lift));
+        return FloodFrom(grid, cells);
+    }
+
+    static std::vector<bool> FloodFrom(const SearchSpace& grid, const std::vector<GridCell>& starts) {
         std::vector<bool> reached(static_cast<std::size_t>(grid.GetWidth()) * grid.GetHeight() *
                                       grid.GetDepth(),
                                   false);
         const CellBox box{{0, 0, 0}, {grid.GetWidth() - 1, grid.GetHeight() - 1,
                                       grid.GetDepth() - 1}};
         std::deque<GridCell> open;
-        for (const Geometry::Vector3& start : starts) {
-            const GridCell cell = StandingCell(grid, start, lift);
+        for (const GridCell& cell : starts) {
             if (!box.Contains(cell) || reached[Index(grid, cell)]) continue;
             reached[Index(grid, cell)] = true;
             open.push_back(cell);
@@ -95,16 +112,23 @@ private:
         return reached;
     }
 
-    static bool Reached(const SearchSpace& grid, const std::vector<bool>& reached,
-                        const Geometry::Vector3& place, float lift) {
+    // The reached cells on the place's ground height within kReachCells of it.
+    static std::vector<GridCell> ReachedAround(const SearchSpace& grid,
+                                               const std::vector<bool>& reached,
+                                               const Geometry::Vector3& place, float lift) {
+        std::vector<GridCell> cells;
         const GridCell centre = StandingCell(grid, place, lift);
         for (int dz = -kReachCells; dz <= kReachCells; ++dz) {
             for (int dx = -kReachCells; dx <= kReachCells; ++dx) {
                 const GridCell c{centre.x + dx, centre.y, centre.z + dz};
-                if (grid.IsInside(c.x, c.y, c.z) && reached[Index(grid, c)]) return true;
+                if (grid.IsInside(c.x, c.y, c.z) && reached[Index(grid, c)]) cells.push_back(c);
             }
         }
-        return false;
+        return cells;
+    }
+    static bool Reached(const SearchSpace& grid, const std::vector<bool>& reached,
+                        const Geometry::Vector3& place, float lift) {
+        return !ReachedAround(grid, reached, place, lift).empty();
     }
 
     static std::string Name(std::uint8_t team, const char* what, const Geometry::Vector3& p) {
