@@ -36,7 +36,8 @@ class BombedKeepsTest : public ::testing::TestWithParam<LevelCase> {};
 
 std::vector<Geometry::Vector3> KeepPlaces(VumbaGameLogic& logic) {
     std::vector<Geometry::Vector3> places;
-    for (const auto& entry : logic.GetFlagMan().GetFlags()) places.push_back(entry.second.GetHome());
+    for (const auto& entry : logic.GetFlagMan().GetFlags())
+        places.push_back(entry.second.GetHome());
     for (std::uint8_t team = 0; team < 2; ++team) {
         for (const Geometry::Vector3& gate : logic.GetCapMan()->GetCapturePoints(team)) {
             places.push_back(gate);
@@ -107,14 +108,11 @@ TEST_P(BombedKeepsTest, EveryGateAndFlagStandStaysReachable) {
         << bombs << " bombs";
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, BombedKeepsTest,
-                         ::testing::Values(LevelCase{0, "Meadow", true},
-                                           LevelCase{1, "Corridors", true},
-                                           LevelCase{2, "Fortress", true},
-                                           LevelCase{3, "Steps", false},
-                                           LevelCase{4, "Quick", true}),
-                         [](const ::testing::TestParamInfo<LevelCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    ShippedLevels, BombedKeepsTest,
+    ::testing::Values(LevelCase{0, "Meadow", true}, LevelCase{1, "Corridors", true},
+                      LevelCase{2, "Fortress", true}, LevelCase{3, "Steps", false},
+                      LevelCase{4, "Quick", true}),
+    [](const ::testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -82,16 +82,17 @@ private:
     static std::vector<bool> Flood(const SearchSpace& grid,
                                    const std::vector<Geometry::Vector3>& starts, float lift) {
         std::vector<GridCell> cells;
-        for (const Geometry::Vector3& start : starts) cells.push_back(StandingCell(grid, start, lift));
+        for (const Geometry::Vector3& start : starts)
+            cells.push_back(StandingCell(grid, start, lift));
         return FloodFrom(grid, cells);
     }
 
-    static std::vector<bool> FloodFrom(const SearchSpace& grid, const std::vector<GridCell>& starts) {
-        std::vector<bool> reached(static_cast<std::size_t>(grid.GetWidth()) * grid.GetHeight() *
-                                      grid.GetDepth(),
-                                  false);
-        const CellBox box{{0, 0, 0}, {grid.GetWidth() - 1, grid.GetHeight() - 1,
-                                      grid.GetDepth() - 1}};
+    static std::vector<bool> FloodFrom(const SearchSpace& grid,
+                                       const std::vector<GridCell>& starts) {
+        std::vector<bool> reached(
+            static_cast<std::size_t>(grid.GetWidth()) * grid.GetHeight() * grid.GetDepth(), false);
+        const CellBox box{{0, 0, 0},
+                          {grid.GetWidth() - 1, grid.GetHeight() - 1, grid.GetDepth() - 1}};
         std::deque<GridCell> open;
         for (const GridCell& cell : starts) {
             if (!box.Contains(cell) || reached[Index(grid, cell)]) continue;

@@ -98,9 +98,8 @@ void LevelLoader::SpawnCells() {
             request.position =
                 Geometry::Vector3{static_cast<float>(x) + 0.5f, static_cast<float>(cell.top) + 0.5f,
                                   static_cast<float>(y) + 0.5f};
-            request.params =
-                ActorParams(kNeutralTeam, kBlockStateTag,
-                            BlockActorType(BlockTypeOfList(cell.paletteIndex)));
+            request.params = ActorParams(kNeutralTeam, kBlockStateTag,
+                                         BlockActorType(BlockTypeOfList(cell.paletteIndex)));
             request.requestedTags.textureTag = kCellTextures[cell.paletteIndex % 6];
             ActorPtr created;
             owner->CreateActor(request, created);

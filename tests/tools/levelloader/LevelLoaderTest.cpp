@@ -277,7 +277,7 @@ TEST_F(LevelLoadTest, ALevelThatCannotBeReadBuildsNothing) {
         const char* name;
         std::function<void(TempLevel&)> breakIt;
         const char* logLine;
-        const char* file;   // named by the fault
+        const char* file;  // named by the fault
         const char* reason;
     };
     const std::vector<Case> cases = {
