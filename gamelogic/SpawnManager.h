@@ -15,6 +15,10 @@ public:
     // The team's next point, cycling in the order the points were added.
     // A team without points gets (0, 0.5, 0).
     Geometry::Vector3 NextSpawnPoint(uint8_t team);
+    // The team's points in the order they were added.
+    const std::vector<Geometry::Vector3>& GetSpawnPoints(uint8_t team) const {
+        return points[ListOf(team)];
+    }
 
 private:
     static size_t ListOf(uint8_t team) { return team == 0 ? 0 : 1; }

@@ -15,6 +15,8 @@
 //                                          [--first-seed 1] [--cap-minutes 20] [--jobs 1]
 //                                          [--timeline 1]
 // --timeline 1 also prints when each flag was grabbed, dropped and captured.
+// out_of_reach is the first game second (-1: never) at which the bots' grid
+// left a team no way to one of its capture gates or to a flag stand.
 // Run from the repository root (it reads Config/ and Levels/).
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +41,7 @@
 #include "gamelogic/FlagMan.h"
 #include "gamelogic/Player.h"
 #include "tests/AI/BotMatch.h"
+#include "tests/AI/KeepReach.h"
 
 namespace {
 
@@ -58,6 +61,7 @@ struct MatchResult {
     std::size_t throws = 0;     // at players
     std::size_t kills = 0;      // by throws at players
     std::size_t allThrows = 0;  // at players, walls or anything
+    double outOfReachAt = -1.0;  // first game second a gate or flag stand was out of reach
 };
 
 const char* const kLevelNames[] = {"Meadow", "Corridors", "Fortress", "Steps", "Quick"};
@@ -180,7 +184,22 @@ MatchResult PlayMatch(std::uint8_t level, std::uint32_t seed, int capMinutes, bo
             PrintWhereabouts(match, seed);
         }
     }
-    result.won = match.RunUntil([&] { return match.Victory(); }, capMs - match.SimulatedMs());
+    // Every 10 s of game time: can each team still walk to its gates and the flag stands?
+    std::uint64_t nextReachCheck = 0;
+    result.won = match.RunUntil(
+        [&] {
+            if (result.outOfReachAt < 0.0 && match.SimulatedMs() >= nextReachCheck) {
+                nextReachCheck += 10 * 1000;
+                AI::AIMan* ai = AI::AIMan::Get();
+                if (ai != nullptr &&
+                    !AI::Testing::KeepReach::Unreachable(match.Logic(), ai->GetSearchSpace())
+                         .empty()) {
+                    result.outOfReachAt = match.SimulatedMs() / 1000.0;
+                }
+            }
+            return match.Victory();
+        },
+        capMs - match.SimulatedMs());
     result.seconds = match.SimulatedMs() / 1000.0;
     result.captures = match.Count("LtVFlagCaptured");
     return result;
@@ -242,12 +261,12 @@ int main(int argc, char** argv) {
                      "[--cap-minutes 20] [--jobs 1] [--timeline 1]\n");
         return 2;
     }
-    std::printf("%-10s %5s %9s %4s %9s %7s %6s %10s\n", "level", "seed", "seconds", "won",
-                "captures", "throws", "kills", "all_throws");
+    std::printf("%-10s %5s %9s %4s %9s %7s %6s %10s %12s\n", "level", "seed", "seconds", "won",
+                "captures", "throws", "kills", "all_throws", "out_of_reach");
     struct Summary {
         int level;
         std::vector<double> seconds;
-        std::size_t unfinished = 0, captures = 0, throws = 0, kills = 0;
+        std::size_t unfinished = 0, captures = 0, throws = 0, kills = 0, outOfReach = 0;
     };
     std::vector<Summary> summaries;
     for (const int level : options.levels) {
@@ -263,33 +282,35 @@ int main(int argc, char** argv) {
             }
             for (std::size_t i = 0; i < running.size(); ++i) {
                 const MatchResult result = FinishMatch(running[i]);
-                std::printf("%-10s %5d %9.1f %4s %9zu %7zu %6zu %10zu\n", name,
+                std::printf("%-10s %5d %9.1f %4s %9zu %7zu %6zu %10zu %12.1f\n", name,
                             batch + static_cast<int>(i), result.seconds, result.won ? "yes" : "no",
-                            result.captures, result.throws, result.kills, result.allThrows);
+                            result.captures, result.throws, result.kills, result.allThrows,
+                            result.outOfReachAt);
                 std::fflush(stdout);
                 summary.seconds.push_back(result.seconds);
                 summary.unfinished += result.won ? 0 : 1;
                 summary.captures += result.captures;
                 summary.throws += result.throws;
                 summary.kills += result.kills;
+                summary.outOfReach += result.outOfReachAt >= 0.0 ? 1 : 0;
             }
         }
         summaries.push_back(summary);
     }
-    std::printf("\n%-10s %8s %8s %8s %9s %11s %10s\n", "level", "median_s", "min_s", "max_s",
-                "caps/match", "kills/throw", "unfinished");
+    std::printf("\n%-10s %8s %8s %8s %9s %11s %10s %12s\n", "level", "median_s", "min_s", "max_s",
+                "caps/match", "kills/throw", "unfinished", "out_of_reach");
     for (const Summary& summary : summaries) {
         if (summary.seconds.empty()) continue;
         const auto [low, high] = std::minmax_element(summary.seconds.begin(), summary.seconds.end());
         const double matches = static_cast<double>(summary.seconds.size());
-        std::printf("%-10s %8.1f %8.1f %8.1f %9.1f %11.3f %10zu\n",
+        std::printf("%-10s %8.1f %8.1f %8.1f %9.1f %11.3f %10zu %12zu\n",
                     summary.level >= 0 && summary.level < 5 ? kLevelNames[summary.level] : "?",
                     Median(summary.seconds), *low, *high,
                     static_cast<double>(summary.captures) / matches,
                     summary.throws > 0 ? static_cast<double>(summary.kills) /
                                              static_cast<double>(summary.throws)
                                        : 0.0,
-                    summary.unfinished);
+                    summary.unfinished, summary.outOfReach);
     }
     return 0;
 }

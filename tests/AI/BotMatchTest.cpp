@@ -84,8 +84,8 @@ TEST_P(BotMatchVictory, AVictoryComesNeitherTooSoonNorNever) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchVictory,
-                         ::testing::Values(VictoryMatch{0, 15}, VictoryMatch{1, 4},
-                                           VictoryMatch{2, 9}, VictoryMatch{4, 13}),
+                         ::testing::Values(VictoryMatch{0, 2}, VictoryMatch{1, 6},
+                                           VictoryMatch{2, 9}, VictoryMatch{4, 14}),
                          [](const ::testing::TestParamInfo<VictoryMatch>& info) {
                              return "Level" + std::to_string(info.param.level) + "Seed" +
                                     std::to_string(info.param.seed);

@@ -732,7 +732,8 @@ def level_screenshot(bmp_name):
                 top, pal, special = cells[y][x]
                 px, py = ox + x * cell, oy + y * cell
                 if top > 0:
-                    base = {1: ANGEL_LIGHT, 2: DEMON_LIGHT, 3: STONE_DARK}.get(pal, STONE)
+                    base = {1: ANGEL_LIGHT, 2: DEMON_LIGHT, 3: STONE_DARK,
+                            4: ANGEL_LIGHT, 5: DEMON_LIGHT}.get(pal, STONE)
                     lift = min(1.25, 0.8 + 0.08 * top)
                     c.rect(px + cell * 0.25, py + cell * 0.25, px + cell * 1.25, py + cell * 1.25, (0, 0, 0, 0.25))
                     c.rect(px, py, px + cell, py + cell, shade(base, lift))

@@ -67,7 +67,10 @@ void FitBlockIntoGrid(LevelGrid& grid, int& w, int& d, int x, int b, int h, int 
         }
         for (int j = (i == 0 ? 1 : 0); j < w; ++j) {
             const int c = x + j;
-            if (c < columns && CellTakesBlock(grid[r][c], b, h)) continue;
+            if (c < columns && CellTakesBlock(grid[r][c], b, h) &&
+                grid[r][c].blockKind == grid[y][x].blockKind) {
+                continue;
+            }
             if (i == 0) {
                 w = std::max(j, 1);
             } else {

@@ -23,9 +23,9 @@ int RandomBlockSize(Utility::Implementation::IRandImpl<float>& source, int limit
 
 // Fits a block of w columns, d rows and h layers with its base at layer b and
 // its first cell at (row y, column x): w stops before the first neighbour in
-// row y that cannot take it (or the grid's edge), d before the first later
-// row that cannot (or the grid's last row); then the covered cells are marked
-// filled up to b + h.
+// row y that cannot take it (or the grid's edge, or a cell of another block
+// kind), d before the first later row that cannot (or the grid's last row);
+// then the covered cells are marked filled up to b + h.
 void FitBlockIntoGrid(LevelGrid& grid, int& w, int& d, int x, int b, int h, int y);
 
 }  // namespace GameLogicView

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "INI/IniFile.h"
+#include "tools/levelloader/ActorTypeNames.h"
 #include "tools/levelloader/BlockPalette.h"
 #include "tools/levelloader/LevelGridOps.h"
 #include "tools/levelloader/ObjectsFile.h"
@@ -66,7 +67,34 @@ void LevelLoader::Build() {
 }
 
 bool LevelLoader::LoadPalette(const std::string& path) {
-    return ReadBlockPalette(path, palette);
+    if (!ReadBlockPalette(path, palette, &paletteTypes)) return false;
+    for (std::size_t list = 0; list < paletteTypes.size(); ++list) {
+        std::string& type = paletteTypes[list];
+        if (type.empty() || FindActorType(type) != nullptr) continue;
+        Utility::GfxLog().Write(Utility::LOG_ERROR,
+                                "LevelLoader::LoadPalette: %s: list %d names the unknown actor "
+                                "type \"%s\"; its blocks take the level's SpawnType",
+                                path.c_str(), static_cast<int>(list), type.c_str());
+        type.clear();
+    }
+    return true;
+}
+
+const std::string& LevelLoader::BlockTypeOfList(int32_t paletteIndex) const {
+    if (paletteIndex >= 0 && static_cast<std::size_t>(paletteIndex) < paletteTypes.size() &&
+        !paletteTypes[paletteIndex].empty()) {
+        return paletteTypes[paletteIndex];
+    }
+    return settings.spawnType;
+}
+
+void LevelLoader::AssignBlockKinds() {
+    for (std::vector<LevelCell>& row : grid) {
+        for (LevelCell& cell : row) {
+            const bool ownType = BlockTypeOfList(cell.paletteIndex) != settings.spawnType;
+            cell.blockKind = ownType ? cell.paletteIndex + 1 : 0;
+        }
+    }
 }
 
 void LevelLoader::ResizeGrid() {

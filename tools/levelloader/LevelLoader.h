@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/levelloader/LevelBitmap.h"
 #include "tools/levelloader/LevelCell.h"
@@ -46,7 +47,8 @@ public:
     const std::string& GetFault() const { return fault; }
 
     // Fills the block palette from an INI file with one section per palette
-    // index ("0", "1", ...) whose keys "0", "1", ... are material tags. False
+    // index ("0", "1", ...) whose keys "0", "1", ... are material tags, and
+    // whose key ActorType may give the list's blocks a type of their own. False
     // (and logged) when the file cannot be read.
     bool LoadPalette(const std::string& path);
     void ResizeGrid();
@@ -71,6 +73,9 @@ public:
     LevelGrid& GetGrid() { return grid; }
     const LevelGrid& GetGrid() const { return grid; }
     const BlockPalette& GetPalette() const { return palette; }
+    // The actor type name of the blocks of a palette list: the list's own
+    // ActorType, else the level's SpawnType.
+    const std::string& BlockTypeOfList(int32_t paletteIndex) const;
     int32_t GetHighestTop() const { return highestTop; }
     int32_t GridWidth() const { return bitmap.width; }
     int32_t GridHeight() const { return bitmap.height; }
@@ -81,6 +86,8 @@ private:
     // them; each such index is logged once.
     void DisableCellsWithoutMaterial();
     bool HasMaterials(int32_t paletteIndex) const;
+    // Gives each cell the block kind of its palette list (see LevelCell).
+    void AssignBlockKinds();
     int32_t ChooseMaterial(int32_t paletteIndex);
 
     std::string levelSectionName;
@@ -94,6 +101,7 @@ private:
     float groundHalfX;
     float groundHalfZ;
     BlockPalette palette;
+    std::vector<std::string> paletteTypes;  // per list; empty: the level's SpawnType
     bool prepared = false;
     std::string fault;
 };

@@ -44,6 +44,7 @@ void LevelLoader::PlaceBlock(int& w, int& d, int x, int b, int h, int y) {
 
 void LevelLoader::SpawnAllLayers() {
     DisableCellsWithoutMaterial();
+    AssignBlockKinds();
     for (int layer = 0; layer <= highestTop; ++layer) {
         for (int y = 0; y < bitmap.height; ++y) {
             for (int x = 0; x < bitmap.width; ++x) {
@@ -71,7 +72,8 @@ void LevelLoader::SpawnCell(int y, int x, int layer, int w, int d, int h) {
     request.scale =
         Geometry::Vector3{static_cast<float>(w), static_cast<float>(h), static_cast<float>(d)};
     const uint8_t team = cell.paletteIndex == 1 ? 0 : 1;
-    request.params = ActorParams(team, kBlockStateTag, BlockActorType(settings.spawnType));
+    request.params =
+        ActorParams(team, kBlockStateTag, BlockActorType(BlockTypeOfList(cell.paletteIndex)));
     request.requestedTags.materialTag = ChooseMaterial(cell.paletteIndex);
 
     ActorPtr created;
@@ -96,8 +98,8 @@ void LevelLoader::SpawnCells() {
             request.position =
                 Geometry::Vector3{static_cast<float>(x) + 0.5f, static_cast<float>(cell.top) + 0.5f,
                                   static_cast<float>(y) + 0.5f};
-            request.params =
-                ActorParams(kNeutralTeam, kBlockStateTag, BlockActorType(settings.spawnType));
+            request.params = ActorParams(kNeutralTeam, kBlockStateTag,
+                                         BlockActorType(BlockTypeOfList(cell.paletteIndex)));
             request.requestedTags.textureTag = kCellTextures[cell.paletteIndex % 6];
             ActorPtr created;
             owner->CreateActor(request, created);

@@ -36,6 +36,20 @@ TEST(BlockPalette, KeysOutsideTheRunAndBadValuesAreLeftOutWithALogLine) {
     EXPECT_TRUE(log.Saw("list 1 has no material at key 0"));
 }
 
+TEST(BlockPalette, AListMayNameItsActorTypeBesideItsMaterials) {
+    TestSupport::ScopedTempDir folder;
+    const std::string path = folder.File("palette.ini");
+    TestSupport::WriteTextFile(path, "[0]\n0 = 4\n[1]\nActorType = solid\n0 = 5\n1 = 1\n");
+    const LevelTest::LogWatch log;
+    BlockPalette palette;
+    std::vector<std::string> types;
+    ASSERT_TRUE(ReadBlockPalette(path, palette, &types));
+    EXPECT_EQ(palette[0], std::vector<int32_t>({4}));
+    EXPECT_EQ(palette[1], std::vector<int32_t>({5, 1}));
+    EXPECT_EQ(types, (std::vector<std::string>{"", "solid"}));
+    EXPECT_FALSE(log.Saw("LevelLoader::LoadPalette:"));
+}
+
 TEST(BlockPalette, UnreadablePathsFailWithALogLine) {
     TestSupport::ScopedTempDir folder;
     for (const std::string& path :

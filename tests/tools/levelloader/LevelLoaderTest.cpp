@@ -229,12 +229,55 @@ TEST_F(LevelLoadTest, PaletteIndicesWithoutMaterialsGetNoBlocks) {
     EXPECT_EQ(text.find("palette index 1"), text.rfind("palette index 1"));  // logged once
 }
 
+// A palette list may name its blocks' actor type: those cells get blocks of
+// that type, the others the level's SpawnType, and no block spans cells of
+// both, however large the caps; a type that does not exist falls back to
+// SpawnType with a log line.
+TEST_F(LevelLoadTest, PaletteListsOfTheirOwnTypeKeepTheirBlocksApart) {
+    const int width = 8, height = 6;
+    // Columns 0-3 are list 0 (the level's type), 4-5 list 1 (solid), 6-7 list 2
+    // (an unknown type); all of equal height, so that large blocks would join them.
+    auto list = [](int x) { return x < 4 ? 0 : x < 6 ? 1 : 2; };
+    TempLevel level;
+    level.SetBitmap(Map(width, height, [&](int x, int) {
+        return Pixel{3, static_cast<uint8_t>(list(x)), 0};
+    }));
+    level.SetPalette(
+        "[0]\n0 = 1\n[1]\nActorType = solid\n0 = 2\n[2]\n0 = 3\nActorType = boulder\n");
+    level.SetKeys(kLargeCaps);
+    const LevelTest::LogWatch log;
+    ASSERT_TRUE(Load(level));
+    EXPECT_TRUE(log.Saw("list 2 names the unknown actor type \"boulder\""));
+    EXPECT_FALSE(log.Saw("has no material"));  // ActorType is no material key
+
+    double volume = 0.0;
+    for (const ActorPtr& block : ActorsOfType(*logic, GameLogicView::ActorTypes::Solid())) {
+        const Geometry::Vector3 p = block->GetPosition();
+        const Geometry::Vector3 e = block->GetExtents();
+        // Map columns 4 and 5 lie at world x 0 to 2.
+        EXPECT_GE(p.x - e.x, 0.0f) << p.x;
+        EXPECT_LE(p.x + e.x, 2.0f) << p.x;
+        EXPECT_EQ(block->tags.materialTag, 2);
+        volume += 8.0 * e.x * e.y * e.z;
+    }
+    EXPECT_EQ(volume, 2.0 * height * 3);
+    int kept = 0, fellBack = 0;
+    for (const ActorPtr& block : ActorsOfType(*logic, GameLogicView::ActorTypes::MasslessBox())) {
+        const Geometry::Vector3 p = block->GetPosition();
+        const Geometry::Vector3 e = block->GetExtents();
+        EXPECT_TRUE(p.x + e.x <= 0.0f || p.x - e.x >= 2.0f) << p.x << " " << e.x;
+        ++(block->tags.materialTag == 3 ? fellBack : kept);
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(fellBack, 0);
+}
+
 TEST_F(LevelLoadTest, ALevelThatCannotBeReadBuildsNothing) {
     struct Case {
         const char* name;
         std::function<void(TempLevel&)> breakIt;
         const char* logLine;
-        const char* file;   // named by the fault
+        const char* file;  // named by the fault
         const char* reason;
     };
     const std::vector<Case> cases = {

@@ -16,6 +16,7 @@ using LevelTest::LevelSummary;
 struct Golden {
     const char* section;
     int blocks;
+    int permanentBlocks;  // solid blocks among them: the keeps' stairs and platforms
     int objects;
     int spawnPoints[2];
     int guardPoints[2];
@@ -26,11 +27,11 @@ struct Golden {
 // What each of the five levels of the start menu builds. A change of a map,
 // a palette or a block key changes these; the text maps explain the counts.
 const Golden kGolden[5] = {
-    {"Meadow", 720, 6, {4, 4}, {3, 3}, 4, 0xb25cd8ac2d54a547ull},
-    {"Corridors", 681, 8, {4, 4}, {2, 2}, 4, 0x4e5a4ee8866c34c6ull},
-    {"Fortress", 1309, 6, {4, 4}, {3, 3}, 6, 0x628e679b81c745f8ull},
-    {"Steps", 1154, 10, {3, 3}, {2, 2}, 3, 0xc5fc5285f65b5334ull},
-    {"Quick", 641, 6, {2, 2}, {1, 1}, 2, 0xda88532111d468eeull},
+    {"Meadow", 720, 373, 6, {4, 4}, {3, 3}, 4, 0xf65804564652f63aull},
+    {"Corridors", 667, 164, 8, {4, 4}, {2, 2}, 4, 0x5c34a49a2b2c8476ull},
+    {"Fortress", 1309, 421, 6, {4, 4}, {3, 3}, 6, 0xb7857966c7ab0739ull},
+    {"Steps", 1154, 1154, 10, {3, 3}, {2, 2}, 3, 0xc5fc5285f65b5334ull},
+    {"Quick", 641, 555, 6, {2, 2}, {1, 1}, 2, 0x5d109fdef2f8e701ull},
 };
 
 class ShippedLevelsTest : public ::testing::Test {
@@ -40,9 +41,10 @@ protected:
         EventSystem::SafeTickEventManager();
     }
 
-    // The blocks are counted before the special cells are built: on a level
-    // of solid stone the objects' parts are of the blocks' actor type too.
-    LevelSummary LoadLevel(const std::string& section) {
+    // The blocks are counted before the special cells are built: the objects'
+    // parts are solid, as are the blocks of a level of solid stone and those
+    // of palette lists of solid stone. permanentBlocks counts the solid blocks.
+    LevelSummary LoadLevel(const std::string& section, int* permanentBlocks = nullptr) {
         logic = LevelTest::MakeInitialisedLogic();
         LevelLoader loader(section, logic.get(), 1000.0f, 1000.0f);
         EXPECT_TRUE(loader.Prepare()) << section;
@@ -55,15 +57,21 @@ protected:
         } else {
             loader.SpawnCells();
         }
+        const GameLogicView::ActorType& solid = GameLogicView::ActorTypes::Solid();
         const LevelSummary blocks = LevelTest::Summarise(*logic, *blockType);
+        const LevelSummary stone = LevelTest::Summarise(*logic, solid);
         loader.SpawnFromBitmap();
         LevelSummary summary = LevelTest::Summarise(*logic, *blockType);
-        if (blockType == &GameLogicView::ActorTypes::Solid()) {
-            summary.objects = summary.blocks - blocks.blocks;
-        }
+        summary.objects = LevelTest::Summarise(*logic, solid).blocks - stone.blocks;
         summary.blocks = blocks.blocks;
         summary.blockVolume = blocks.blockVolume;
         summary.layoutHash = blocks.layoutHash;
+        if (blockType != &solid && stone.blocks > 0) {
+            summary.blocks += stone.blocks;
+            summary.blockVolume += stone.blockVolume;
+            summary.layoutHash = summary.layoutHash * 31u + stone.layoutHash;
+        }
+        if (permanentBlocks != nullptr) *permanentBlocks = stone.blocks;
         return summary;
     }
 
@@ -76,8 +84,10 @@ TEST_F(ShippedLevelsTest, EachMenuChoiceBuildsItsGoldenLevel) {
         const Golden& golden = kGolden[choice];
         ASSERT_EQ(LevelSettings::SectionForLevel(levels, choice), golden.section);
         const LevelTest::LogWatch log;
-        const LevelSummary s = LoadLevel(golden.section);
+        int permanent = 0;
+        const LevelSummary s = LoadLevel(golden.section, &permanent);
         EXPECT_EQ(s.blocks, golden.blocks) << golden.section;
+        EXPECT_EQ(permanent, golden.permanentBlocks) << golden.section;
         EXPECT_EQ(s.objects, golden.objects) << golden.section;
         for (int team : {0, 1}) {
             // Every team has its three flags (NumFlags), a way in and a way to score.
