@@ -4,6 +4,10 @@
 #include <AL/alext.h>
 #include <AL/alut.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "Audio/Headroom.h"
 #include "INI/IniFile.h"
 #include "platform/audio/Vorbisfile.h"
 #include "util/Console.h"
@@ -96,6 +100,9 @@ bool AudioMan::Init() {
     if (config.GetValue(kSettingsSection, "MasterGain", masterGain)) {
         alListenerf(AL_GAIN, masterGain);
     }
+    float mixCeiling = 1.0f;
+    config.GetValue(kSettingsSection, "MixCeiling", mixCeiling);
+    ceiling = masterGain > 0.0f ? mixCeiling / masterGain : mixCeiling;
     return true;
 }
 
@@ -151,6 +158,7 @@ std::shared_ptr<Emitter> AudioMan::GetEmitter(const std::string& name) {
     auto emitter = std::make_shared<Emitter>(&pool);
     if (!emitter->Setup(effect.positional, effect.loop, buffer.get(), effect.type)) return nullptr;
     emitter->SetGain(effect.gain);
+    emitter->SetFullGain(effect.gain);
     pool.AddActive(emitter);
     return emitter;
 }
@@ -169,10 +177,7 @@ bool AudioMan::TakeStart(const std::string& name) {
 
 bool AudioMan::PlaySound(const std::string& name) {
     if (!enabled || !TakeStart(name)) return false;
-    std::shared_ptr<Emitter> emitter = GetEmitter(name);
-    if (emitter == nullptr) return false;
-    emitter->Play();
-    return emitter->GetState() == AL_PLAYING;
+    return Start(GetEmitter(name));
 }
 
 bool AudioMan::PlaySoundAt(const std::array<float, 3>& position, const std::string& name) {
@@ -180,6 +185,42 @@ bool AudioMan::PlaySoundAt(const std::array<float, 3>& position, const std::stri
     std::shared_ptr<Emitter> emitter = GetEmitter(name);
     if (emitter == nullptr) return false;
     emitter->SetPosition(position);
+    return Start(emitter);
+}
+
+float AudioMan::LoudestAhead(const Emitter& emitter, bool starting) const {
+    if (emitter.GetBuffer() == nullptr) return 0.0f;
+    if (!starting && emitter.GetState() != AL_PLAYING) return 0.0f;
+    // A loop comes round to its loudest again.
+    const float offset = starting || emitter.GetLoop() ? 0.0f : emitter.GetOffset();
+    float level = std::max(emitter.GetGain(), emitter.GetFullGain()) *
+                  emitter.GetBuffer()->LoudestFrom(offset);
+    if (emitter.IsPositional()) {
+        ALfloat listener[3] = {0.0f, 0.0f, 0.0f};
+        alGetListenerfv(AL_POSITION, listener);
+        const std::array<float, 3>& at = emitter.GetPosition();
+        const float dx = at[0] - listener[0], dy = at[1] - listener[1], dz = at[2] - listener[2];
+        level *= DistanceGain(std::sqrt(dx * dx + dy * dy + dz * dz), 1.0f);
+    }
+    return level;
+}
+
+bool AudioMan::Start(const std::shared_ptr<Emitter>& emitter) {
+    if (emitter == nullptr) return false;
+    float used = 0.0f;
+    for (const std::shared_ptr<Emitter>& other : pool.GetActive()) {
+        if (other != emitter) used += LoudestAhead(*other);
+    }
+    const float scale = FitUnderCeiling(ceiling, used, LoudestAhead(*emitter, true));
+    if (scale <= 0.0f) {
+        // Stopped, its source goes back at the next upkeep.
+        emitter->Stop();
+        return false;
+    }
+    if (scale < 1.0f) {
+        emitter->SetGain(emitter->GetGain() * scale);
+        emitter->SetFullGain(emitter->GetFullGain() * scale);
+    }
     emitter->Play();
     return emitter->GetState() == AL_PLAYING;
 }

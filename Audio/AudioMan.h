@@ -38,6 +38,17 @@ public:
     static constexpr int kMaxRecentStarts = 2;
     static constexpr uint32_t kRecentFrames = 6;
     bool PlaySound(const std::string& name);
+    // Plays an emitter of GetEmitter, turned down as far as the mix's
+    // headroom needs (Audio/Headroom.h); one with no room left is not
+    // started. True when it plays.
+    bool Start(const std::shared_ptr<Emitter>& emitter);
+    // How loud the emitter can still get at the listener, before the
+    // listener's gain: 0 for one that does not play (unless `starting`).
+    float LoudestAhead(const Emitter& emitter, bool starting = false) const;
+    // The sum of every playing emitter's loudest ahead may reach this much
+    // (before the listener's gain): [AudioSettings] MixCeiling of full scale,
+    // over MasterGain.
+    float GetCeiling() const { return ceiling; }
     bool PlaySoundAt(const std::array<float, 3>& position, const std::string& name);
     const SoundEffect& FindEffect(const std::string& name);
     void ReadEffect(const std::string& section);
@@ -82,6 +93,7 @@ private:
     // Per effect, the frames of its last starts.
     std::map<std::string, std::array<uint32_t, kMaxRecentStarts>> recentStarts;
     uint32_t frame = kRecentFrames;
+    float ceiling = 1.0f;
     SourcePool pool;
     ResourceTable resources;
     std::string configPath;

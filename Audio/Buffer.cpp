@@ -82,6 +82,7 @@ bool Buffer::LoadWav(const std::string& filename) {
         std::free(data);
         return false;
     }
+    envelope = LoudnessEnvelope::FromPcm(format, data, static_cast<std::size_t>(size), frequency);
     alGetError();
     alBufferData(name, format, data, size, static_cast<ALsizei>(frequency));
     std::free(data);

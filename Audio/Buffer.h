@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "Audio/Headroom.h"
 #include "Audio/IBuffer.h"
 
 namespace Audio {
@@ -19,6 +20,7 @@ public:
     bool IsValid() const override { return name != 0; }
     bool Attach(Emitter* emitter) override;
     bool Detach(Emitter* emitter) override;
+    float LoudestFrom(float seconds) const override { return envelope.LoudestFrom(seconds); }
 
     // True for a RIFF WAVE file whose chunks (each padded to an even length)
     // up to the sample data are all there; other file images and truncated
@@ -33,6 +35,7 @@ private:
     bool LoadWav(const std::string& filename);
 
     ALuint name = 0;
+    LoudnessEnvelope envelope;
 };
 
 }  // namespace Audio

@@ -72,6 +72,12 @@ void Emitter::SetPosition(const std::array<float, 3>& p) {
     if (source != 0) alSource3f(source, AL_POSITION, p[0], p[1], p[2]);
 }
 
+float Emitter::GetOffset() const {
+    ALfloat seconds = 0.0f;
+    if (source != 0) alGetSourcef(source, AL_SEC_OFFSET, &seconds);
+    return seconds;
+}
+
 ALint Emitter::GetState() const {
     ALint state = AL_STOPPED;
     if (source != 0) alGetSourcei(source, AL_SOURCE_STATE, &state);

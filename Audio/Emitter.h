@@ -30,6 +30,13 @@ public:
     ALuint GetSource() const { return source; }
     void SetGain(float g);
     float GetGain() const { return gain; }
+    // The gain the sound is meant to play at, which fades stay under: what
+    // the mix's headroom counts.
+    void SetFullGain(float g) { fullGain = g; }
+    float GetFullGain() const { return fullGain; }
+    bool IsPositional() const { return positional; }
+    // Seconds into the sound the source has played.
+    float GetOffset() const;
     void Play();
     // A stopped emitter stays stopped until it is played again: a stream
     // does not take it for one that ran dry.
@@ -57,6 +64,7 @@ private:
     bool loop = false;
     int type = kNoSoundType;
     float gain = 1.0f;
+    float fullGain = 1.0f;
     bool stopped = false;
 };
 

@@ -25,6 +25,12 @@ public:
     virtual bool Detach(Emitter* emitter) = 0;
     // Per-frame upkeep; only streams have any.
     virtual bool Update() { return false; }
+    // The loudest the sound gets from `seconds` into it on, from 0 to 1;
+    // full scale where the data is not known ahead.
+    virtual float LoudestFrom(float seconds) const {
+        (void)seconds;
+        return 1.0f;
+    }
 
     uint32_t GetAttachedCount() const { return attached; }
 

@@ -160,7 +160,7 @@ std::shared_ptr<Audio::Emitter> EffectEventHandler::PlayEffectAt(
     std::shared_ptr<Audio::Emitter> emitter = audio->GetEmitter(name);
     if (!emitter) return nullptr;
     if (audio->FindEffect(name).positional) emitter->SetPosition(ToArray(position));
-    emitter->Play();
+    audio->Start(emitter);
     return emitter;
 }
 

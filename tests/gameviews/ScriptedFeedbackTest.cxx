@@ -13,13 +13,16 @@
 
 #include "AI/AIMan.h"
 #include "AI/ChatPool.h"
+#include "Audio/AudioMan.h"
 #include "Audio/MusicMan.h"
 #include "Gfx/gfx_camera.h"
 #include "Screens/GameScreen.h"
 #include "app/core/GlobalGameState.h"
+#include "events/ActorEvents.h"
 #include "events/BlockEvents.h"
 #include "events/CommandEvents.h"
 #include "events/EventManager.h"
+#include "events/ViewEvents.h"
 #include "gamelogic/FlagMan.h"
 #include "gameviews/CueManager.h"
 #include "gameviews/SceneViews.h"
@@ -198,27 +201,68 @@ TEST_F(ScriptedFeedbackTest, AThrowAndAnExplosionAreHeard) {
         << "the explosion is not heard";
 }
 
-// The loudest moment the game makes: the music on, a volley of explosions
-// around the player at once and the player throwing into it. The mix may get
-// loud but is never cut off at full scale.
-TEST_F(ScriptedFeedbackTest, ABusyMomentIsNotClipped) {
+// The loudest moment the game makes: the music on, the bots playing, and the
+// player's own bombs going off at the listener's ear, two at a time and as
+// often as an effect may start again, while the player jumps and throws
+// blocks; the first blast kills a bot and the player at once while the
+// player whistles and cheers, so the announcer speaks over it all. The mix gets loud but keeps headroom: no sample
+// reaches full scale.
+TEST_F(ScriptedFeedbackTest, ABusyMomentKeepsHeadroom) {
     StartGame(false);
-    Run(1000);
+    const auto player = LocalPlayer();
+    ASSERT_NE(player, nullptr);
+    const auto held = [&] { return player->GetCarried().size() + (player->GetHandBlock() ? 1 : 0); };
+    // Blocks to throw, picked up one by one from just ahead.
+    for (int block = 0; block < 3; ++block) {
+        const size_t before = held();
+        EventSystem::SafeQueueEvent(new EventTypes::EventCommandCreateBlock(Ahead(2.0f)));
+        play->Frames(20);
+        play->FramesUntil(
+            [&] {
+                play->Tap(SDL_SCANCODE_E);
+                return held() > before;
+            },
+            15);
+    }
+    ASSERT_NE(player->GetHandBlock(), nullptr) << "no block was picked up";
+    const uint16_t self = play->View().GetLocalPlayerId();
+    uint16_t bot = 0xFFFF;
+    for (const auto& entry : play->View().GetScene()->GetPlayers().GetPlayers()) {
+        if (entry.first != self) bot = entry.first;
+    }
+    ASSERT_NE(bot, 0xFFFF);
+    Run(500);
+
     const size_t mark = WaveRecording::Mark();
-    for (int volley = 0; volley < 3; ++volley) {
-        for (int i = 0; i < 6; ++i) {
-            Vector3 blast = Ahead(3.0f + static_cast<float>(i));
-            blast.x += static_cast<float>((i % 3) - 1) * 2.0f;
-            EventSystem::SafeQueueEvent(
-                new EventTypes::EventUpdateExplosion(0xFFFF, 0xFF, 0xFFFF, blast));
+    for (int volley = 0; volley < 8; ++volley) {
+        const Vector3 eye = play->Camera()->GetEye();
+        for (int bomb = 0; bomb < 2; ++bomb) {
+            EventSystem::SafeQueueEvent(new EventTypes::EventUpdateExplosion(
+                self, play->View().GetLocalTeam(), 0xFFFF, eye));
         }
-        play->Tap(SDL_SCANCODE_SPACE);
-        Run(300);
+        if (volley == 0) {
+            EventSystem::SafeQueueEvent(new EventTypes::EventCommandWhistle(self));
+            EventSystem::SafeQueueEvent(
+                new EventTypes::EventCreateEffect("SelfCelebrate", eye, Vector3{0, 1, 0}, 0));
+            EventSystem::SafeQueueEvent(
+                new EventTypes::EventUpdateActorDeath(bot, self, Vector3{0, 1, 0}, eye));
+            EventSystem::SafeQueueEvent(
+                new EventTypes::EventUpdateActorDeath(self, bot, Vector3{0, 1, 0}, eye));
+        }
+        if (volley % 2 == 0) {
+            play->Tap(SDL_SCANCODE_SPACE);
+            play->MouseButton(SDL_BUTTON_LEFT, true);
+            play->Frame();
+            play->MouseButton(SDL_BUTTON_LEFT, false);
+        }
+        play->Frames(static_cast<int>(Audio::AudioMan::kRecentFrames));
+        Run(100);
     }
     Run(1500);
     const float peak = WaveRecording::PeakSince(mark);
     RecordProperty("peak", std::to_string(peak));
-    EXPECT_GT(peak, kHeard) << "the volley is not heard";
+    EXPECT_GT(peak, 0.3f) << "the moment is not loud";
+    EXPECT_EQ(WaveRecording::SamplesAtOrAboveSince(mark, 0.999f), 0) << "peak " << peak;
     EXPECT_EQ(WaveRecording::ClippedRunsSince(mark), 0) << "peak " << peak;
 }
 

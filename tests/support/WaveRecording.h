@@ -49,6 +49,18 @@ public:
         return static_cast<float>(peak) / 32768.0f;
     }
 
+    // Samples written after the mark at or above `share` of full scale, in
+    // either channel: what a mix without headroom reaches, even where the
+    // library's limiter holds it just under the top.
+    static int SamplesAtOrAboveSince(std::size_t mark, float share) {
+        const int limit = static_cast<int>(std::lround(share * 32768.0f));
+        int count = 0;
+        for (const int16_t sample : SamplesSince(mark)) {
+            if (std::abs(static_cast<int>(sample)) >= limit) ++count;
+        }
+        return count;
+    }
+
     // Runs of at least `length` samples in a row of one channel that sit at
     // full scale, written after the mark: clipping, where the mix was cut off
     // rather than reaching the top for a single sample.
