@@ -28,6 +28,20 @@ void NodeTable::Clear(int newWidth, int newDepth) {
     }
 }
 
+void NodeTable::Trim(std::size_t nodes) {
+    count = 0;
+    outside.clear();
+    if (++generation == 0) {
+        columns.assign(columns.size(), ColumnHead{});
+        generation = 1;
+    }
+    const std::size_t keep = (nodes + kChunkSize - 1) / kChunkSize;
+    if (chunks.size() <= keep) return;
+    chunks.resize(keep);
+    nextInColumn.resize(keep * kChunkSize);
+    nextInColumn.shrink_to_fit();
+}
+
 std::uint64_t NodeTable::Key(const GridCell& cell) {
     constexpr std::uint64_t kOffset = 1u << 20;
     constexpr std::uint64_t kMask = (1u << 21) - 1;
