@@ -135,9 +135,12 @@ void AStar::PrepareSearches() {
     const int wanted = std::min(std::max(Settings().maxSearches, 1), static_cast<int>(kSpareSearches));
     while (spare.size() < static_cast<std::size_t>(wanted))
         spare.push_back(std::make_unique<SearchData>(Settings().hashTableSize));
-    // Fitted to the grid now, while the level loads, not in a frame of play.
-    for (const std::unique_ptr<SearchData>& search : spare)
+    // Fitted to the grid and given their room now, while the level loads,
+    // not in a frame of play.
+    for (const std::unique_ptr<SearchData>& search : spare) {
         search->nodes.Clear(space.GetWidth(), space.GetDepth());
+        search->nodes.Reserve(kLargestKeptSearch);
+    }
 }
 
 void AStar::StartNext() {

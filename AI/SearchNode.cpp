@@ -28,6 +28,13 @@ void NodeTable::Clear(int newWidth, int newDepth) {
     }
 }
 
+void NodeTable::Reserve(std::size_t nodes) {
+    while (nextInColumn.size() < nodes) {
+        chunks.push_back(std::make_unique<Node[]>(kChunkSize));
+        nextInColumn.resize(chunks.size() * kChunkSize);
+    }
+}
+
 void NodeTable::Trim(std::size_t nodes) {
     count = 0;
     outside.clear();
@@ -98,10 +105,7 @@ void NodeTable::SetCost(std::uint32_t number, float g) {
 }
 
 Node& NodeTable::Add(const Node& node, std::size_t column) {
-    if (count == nextInColumn.size()) {
-        chunks.push_back(std::make_unique<Node[]>(kChunkSize));
-        nextInColumn.resize(chunks.size() * kChunkSize);
-    }
+    if (count == nextInColumn.size()) Reserve(count + 1);
     const auto index = static_cast<std::uint32_t>(count++);
     Node& stored = At(index);
     stored = node;

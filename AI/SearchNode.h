@@ -88,6 +88,8 @@ public:
     // `nodes`; the column heads stay, so the next search over the same grid
     // finds its table ready.
     void Trim(std::size_t nodes);
+    // Makes room for `nodes` without allocating later.
+    void Reserve(std::size_t nodes);
     // The nodes the table has room for without allocating.
     std::size_t Capacity() const { return nextInColumn.size(); }
     // The nodes in creation order: At(n) has number n.
