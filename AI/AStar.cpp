@@ -27,7 +27,9 @@ bool GoalWithinBounds(const IRequest& request, const SearchSpace& space) {
 
 }  // namespace
 
-// Searches that grew past this many nodes give their memory back.
+// Searches that grew past this many nodes give the nodes beyond back; their
+// tables stay, as a fresh table for the whole grid costs a stall of page
+// faults in the frame that builds it.
 constexpr std::size_t kLargestKeptSearch = 1u << 16;
 constexpr std::size_t kSpareSearches = 4;
 
@@ -124,8 +126,21 @@ std::unique_ptr<SearchData> AStar::TakeSearchData(std::unique_ptr<IRequest> requ
 
 void AStar::Recycle(std::unique_ptr<SearchData> search) {
     search->request.reset();
-    if (spare.size() < kSpareSearches && search->nodes.Size() <= kLargestKeptSearch)
-        spare.push_back(std::move(search));
+    if (spare.size() >= kSpareSearches) return;
+    if (search->nodes.Capacity() > kLargestKeptSearch) search->nodes.Trim(kLargestKeptSearch);
+    spare.push_back(std::move(search));
+}
+
+void AStar::PrepareSearches() {
+    const int wanted = std::min(std::max(Settings().maxSearches, 1), static_cast<int>(kSpareSearches));
+    while (spare.size() < static_cast<std::size_t>(wanted))
+        spare.push_back(std::make_unique<SearchData>(Settings().hashTableSize));
+    // Fitted to the grid and given their room now, while the level loads,
+    // not in a frame of play.
+    for (const std::unique_ptr<SearchData>& search : spare) {
+        search->nodes.Clear(space.GetWidth(), space.GetDepth());
+        search->nodes.Reserve(kLargestKeptSearch);
+    }
 }
 
 void AStar::StartNext() {
@@ -346,6 +361,7 @@ void AStar::Reset() {
     nextPathId = 0;
     space.Reset();
     deadEnds.Forget();
+    PrepareSearches();
 }
 
 void AStar::PurgeRequests() {

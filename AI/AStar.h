@@ -72,10 +72,13 @@ public:
     // Copies a stored path out and forgets it; false when the id is not stored.
     bool GetPath(PathId id, Path& out);
 
-    // A new game: path ids from 0, and a fresh grid.
+    // A new game: path ids from 0, a fresh grid, and the searches' tables
+    // made ready for it.
     void Reset();
     // Teardown: no grid, no requests, no searches, no paths.
     void PurgeRequests();
+    // Forgets the ways that ran dry, so that they are searched again.
+    void ForgetDeadEnds() { deadEnds.Forget(); }
     // A bot leaves: its queued and running searches end without an answer.
     void DropRequestsOf(std::uint16_t requester);
 
@@ -106,6 +109,8 @@ private:
     std::unique_ptr<SearchData> TakeSearchData(std::unique_ptr<IRequest> request);
     // Ends a search: its request goes, its memory waits for the next search.
     void Recycle(std::unique_ptr<SearchData> search);
+    // Spare searches for MaxSearches, their tables fitted to the grid.
+    void PrepareSearches();
     void SearchStep(SearchData& search);
     void Expand(SearchData& search, Node& current);
     // Takes a move from `current` to `next` at cost g into the search: a new

@@ -28,6 +28,27 @@ void NodeTable::Clear(int newWidth, int newDepth) {
     }
 }
 
+void NodeTable::Reserve(std::size_t nodes) {
+    while (nextInColumn.size() < nodes) {
+        chunks.push_back(std::make_unique<Node[]>(kChunkSize));
+        nextInColumn.resize(chunks.size() * kChunkSize);
+    }
+}
+
+void NodeTable::Trim(std::size_t nodes) {
+    count = 0;
+    outside.clear();
+    if (++generation == 0) {
+        columns.assign(columns.size(), ColumnHead{});
+        generation = 1;
+    }
+    const std::size_t keep = (nodes + kChunkSize - 1) / kChunkSize;
+    if (chunks.size() <= keep) return;
+    chunks.resize(keep);
+    nextInColumn.resize(keep * kChunkSize);
+    nextInColumn.shrink_to_fit();
+}
+
 std::uint64_t NodeTable::Key(const GridCell& cell) {
     constexpr std::uint64_t kOffset = 1u << 20;
     constexpr std::uint64_t kMask = (1u << 21) - 1;
@@ -84,10 +105,7 @@ void NodeTable::SetCost(std::uint32_t number, float g) {
 }
 
 Node& NodeTable::Add(const Node& node, std::size_t column) {
-    if (count == nextInColumn.size()) {
-        chunks.push_back(std::make_unique<Node[]>(kChunkSize));
-        nextInColumn.resize(chunks.size() * kChunkSize);
-    }
+    if (count == nextInColumn.size()) Reserve(count + 1);
     const auto index = static_cast<std::uint32_t>(count++);
     Node& stored = At(index);
     stored = node;

@@ -84,6 +84,14 @@ public:
     Node& Add(const Node& node, std::size_t column = kNoColumn);
 
     std::size_t Size() const { return count; }
+    // Empties the table and gives back the node memory beyond room for
+    // `nodes`; the column heads stay, so the next search over the same grid
+    // finds its table ready.
+    void Trim(std::size_t nodes);
+    // Makes room for `nodes` without allocating later.
+    void Reserve(std::size_t nodes);
+    // The nodes the table has room for without allocating.
+    std::size_t Capacity() const { return nextInColumn.size(); }
     // The nodes in creation order: At(n) has number n.
     const Node& At(std::size_t index) const {
         return chunks[index / kChunkSize][index % kChunkSize];

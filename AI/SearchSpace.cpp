@@ -42,13 +42,15 @@ bool SearchSpace::OnBlockEvent(const EventSystem::IEvent& event) {
     const std::uint32_t id = event.GetId();
     if (id == EventUpdatePlaceBlock::StaticType().id) {
         if (const auto* placed = event.GetDataAs<EventUpdatePlaceBlockData>())
-            MarkFootprint(placed->blockPosition, placed->blockExtents, true);
+            MarkBlock(placed->blockId, placed->blockPosition, placed->blockExtents);
     } else if (id == EventUpdateDetachBlock::StaticType().id) {
+        // The block's own cells, as it held them; the box in the event is
+        // where the block is now, which may reach into its neighbours.
         if (const auto* detached = event.GetDataAs<EventUpdateDetachBlockData>())
-            MarkFootprint(detached->position, detached->halfSize, false);
+            ReleaseBlock(detached->actorId);
     } else if (id == EventUpdatePickUpBlock::StaticType().id) {
         if (const auto* picked = event.GetDataAs<EventUpdatePickUpBlockData>())
-            MarkFootprint(picked->blockPosition, picked->blockExtents, false);
+            ReleaseBlock(picked->pickedId);
     }
     // "VtLCreateBlock": the block manager marks the new block when it adds it.
     return false;
@@ -77,6 +79,8 @@ void SearchSpace::InitGrid() {
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(depth);
     columns.assign(count, Column{});
     lowBits.assign(count, 0u);
+    standing.clear();
+    holders.clear();
     ++changeCount;
 }
 
@@ -86,6 +90,8 @@ void SearchSpace::ClearColumns() {
     lowBits.clear();
     lowBits.shrink_to_fit();
     extensions.clear();
+    standing.clear();
+    holders.clear();
     width = height = depth = 0;
     ++changeCount;
 }
@@ -174,19 +180,20 @@ void SearchSpace::SetCellAt(const Geometry::Vector3& worldPoint, bool blocked) {
     SetCell(cell.x, cell.y, cell.z, blocked);
 }
 
-void SearchSpace::MarkFootprint(const Geometry::Vector3& centre,
-                                const Geometry::Vector3& halfExtents, bool blocked) {
+bool SearchSpace::FootprintCells(const Geometry::Vector3& centre,
+                                 const Geometry::Vector3& halfExtents, CellBox& cells) const {
     const Geometry::Vector3 lo{centre.x - halfExtents.x, centre.y - halfExtents.y,
                                centre.z - halfExtents.z};
     const Geometry::Vector3 hi{centre.x + halfExtents.x, centre.y + halfExtents.y,
                                centre.z + halfExtents.z};
+    cells = CellBox{{0, 0, 0}, {-1, -1, -1}};
     // Footprints come from block events, which a peer may have sent: a box
     // that is not finite or reaches beyond kMaxFootprintCoordinate is dropped.
     const float bound = kMaxFootprintCoordinate;
     for (const float value : {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z}) {
         if (!std::isfinite(value) || value < -bound || value > bound) {
             LogDroppedFootprint(centre, halfExtents);
-            return;
+            return false;
         }
     }
 
@@ -195,25 +202,65 @@ void SearchSpace::MarkFootprint(const Geometry::Vector3& centre,
     // all the cells it stands in, while a block that settled a hair off the
     // grid still marks only its own cells. Cut to the grid, so a huge box
     // costs no more than the grid.
-    struct Span {
-        int first = 0;
-        int last = -1;
+    auto span = [](double low, double high, double gridMin, int size, int& first, int& last) {
+        if (!(low < high)) return;
+        const double from = std::floor(low - gridMin + kFootprintSliver);
+        const double to = std::ceil(high - gridMin - kFootprintSliver) - 1.0;
+        first = static_cast<int>(std::max(from, 0.0));
+        last = static_cast<int>(std::min(to, static_cast<double>(size) - 1.0));
     };
-    auto span = [](double low, double high, double gridMin, int size) {
-        Span out;
-        if (!(low < high)) return out;
-        const double first = std::floor(low - gridMin + kFootprintSliver);
-        const double last = std::ceil(high - gridMin - kFootprintSliver) - 1.0;
-        out.first = static_cast<int>(std::max(first, 0.0));
-        out.last = static_cast<int>(std::min(last, static_cast<double>(size) - 1.0));
-        return out;
-    };
-    const Span xs = span(lo.x, hi.x, minX, width);
-    const Span ys = span(lo.y, hi.y, minY, height);
-    const Span zs = span(lo.z, hi.z, minZ, depth);
-    for (int x = xs.first; x <= xs.last; ++x)
-        for (int y = ys.first; y <= ys.last; ++y)
-            for (int z = zs.first; z <= zs.last; ++z) SetCell(x, y, z, blocked);
+    span(lo.x, hi.x, minX, width, cells.min.x, cells.max.x);
+    span(lo.y, hi.y, minY, height, cells.min.y, cells.max.y);
+    span(lo.z, hi.z, minZ, depth, cells.min.z, cells.max.z);
+    return true;
+}
+
+void SearchSpace::MarkFootprint(const Geometry::Vector3& centre,
+                                const Geometry::Vector3& halfExtents, bool blocked) {
+    CellBox cells;
+    if (!FootprintCells(centre, halfExtents, cells)) return;
+    for (int x = cells.min.x; x <= cells.max.x; ++x)
+        for (int y = cells.min.y; y <= cells.max.y; ++y)
+            for (int z = cells.min.z; z <= cells.max.z; ++z)
+                if (blocked || holders.empty() || holders.count(CellKey(x, y, z)) == 0)
+                    SetCell(x, y, z, blocked);
+}
+
+void SearchSpace::MarkBlock(std::uint16_t id, const Geometry::Vector3& centre,
+                            const Geometry::Vector3& halfExtents) {
+    CellBox cells;
+    if (!FootprintCells(centre, halfExtents, cells)) return;
+    ReleaseBlock(id);
+    standing[id] = cells;
+    for (int x = cells.min.x; x <= cells.max.x; ++x)
+        for (int y = cells.min.y; y <= cells.max.y; ++y)
+            for (int z = cells.min.z; z <= cells.max.z; ++z) {
+                ++holders[CellKey(x, y, z)];
+                SetCell(x, y, z, true);
+            }
+}
+
+void SearchSpace::ReleaseBlock(std::uint16_t id) {
+    const auto found = standing.find(id);
+    if (found == standing.end()) return;
+    const CellBox cells = found->second;
+    standing.erase(found);
+    for (int x = cells.min.x; x <= cells.max.x; ++x)
+        for (int y = cells.min.y; y <= cells.max.y; ++y)
+            for (int z = cells.min.z; z <= cells.max.z; ++z) {
+                const auto held = holders.find(CellKey(x, y, z));
+                if (held == holders.end()) continue;
+                if (--held->second == 0) {
+                    holders.erase(held);
+                    SetCell(x, y, z, false);
+                }
+            }
+}
+
+int SearchSpace::GetHolderCount(const GridCell& cell) const {
+    if (!IsInside(cell.x, cell.y, cell.z)) return 0;
+    const auto held = holders.find(CellKey(cell.x, cell.y, cell.z));
+    return held == holders.end() ? 0 : held->second;
 }
 
 void SearchSpace::LogDroppedFootprint(const Geometry::Vector3& centre,

@@ -1,9 +1,11 @@
 #pragma once
 // The bots' picture of the level: a fixed 3-D grid of unit cells, each free or
 // blocked, kept as one growable bit column per (x, z). Path searches ask it
-// which cells a bot can step to; the logic's block manager marks and clears
-// the boxes of its blocks in it.
+// which cells a bot can step to. The logic's standing blocks (walls, flags at
+// home) hold their cells by id: a cell opens only when the last block holding
+// it leaves, so a block taken from beside a wall never opens the wall.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "AI/SearchSettings.h"
@@ -104,13 +106,32 @@ public:
     // Sets or clears every cell an axis-aligned box covers by more than
     // kFootprintSliver on each axis. A unit block touches exactly the cell of
     // its lower corner; a box whose sides fall inside cells takes them all.
+    // Clearing leaves the cells that a standing block still holds.
     void MarkFootprint(const Geometry::Vector3& centre, const Geometry::Vector3& halfExtents,
                        bool blocked);
+    // The cells MarkFootprint takes for a box, cut to the grid (empty when it
+    // misses the grid). False, and logged, for a box that is not finite or
+    // reaches beyond kMaxFootprintCoordinate.
+    bool FootprintCells(const Geometry::Vector3& centre, const Geometry::Vector3& halfExtents,
+                        CellBox& cells) const;
+
+    // A block of the logic stands in its box: its cells are blocked and held
+    // for it until it leaves. Marking a block that already stands moves it.
+    void MarkBlock(std::uint16_t id, const Geometry::Vector3& centre,
+                   const Geometry::Vector3& halfExtents);
+    // The block has left its place (taken, knocked or blown loose): each of
+    // its cells opens unless another standing block holds it too. A block
+    // that does not stand (a loose one) changes nothing.
+    void ReleaseBlock(std::uint16_t id);
+    bool IsBlockStanding(std::uint16_t id) const { return standing.count(id) != 0; }
+    std::size_t GetStandingBlockCount() const { return standing.size(); }
+    // How many standing blocks hold the cell.
+    int GetHolderCount(const GridCell& cell) const;
     static void LogDroppedFootprint(const Geometry::Vector3& centre,
                                     const Geometry::Vector3& halfExtents);
 
-    // Follows the logic's blocks: a placed block's box is blocked, a detached
-    // or picked-up block's box cleared; a created block is left to the block
+    // Follows the logic's blocks: a placed block stands in its box, a detached
+    // or picked-up block is released; a created block is left to the block
     // manager, which marks it itself. Always false, so others see the event.
     bool OnBlockEvent(const EventSystem::IEvent& event);
 
@@ -210,6 +231,10 @@ private:
     unsigned ClearanceLoops() const;
     int ToGridCoord(float cellValue, int size) const;
     bool LineHolds(const GridCell& a, const GridCell& b, bool needsGround) const;
+    std::uint64_t CellKey(int x, int y, int z) const {
+        return static_cast<std::uint64_t>(ColumnIndex(x, z)) * std::uint64_t(height) +
+               static_cast<std::uint64_t>(y);
+    }
 
     float minX = 0, maxX = 0, minY = 0, maxY = 0, minZ = 0, maxZ = 0;
     int width = 0, height = 0, depth = 0;
@@ -217,6 +242,10 @@ private:
     std::vector<Column> columns;
     std::vector<std::vector<std::uint32_t>> extensions;
     std::uint64_t changeCount = 0;
+    // The standing blocks by id with the cells they hold, and per held cell
+    // the number of blocks holding it.
+    std::unordered_map<std::uint16_t, CellBox> standing;
+    std::unordered_map<std::uint64_t, std::uint16_t> holders;
     SearchSettings settings;
     EventSystem::EventRegistry registry;
 };

@@ -35,7 +35,8 @@ bool BlockMan::AddBlock(const ActorPtr& actor) {
         block->SetState(kBlockPlaced);
         placedBlocks.emplace(actor->GetId(), block);
         if (AI::AIMan* ai = AI::AIMan::Get()) {
-            ai->GetSearchSpace().MarkFootprint(actor->GetPosition(), actor->GetExtents(), true);
+            ai->GetSearchSpace().MarkBlock(actor->GetId(), actor->GetPosition(),
+                                           actor->GetExtents());
         }
     } else {
         block->SetState(kBlockFree);

@@ -86,7 +86,7 @@ public:
     void ScheduleChainExplosion(const BlockDataPtr& bomb, uint16_t thrower, int8_t team, int index);
 
 private:
-    // Clears the block's cells in the bots' grid; a no-op without bots.
+    // Releases the block's cells in the bots' grid; a no-op without bots.
     static void ClearFootprint(const BlockData& block);
     // The knock of a thrown block on a placed one.
     void KnockLoose(const BlockDataPtr& placed, const BlockDataPtr& thrown,

@@ -28,8 +28,8 @@ AI::SearchSpace* SearchGrid() {
 
 void BlockMan::ClearFootprint(const BlockData& block) {
     AI::SearchSpace* grid = SearchGrid();
-    if (grid == nullptr || !block.GetActor()) return;
-    grid->MarkFootprint(block.GetActor()->GetPosition(), block.GetAxisAlignedHalfSize(), false);
+    if (grid == nullptr) return;
+    grid->ReleaseBlock(block.GetId());
 }
 
 void BlockMan::SplitUnit(const BlockDataPtr& block) {

@@ -2,7 +2,10 @@
 // Boost.Graph's astar_search on a graph built from the same grid, with the
 // same successors, step costs and heuristic. The bots' search also adds its
 // 0.1 turn penalty, a cost that depends on the way a cell was reached and
-// that a plain graph cannot express.
+// that a plain graph cannot express. Every query is searched: the scheduler's
+// memory of searches that ran dry is emptied before each one. The Level
+// scene is the game's own grid (500 x 100 x 500 cells) with a walled level
+// of the shipped levels' size in its middle.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +30,8 @@ using Geometry::Vector3;
 constexpr int kSize = 200;
 constexpr int kHeight = 16;
 constexpr int kQueries = 64;
+// The largest shipped level is 120 cells across (its ground's half size is 60).
+constexpr int kLevelSize = 120;
 
 struct Query {
     GridCell start, goal;
@@ -36,6 +41,8 @@ struct Query {
 struct Scene {
     std::unique_ptr<AI::AStar> search = std::make_unique<AI::AStar>();
     std::vector<Query> queries;
+    // The cells queries start and end in: x and z from `first` to `last`.
+    int first = 0, last = kSize - 1;
 
     AI::SearchSpace& Grid() { return search->GetSearchSpace(); }
     void Column(int x, int z, int top) {
@@ -43,15 +50,18 @@ struct Scene {
     }
     // The floor a bot stands on in a column: the first free cell with room.
     int Floor(int x, int z) {
-        for (int y = 0; y < kHeight - 2; ++y)
+        for (int y = 0; y < std::min(Grid().GetHeight(), kHeight) - 2; ++y)
             if (!Grid().IsBlocked(x, y, z) && !Grid().IsBlocked(x, y + 1, z)) return y;
         return -1;
     }
 };
 
-Scene MakeScene() {
+Scene MakeScene(bool gameGrid = false) {
     Scene scene;
-    scene.Grid().SetBounds(0, 0, 0, kSize, kHeight, kSize);
+    if (gameGrid)
+        scene.search->Reset();
+    else
+        scene.Grid().SetBounds(0, 0, 0, kSize, kHeight, kSize);
     AI::SearchSettings& s = scene.search->Settings();
     s.clearanceHeight = 2;
     s.jumpHeight = 10;
@@ -63,7 +73,7 @@ Scene MakeScene() {
 }
 
 void PickQueries(Scene& scene, std::mt19937& rng) {
-    std::uniform_int_distribution<int> coord(0, kSize - 1);
+    std::uniform_int_distribution<int> coord(scene.first, scene.last);
     auto standable = [&] {
         for (;;) {
             const int x = coord(rng), z = coord(rng);
@@ -97,6 +107,35 @@ Scene Terraces() {
         for (int z = 0; z < kSize; ++z) {
             const int level = (x / 17 + z / 23) % 4;
             scene.Column(x, z, level + (pillar(rng) ? 3 : 0));
+        }
+    PickQueries(scene, rng);
+    return scene;
+}
+
+// The game's grid with a level of the shipped levels' size in its middle:
+// walls 24 cells high around it, 20% pillars three cells high inside, and
+// low walls across it with gaps, as the levels' corridors have.
+Scene Level() {
+    Scene scene = MakeScene(true);
+    const int width = scene.Grid().GetWidth();
+    scene.first = (width - kLevelSize) / 2;
+    scene.last = scene.first + kLevelSize - 1;
+    const int lo = scene.first - 1, hi = scene.last + 1;
+    for (int i = lo; i <= hi; ++i) {
+        scene.Column(i, lo, 24);
+        scene.Column(i, hi, 24);
+        scene.Column(lo, i, 24);
+        scene.Column(hi, i, 24);
+    }
+    std::mt19937 rng(120);
+    std::bernoulli_distribution pillar(0.2);
+    for (int x = scene.first; x <= scene.last; ++x)
+        for (int z = scene.first; z <= scene.last; ++z) {
+            const bool wall = (z - scene.first) % 20 == 10 && (x - scene.first) % 30 > 4;
+            if (wall)
+                scene.Column(x, z, 4);
+            else if (pillar(rng))
+                scene.Column(x, z, 3);
         }
     PickQueries(scene, rng);
     return scene;
@@ -177,6 +216,7 @@ void RunBots(benchmark::State& state, Scene& scene) {
     for (auto _ : state) {
         for (const Query& q : scene.queries) {
             bool ok = false;
+            scene.search->ForgetDeadEnds();
             scene.search->AddRequest(std::make_unique<BenchRequest>(scene.Grid(), q, &ok));
             while (scene.search->GetQueuedCount() + scene.search->GetActiveCount() > 0)
                 scene.search->Update();
@@ -316,6 +356,10 @@ Scene& TerraceScene() {
     static Scene scene = Terraces();
     return scene;
 }
+Scene& LevelScene() {
+    static Scene scene = Level();
+    return scene;
+}
 Scene& UnreachableScene() {
     static Scene scene = Unreachable();
     return scene;
@@ -342,6 +386,9 @@ void BM_Bots_Terraces(benchmark::State& s) {
 void BM_Boost_Terraces(benchmark::State& s) {
     RunBoost(s, TerraceScene(), BoostOf(TerraceScene()));
 }
+void BM_Bots_Level(benchmark::State& s) {
+    RunBots(s, LevelScene());
+}
 void BM_Bots_Unreachable(benchmark::State& s) {
     RunBots(s, UnreachableScene());
 }
@@ -362,6 +409,7 @@ BENCHMARK(BM_Bots_Pillars)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Boost_Pillars)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bots_Terraces)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Boost_Terraces)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bots_Level)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bots_Unreachable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Boost_Unreachable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Boost_BuildGraph_Pillars)->Unit(benchmark::kMillisecond);

@@ -12,7 +12,9 @@
 // wall-clock ms, the mean ms of the profiler sections PHYS, BOTS and A* (and,
 // as slow_*, their mean over the frames at or above p99), nodes searched and
 // game ms per frame, and the games, throws and captures of the
-// measured frames (the same in every run).
+// measured frames (the same in every run). grid_holes is the most cells of
+// standing blocks that the bots' grid showed open at any of the moments
+// sampled (every 250 frames of the warm-up, and at the end), which must be 0.
 //
 //     taskset -c 0,1 build/bench/bench/logic/bench_logic
 #include <benchmark/benchmark.h>
@@ -30,8 +32,11 @@
 #include <vector>
 
 #include "AI/AIMan.h"
+#include "AI/SearchSpaceAudit.h"
 #include "AI/TeamMan.h"
 #include "app/core/PerfMon.h"
+#include "gamelogic/BlockMan.h"
+#include "physics/PhysProc.h"
 #include "tests/AI/BotMatch.h"
 
 namespace {
@@ -173,8 +178,19 @@ void LogicFrame(benchmark::State& state) {
         ++games;
         return newGame();
     };
-    for (std::uint64_t played = 0; played < kWarmUpMs;) {
+    std::size_t gridHoles = 0;
+    auto auditGrid = [&] {
+        const AI::AIMan* ai = AI::AIMan::Get();
+        GameLogicView::VumbaGameLogic& logic = match->Logic();
+        if (ai == nullptr || logic.GetPhysProc() == nullptr || logic.GetBlockMan() == nullptr)
+            return;
+        const AI::GridAudit audit = AI::AuditGrid(ai->GetSearchSpace(),
+                                                  logic.GetPhysProc()->World(), *logic.GetBlockMan());
+        gridHoles = std::max(gridHoles, audit.openSolidCells);
+    };
+    for (std::uint64_t played = 0, warmFrames = 0; played < kWarmUpMs; ++warmFrames) {
         played += static_cast<std::uint64_t>(frame());
+        if (warmFrames % 250 == 0) auditGrid();
         if (!nextGameIfOver()) {
             state.SkipWithError("the next game did not start");
             return;
@@ -220,6 +236,8 @@ void LogicFrame(benchmark::State& state) {
     }
     profiler.SetEnabled(false);
     if (frames.ms.empty()) return;
+    auditGrid();
+    state.counters["grid_holes"] = static_cast<double>(gridHoles);
 
     const auto count = static_cast<double>(frames.ms.size());
     state.counters["mean_ms"] = frames.Mean();

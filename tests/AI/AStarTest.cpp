@@ -485,3 +485,49 @@ TEST_F(AStarTest, DrawSearchShowsEveryNodePutIntoTheOpenList) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table that held a large search gives back the nodes beyond its keep but
+// stays fitted to its grid: the next search finds only its own nodes.
+TEST(NodeTable, ATrimmedTableServesTheNextSearchAsAFreshOne) {
+    AI::NodeTable table(7);
+    table.Clear(50, 50);
+    auto add = [&](int x, int y, int z, float g) {
+        AI::Node node;
+        node.x = float(x);
+        node.y = float(y);
+        node.z = float(z);
+        node.g = g;
+        node.number = static_cast<std::uint32_t>(table.Size());
+        table.Add(node);
+    };
+    // Every cell of the grid three rows deep, and some outside it.
+    for (int y = 0; y < 3; ++y)
+        for (int z = 0; z < 50; ++z)
+            for (int x = 0; x < 50; ++x) add(x, y, z, float(x + y + z));
+    add(-3, 0, 7, 1.0f);
+    const std::size_t grown = table.Capacity();
+    ASSERT_GE(grown, 7501u);
+
+    table.Trim(1000);
+    EXPECT_LT(table.Capacity(), grown);
+    EXPECT_GE(table.Capacity(), 1000u);
+    EXPECT_EQ(table.Size(), 0u);
+    float g = 0.0f;
+    EXPECT_EQ(table.FindCost({10, 1, 10}, g), AI::NodeTable::kNone);
+    EXPECT_EQ(table.Find({-3, 0, 7}), nullptr);
+    EXPECT_TRUE(table.Fits(50, 50));
+
+    // It grows again past its keep, and finds what it holds.
+    for (int z = 0; z < 50; ++z)
+        for (int x = 0; x < 50; ++x) add(x, 2, z, 0.5f * float(x));
+    add(10, 1, 10, 9.0f);
+    EXPECT_EQ(table.FindCost({10, 1, 10}, g), 2500u);
+    EXPECT_EQ(g, 9.0f);
+    ASSERT_NE(table.Find({49, 2, 3}), nullptr);
+    EXPECT_EQ(table.Find({49, 2, 3})->g, 24.5f);
+    EXPECT_EQ(table.Find({10, 0, 10}), nullptr);
+}
+
+}  // namespace

@@ -146,6 +146,45 @@ TEST_F(SearchSpaceTest, ABoxBlocksEveryCellItStandsInButNotTheCellsItBarelyTouch
     }
 }
 
+TEST_F(SearchSpaceTest, StandingBlocksHoldTheirCellsUntilTheLastOfThemLeaves) {
+    // A flag 1.8 wide shares the cells on both sides of its own with a unit
+    // block each; a loose box swept over them clears nothing they hold.
+    const Vector3 unit{0.5f, 0.5f, 0.5f};
+    grid.MarkBlock(1, {-19.5f, 0.5f, 0.5f}, {0.9f, 0.5f, 0.5f});  // cells 229..231
+    grid.MarkBlock(2, {-20.5f, 0.5f, 0.5f}, unit);                // cell 229
+    grid.MarkBlock(3, {-18.5f, 0.5f, 0.5f}, unit);                // cell 231
+    EXPECT_EQ(grid.GetHolderCount({229, 0, 250}), 2);
+    EXPECT_EQ(grid.GetHolderCount({230, 0, 250}), 1);
+    EXPECT_EQ(grid.GetStandingBlockCount(), 3u);
+    auto row = [&] {
+        std::string cells;
+        for (int x = 228; x <= 232; ++x) cells += grid.IsBlocked(x, 0, 250) ? '#' : '.';
+        return cells;
+    };
+    EXPECT_EQ(row(), ".###.");
+
+    grid.MarkFootprint({-19.5f, 0.5f, 0.5f}, {2.0f, 0.5f, 0.5f}, false);
+    EXPECT_EQ(row(), ".###.");
+    grid.ReleaseBlock(1);
+    EXPECT_EQ(row(), ".#.#.");
+    grid.ReleaseBlock(1);  // gone already: nothing changes
+    grid.ReleaseBlock(42);  // never stood
+    EXPECT_EQ(row(), ".#.#.");
+    // Marked again elsewhere, a block lets go of where it stood.
+    grid.MarkBlock(2, {-17.5f, 0.5f, 0.5f}, unit);
+    EXPECT_EQ(row(), "...##");
+    grid.ReleaseBlock(3);
+    grid.ReleaseBlock(2);
+    EXPECT_EQ(row(), ".....");
+    EXPECT_EQ(grid.GetStandingBlockCount(), 0u);
+
+    // A fresh grid forgets who stood.
+    grid.MarkBlock(4, {-19.5f, 0.5f, 0.5f}, unit);
+    grid.InitGrid();
+    EXPECT_FALSE(grid.IsBlockStanding(4));
+    EXPECT_EQ(grid.GetHolderCount({230, 0, 250}), 0);
+}
+
 TEST_F(SearchSpaceTest, BoxesBeyondAnyLevelAreDroppedAtOnce) {
     // A peer's block event with a corner this far out used to spin for ever:
     // each float step past 2^24 no longer moves the sample.
@@ -454,9 +493,9 @@ namespace {
 // The place event is only ever rebuilt from the wire; this one is filled in place.
 class PlacedBlock : public EventTypes::EventUpdatePlaceBlock {
 public:
-    PlacedBlock(const Vector3& centre, const Vector3& halfExtents) {
+    PlacedBlock(const Vector3& centre, const Vector3& halfExtents, std::uint16_t id = 2) {
         SetData(
-            std::make_shared<EventTypes::EventUpdatePlaceBlockData>(1, 2, centre, halfExtents, 0));
+            std::make_shared<EventTypes::EventUpdatePlaceBlockData>(1, id, centre, halfExtents, 0));
     }
 };
 
@@ -490,23 +529,28 @@ TEST(SearchSpaceEvents, TheGridFollowsTheLogicsBlocks) {
     grid.Reset();
     const Vector3 unit{0.5f, 0.5f, 0.5f};
 
-    EXPECT_FALSE(EventSystem::SafeTriggerEvent(PlacedBlock({3.5f, 0.5f, 7.5f}, unit)));
+    EXPECT_FALSE(EventSystem::SafeTriggerEvent(PlacedBlock({3.5f, 0.5f, 7.5f}, unit, 2)));
     EXPECT_TRUE(grid.IsBlocked(253, 0, 257));
 
-    // A 1 x 2 x 1 block placed on top, then detached.
-    EventSystem::SafeTriggerEvent(PlacedBlock({3.5f, 2.0f, 7.5f}, {0.5f, 1.0f, 0.5f}));
+    // A 1 x 2 x 1 block placed on top, then detached: the block's own cells
+    // open, whatever box the event carries, and the block below stands.
+    EventSystem::SafeTriggerEvent(PlacedBlock({3.5f, 2.0f, 7.5f}, {0.5f, 1.0f, 0.5f}, 9));
     EXPECT_TRUE(grid.IsBlocked(253, 1, 257));
     EXPECT_TRUE(grid.IsBlocked(253, 2, 257));
     EventSystem::SafeTriggerEvent(
-        EventTypes::EventUpdateDetachBlock(9, {3.5f, 2.0f, 7.5f}, {0.5f, 1.0f, 0.5f}));
+        EventTypes::EventUpdateDetachBlock(9, {3.5f, 1.5f, 7.5f}, {1.0f, 1.5f, 1.0f}));
     EXPECT_FALSE(grid.IsBlocked(253, 1, 257));
     EXPECT_FALSE(grid.IsBlocked(253, 2, 257));
     EXPECT_TRUE(grid.IsBlocked(253, 0, 257));
 
-    // A pick-up clears the block's box (its third vector), not the player's.
+    // Picking up a loose block that leans on the block opens nothing; picking
+    // up the block itself opens its cell, and nothing under the player.
     grid.SetCellAt({20.5f, 0.5f, 20.5f}, true);  // under the player
-    EventSystem::SafeTriggerEvent(EventTypes::EventUpdatePickUpBlock(1, 2, {20.5f, 0.5f, 20.5f},
-                                                                     unit, {3.5f, 0.5f, 7.5f}, 0));
+    EventSystem::SafeTriggerEvent(EventTypes::EventUpdatePickUpBlock(
+        1, 7, {20.5f, 0.5f, 20.5f}, unit, {3.1f, 0.5f, 7.5f}, 0));
+    EXPECT_TRUE(grid.IsBlocked(253, 0, 257));
+    EventSystem::SafeTriggerEvent(EventTypes::EventUpdatePickUpBlock(
+        1, 2, {20.5f, 0.5f, 20.5f}, unit, {3.5f, 0.5f, 7.5f}, 0));
     EXPECT_FALSE(grid.IsBlocked(253, 0, 257));
     EXPECT_TRUE(grid.IsBlocked(Vector3{20.5f, 0.5f, 20.5f}));
 
@@ -520,7 +564,7 @@ TEST(SearchSpaceEvents, TheGridFollowsTheLogicsBlocks) {
     EXPECT_FALSE(grid.IsBlocked(249, 0, 249));
     EventSystem::SafeTickEventManager();
     EXPECT_TRUE(grid.IsBlocked(249, 0, 249));
-    EXPECT_EQ(witness.seen.size(), 6u);
+    EXPECT_EQ(witness.seen.size(), 7u);
 }
 
 TEST(SearchSpaceEvents, AGoneGridHearsNothing) {
