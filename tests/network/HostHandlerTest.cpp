@@ -550,9 +550,13 @@ TEST_F(HostHandlerTest, AClientThatStartsAgainFromItsOwnAddressAndPortPlaysOnAfr
     EXPECT_EQ(manager->GetClientCount(), 1);
 
     // It plays on: past a silence that would drop it, its acks still count
-    // and the host's stream still reaches it in order.
+    // and the host's stream still reaches it in order. The log gets a few
+    // rows about it, not one per packet, so hours of play leave room for the
+    // rows of joins and game ends.
     const uint16_t releasedBefore = again.Link().lastReliableReleased;
+    const std::size_t logBefore = Utility::NetworkLog().GetBytesWritten();
     Frames(700);
+    EXPECT_LT(Utility::NetworkLog().GetBytesWritten() - logBefore, 4000u);
     connection = manager->GetConnection(0);
     ASSERT_NE(connection, nullptr);
     EXPECT_TRUE(Networking::SameSource(connection->peer, again.Address()));
