@@ -45,6 +45,7 @@ void Connection::QueuePacket(const Packet& packet, uint32_t now) {
 void Connection::CheckBacklog() {
     if (failed || outgoing.size() + unacked.size() <= kMaxBacklog) return;
     failed = true;
+    if (!writesRows) return;
     Utility::NetworkLog().Write(Utility::LOG_ERROR,
                                 "Connection backlog of %i packets overflowed: peer dropped",
                                 static_cast<int>(outgoing.size() + unacked.size()));
@@ -73,7 +74,7 @@ void Connection::SendQueued(uint32_t now) {
         packet.SetAck(lastReliableReleased);
         packet.WriteHeader();
         if (packet.IsReliable() && !packet.IsStamped()) {
-            sentRows.Write(now, "Reliable packet sent with ID: %i", packet.GetId());
+            if (writesRows) sentRows.Write(now, "Reliable packet sent with ID: %i", packet.GetId());
             packet.SetStamped();
             // Held back by the budget: its age starts now.
             if (unanswered) packet.SetQueuedTime(now);
@@ -152,13 +153,15 @@ void Connection::Resend(uint32_t now) {
         // Held back by the budget: one waiting copy is enough.
         if (IsWaiting(packet->GetId())) continue;
         if (packet->GetResendCount() >= kMaxResends) {
-            Utility::NetworkLog().Write(Utility::LOG_ERROR,
-                                        "Reliable packet given up after %i resends with ID: %i",
-                                        static_cast<int>(kMaxResends), packet->GetId());
+            if (writesRows) {
+                Utility::NetworkLog().Write(Utility::LOG_ERROR,
+                                            "Reliable packet given up after %i resends with ID: %i",
+                                            static_cast<int>(kMaxResends), packet->GetId());
+            }
             failed = true;
             break;
         }
-        resendRows.Write(now, "Reliable packet RE-SENT with ID: %i", packet->GetId());
+        if (writesRows) resendRows.Write(now, "Reliable packet RE-SENT with ID: %i", packet->GetId());
         packet->SetQueuedTime(now);
         packet->CountResend();
         ++resent;

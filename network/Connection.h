@@ -141,6 +141,9 @@ public:
                          "Reliable packets sent without a row: %u"};
     RowThrottle resendRows{kResendLogInterval, Utility::LOG_ERROR,
                            "Reliable packets RE-SENT without a row: %u"};
+    // Rows of its own in the log; a half-open connection writes none (a
+    // flood of attempts would write as many).
+    bool writesRows = true;
     // Host only: admitted and nothing acknowledged yet (see the top).
     bool unanswered = false;
     // Bytes a peer that has not answered may still be sent for what it sent.

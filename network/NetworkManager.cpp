@@ -252,6 +252,7 @@ HalfOpenPeer& NetworkManager::AddHalfOpen(std::size_t slot, uint8_t team) {
     peer.lastAttempt = clock;
     peer.link.LimitUntilAnswered(clock);
     peer.link.NoteReceived(datagramLength);
+    peer.link.writesRows = false;
     return halfOpen.Add(std::move(peer));
 }
 
@@ -279,6 +280,7 @@ void NetworkManager::Promote(HalfOpenPeer peer) {
         roleHandler->OnDropped(slot);
     }
     target = std::move(peer.link);
+    target.writesRows = true;
     target.answeredAt = clock;
     target.awaitingJoin = true;
     target.requestedTeam = peer.team;

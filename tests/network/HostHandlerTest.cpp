@@ -639,10 +639,13 @@ TEST_F(HostHandlerTest, StrangersAttemptingAllTheTimeNeitherKeepOutNorCostABot) 
         }
         if (strangers.size() > 64) strangers.erase(strangers.begin(), strangers.begin() + 4);
     };
+    const std::size_t logBefore = Utility::NetworkLog().GetBytesWritten();
     for (int frame = 0; frame < 120; ++frame) {
         if (frame % 6 == 0) attempts(static_cast<uint8_t>(frame / 6 % 2));
         Frames(1);
     }
+    // Eighty attempts in two seconds: a few rows, not some for each.
+    EXPECT_LT(Utility::NetworkLog().GetBytesWritten() - logBefore, 3000u);
     EXPECT_EQ(game->View().Count("LtVJoinConfirmed"), confirmations);
     EXPECT_EQ(manager->GetClientCount(), 0);
 
