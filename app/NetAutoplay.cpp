@@ -310,7 +310,7 @@ bool NetAutoplay::OnGameOver(const EventSystem::IEvent& event) {
     if (playing && record != nullptr) Say("game over, winner %u", record->winningTeam);
     // A joiner's game that ends before it started: the join failed, and the
     // game that starts next is the one behind the menus.
-    if (realGame && !playing && role == Role::Join && step == 2) Say("join failed");
+    if (realGame && !playing && role == Role::Join) Say("join failed");
     if (playing || realGame) {
         playing = false;
         realGame = false;
