@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "Screens/InGameMenu.h"
 #include "Screens/JoinMenuScreen.h"
 #include "Screens/MainMenuScreen.h"
 #include "Screens/SimpleMenus.h"
@@ -19,6 +20,7 @@
 #include "events/GameFlowEvents.h"
 #include "events/InputEvents.h"
 #include "events/NetworkEvents.h"
+#include "events/ViewEvents.h"
 #include "gamelogic/VumbaGameLogic.h"
 #include "gameviews/HumanGameView.h"
 #include "input/MouseCursor.h"
@@ -44,8 +46,12 @@ std::unique_ptr<NetAutoplay> NetAutoplay::FromEnvironment() {
     const char* text = std::getenv("VUMBA_AUTOPLAY");
     if (text == nullptr) return nullptr;
     if (std::strcmp(text, "host") == 0) return std::make_unique<NetAutoplay>(Role::Host);
-    if (std::strcmp(text, "join") == 0) return std::make_unique<NetAutoplay>(Role::Join);
-    return nullptr;
+    if (std::strcmp(text, "join") != 0) return nullptr;
+    auto autoplay = std::make_unique<NetAutoplay>(Role::Join);
+    if (const char* leave = std::getenv("VUMBA_AUTOPLAY_LEAVE_AFTER")) {
+        autoplay->LeaveAfter(static_cast<uint32_t>(std::strtoul(leave, nullptr, 10) * 1000));
+    }
+    return autoplay;
 }
 
 NetAutoplay::NetAutoplay(Role playRole, std::string path, std::string holdings)
@@ -78,11 +84,20 @@ void NetAutoplay::Update(int ms, HumanGameView* view, BaseGameLogic* logic) {
             ownActor, Geometry::Vector3{0.0f, 0.3f, 1.0f}));
         Say("throw sent by actor %u", ownActor);
     }
-    if (backdropStarted && !saidBack && view != nullptr && view->IsMenuMode() &&
-        !view->GetScreens().empty() &&
-        dynamic_cast<MainMenuScreen*>(view->GetScreens().back().get()) != nullptr) {
+    if (role == Role::Join && playing && leaveAfter > 0 && !left && view != nullptr &&
+        clock - playingSince >= leaveAfter) {
+        Leave(*view);
+    }
+    const bool mainMenu = view != nullptr && !view->GetScreens().empty() &&
+                          dynamic_cast<MainMenuScreen*>(view->GetScreens().back().get()) != nullptr;
+    if (backdropStarted && !saidBack && mainMenu && view->IsMenuMode()) {
         saidBack = true;
         Say("back in the main menu over a game of %u actors", static_cast<unsigned>(actors.size()));
+    }
+    // Quitting through the pause menu leaves no game behind the main menu.
+    if (left && step == 2 && ended && mainMenu) {
+        Say("back in the main menu after quitting");
+        JoinAgain();
     }
     if (clock - lastWrite >= kWritePeriod) {
         lastWrite = clock;
@@ -147,6 +162,32 @@ void NetAutoplay::UseMenus(HumanGameView& view) {
     Say("joining port %u", ntohs(entry.address.sin_port));
 }
 
+void NetAutoplay::Leave(HumanGameView& view) {
+    if (view.GetScreens().empty()) return;
+    const IScreenPtr top = view.GetScreens().back();
+    auto* menu = dynamic_cast<InGameMenu*>(top.get());
+    if (menu == nullptr) {
+        // The pause menu, as the escape key opens it; asked for once a second.
+        if (clock - lastPause >= kWritePeriod) {
+            lastPause = clock;
+            EventSystem::SafeQueueEventPtr(std::make_shared<EventTypes::EventCreateInGameMenu>());
+        }
+        return;
+    }
+    if (!ClickButton(*menu, "TextQuit")) return;
+    left = true;
+    Say("quit to the main menu after %u s of play", (clock - playingSince) / 1000);
+}
+
+void NetAutoplay::JoinAgain() {
+    step = 0;
+    ended = false;
+    backdropStarted = false;
+    saidBack = false;
+    throwCameBack = false;
+    ownActor = 0xFFFF;
+}
+
 void NetAutoplay::WriteActors() const {
     std::vector<std::string> lines;
     for (const auto& [id, position] : actors) {
@@ -193,7 +234,10 @@ bool NetAutoplay::OnStartGame(const EventSystem::IEvent&) {
         backdropStarted = ended;
         return false;
     }
-    if (!playing) Say("game started with %u actors", static_cast<unsigned>(actors.size()));
+    if (!playing) {
+        Say("game started with %u actors", static_cast<unsigned>(actors.size()));
+        playingSince = clock;
+    }
     playing = true;
     lastThrow = clock;
     return false;
@@ -264,7 +308,10 @@ bool NetAutoplay::OnClientToBot(const EventSystem::IEvent& event) {
 bool NetAutoplay::OnGameOver(const EventSystem::IEvent& event) {
     const auto* record = event.GetDataAs<EventTypes::EventUpdateGameOverData>();
     if (playing && record != nullptr) Say("game over, winner %u", record->winningTeam);
-    if (playing) {
+    // A joiner's game that ends before it started: the join failed, and the
+    // game that starts next is the one behind the menus.
+    if (realGame && !playing && role == Role::Join) Say("join failed");
+    if (playing || realGame) {
         playing = false;
         realGame = false;
         ended = true;

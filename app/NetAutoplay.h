@@ -3,7 +3,11 @@
 // with VUMBA_AUTOPLAY set to "host" it clicks Start in the main menu, chooses
 // network play in the start menu and starts; with "join" it clicks Join Game,
 // selects the first game the join menu lists and joins it, throws a block
-// once it plays, and says when it is back in the main menu after the game. Clicks are the mouse's:
+// once it plays, and says when it is back in the main menu after the game. With
+// VUMBA_AUTOPLAY_LEAVE_AFTER set to a number of seconds, a joiner quits to the
+// main menu through the pause menu once it has played that long, and joins
+// again at once (once). A join that ends before its game starts is reported
+// as failed. Clicks are the mouse's:
 // the cursor is put on the button and the left button's release goes to the top screen. What
 // happens is printed on standard output ("autoplay: ..." lines), and the actors as this side knows
 // them are written to Logs/actors.txt each second, what the players hold to Logs/holdings.txt
@@ -31,6 +35,9 @@ public:
 
     explicit NetAutoplay(Role role, std::string actorsPath = "Logs/actors.txt",
                          std::string holdingsPath = "Logs/holdings.txt");
+    // A joiner quits to the main menu after playing this long (ms) and joins
+    // again; 0: it stays.
+    void LeaveAfter(uint32_t ms) { leaveAfter = ms; }
     NetAutoplay(const NetAutoplay&) = delete;
     NetAutoplay& operator=(const NetAutoplay&) = delete;
 
@@ -43,6 +50,10 @@ public:
 private:
     // The next menu step, when the top screen is the one it waits for.
     void UseMenus(HumanGameView& view);
+    // Quits to the main menu through the pause menu, as a person does.
+    void Leave(HumanGameView& view);
+    // Back in the main menu after leaving: the next join starts from scratch.
+    void JoinAgain();
     void WriteActors() const;
     void WriteHoldings(const HumanGameView* view, BaseGameLogic* logic) const;
     void Listen(const EventSystem::EventType& type,
@@ -80,6 +91,10 @@ private:
     uint32_t clock = 0;
     uint32_t lastThrow = 0;
     uint32_t lastWrite = 0;
+    uint32_t leaveAfter = 0;
+    uint32_t playingSince = 0;
+    uint32_t lastPause = 0;
+    bool left = false;
     std::map<uint16_t, Geometry::Vector3> actors;
     EventSystem::EventRegistry registry;
 };

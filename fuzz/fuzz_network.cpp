@@ -1,12 +1,15 @@
 // One received datagram through the network manager, as host or as client,
 // from a stranger or from the peer of an open connection: the source and
 // direction checks, the reliable stream, the role handler, and what reaches
-// the event queue. The first byte picks the role and the source. Every reply
-// the manager sends goes to loopback.
+// the event queue. The first byte picks the role and the source, and whether
+// the second copy acknowledges what a host sent a half-open source (so the
+// answer that gives it a slot is reached too). Every reply the manager sends
+// goes to loopback.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "events/EventManager.h"
 #include "network/NetworkManager.h"
@@ -44,7 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (known) manager->OpenConnection(0, peer);
     manager->ReceiveDatagram(data + 1, size - 1, peer);
     manager->Process(16);
-    manager->ReceiveDatagram(data + 1, size - 1, peer);  // the same again: a duplicate
+    std::vector<uint8_t> again(data + 1, data + size);  // the same again: a duplicate
+    const auto& halfOpen = manager->GetHalfOpen().Peers();
+    if ((data[0] & 4) != 0 && !halfOpen.empty() && !halfOpen.front().link.unacked.empty() &&
+        again.size() >= Networking::Packet::kHeaderSize) {
+        const uint16_t sent = halfOpen.front().link.unacked.front().GetId();
+        again[10] = static_cast<uint8_t>(sent & 0xFF);
+        again[11] = static_cast<uint8_t>(sent >> 8);
+    }
+    manager->ReceiveDatagram(again.data(), again.size(), peer);
     manager->Process(16);
     Networking::QueueIncoming(incoming);
     EventSystem::SafeTickEventManager();

@@ -1,6 +1,7 @@
 #include "network/Connection.h"
 
 #include <algorithm>
+#include <random>
 
 #include "util/HtmlLog.h"
 
@@ -10,8 +11,19 @@ bool IsNewerId(uint16_t a, uint16_t b) {
     return a != b && static_cast<uint16_t>(a - b) < 0x8000;
 }
 
+namespace {
+
+// The counter before the first id: anything but the ids next to the wrap, so
+// a peer that compares ids as plain numbers meets the wrap late.
+uint16_t UnpredictableCounter() {
+    std::random_device source;
+    return static_cast<uint16_t>(1 + source() % 0xF000);
+}
+
+}  // namespace
+
 Connection::Connection(const sockaddr_in& peerAddress, Platform::UdpSocket* peerSocket)
-    : used(true), peer(peerAddress), socket(peerSocket) {}
+    : used(true), peer(peerAddress), socket(peerSocket), packetCounter(UnpredictableCounter()) {}
 
 void Connection::QueuePacket(const Packet& packet, uint32_t now) {
     Packet copy = packet;
@@ -27,6 +39,26 @@ void Connection::QueuePacket(const Packet& packet, uint32_t now) {
     copy.SetQueuedTime(now);
     copy.WriteHeader();
     outgoing.push_back(copy);
+    CheckBacklog();
+}
+
+void Connection::CheckBacklog() {
+    if (failed || outgoing.size() + unacked.size() <= kMaxBacklog) return;
+    failed = true;
+    if (!writesRows) return;
+    Utility::NetworkLog().Write(Utility::LOG_ERROR,
+                                "Connection backlog of %i packets overflowed: peer dropped",
+                                static_cast<int>(outgoing.size() + unacked.size()));
+}
+
+bool Connection::IsWaiting(uint16_t id) const {
+    return std::any_of(outgoing.begin(), outgoing.end(), [id](const Packet& packet) {
+        return packet.IsStamped() && packet.GetId() == id;
+    });
+}
+
+void Connection::NoteReceived(std::size_t length) {
+    if (unanswered) allowanceBytes += kUnansweredAmplification * static_cast<uint64_t>(length);
 }
 
 void Connection::SendQueued(uint32_t now) {
@@ -42,8 +74,7 @@ void Connection::SendQueued(uint32_t now) {
         packet.SetAck(lastReliableReleased);
         packet.WriteHeader();
         if (packet.IsReliable() && !packet.IsStamped()) {
-            Utility::NetworkLog().Write(Utility::LOG_INFO, "Reliable packet sent with ID: %i",
-                                        packet.GetId());
+            if (writesRows) sentRows.Write(now, "Reliable packet sent with ID: %i", packet.GetId());
             packet.SetStamped();
             // Held back by the budget: its age starts now.
             if (unanswered) packet.SetQueuedTime(now);
@@ -62,6 +93,8 @@ void Connection::SendQueued(uint32_t now) {
         }
     }
     outgoing.erase(outgoing.begin(), outgoing.begin() + static_cast<std::ptrdiff_t>(handled));
+    sentRows.Flush(now);
+    resendRows.Flush(now);
 }
 
 void Connection::LimitUntilAnswered(uint32_t now) {
@@ -83,9 +116,11 @@ void Connection::RefillBudget(uint32_t now) {
 }
 
 bool Connection::SpendBudget(const Packet& packet) {
-    if (budgetDatagrams == 0 || budgetBytes < packet.GetUsedLength()) return false;
+    const uint32_t length = packet.GetUsedLength();
+    if (budgetDatagrams == 0 || budgetBytes < length || allowanceBytes < length) return false;
     --budgetDatagrams;
-    budgetBytes -= packet.GetUsedLength();
+    budgetBytes -= length;
+    allowanceBytes -= length;
     return true;
 }
 
@@ -113,42 +148,39 @@ void Connection::Resend(uint32_t now) {
     const uint32_t age = ResendAge();
     std::size_t resentNow = 0;
     for (auto packet = unacked.begin();
-         packet != unacked.end() && resentNow < kMaxResendsPerFrame;) {
+         packet != unacked.end() && resentNow < kMaxResendsPerFrame && !failed; ++packet) {
         if (now - packet->GetQueuedTime() <= age) break;
+        // Held back by the budget: one waiting copy is enough.
+        if (IsWaiting(packet->GetId())) continue;
         if (packet->GetResendCount() >= kMaxResends) {
-            Utility::NetworkLog().Write(Utility::LOG_ERROR,
-                                        "Reliable packet given up after %i resends with ID: %i",
-                                        static_cast<int>(kMaxResends), packet->GetId());
-            packet = unacked.erase(packet);
-            continue;
-        }
-        if (!resendLogged || now - lastResendLog >= kResendLogInterval) {
-            if (resendsNotLogged > 0) {
+            if (writesRows) {
                 Utility::NetworkLog().Write(Utility::LOG_ERROR,
-                                            "Reliable packets RE-SENT without a row: %i",
-                                            static_cast<int>(resendsNotLogged));
+                                            "Reliable packet given up after %i resends with ID: %i",
+                                            static_cast<int>(kMaxResends), packet->GetId());
             }
-            Utility::NetworkLog().Write(Utility::LOG_ERROR, "Reliable packet RE-SENT with ID: %i",
-                                        packet->GetId());
-            resendLogged = true;
-            lastResendLog = now;
-            resendsNotLogged = 0;
-        } else {
-            ++resendsNotLogged;
+            failed = true;
+            break;
         }
+        if (writesRows) resendRows.Write(now, "Reliable packet RE-SENT with ID: %i", packet->GetId());
         packet->SetQueuedTime(now);
         packet->CountResend();
         ++resent;
         QueuePacket(*packet, now);
         ++resentNow;
-        ++packet;
     }
     if (resentNow > 0) backoffSteps = std::min(backoffSteps + 1, kMaxBackoffSteps);
 }
 
-void Connection::ProcessAck(uint16_t ack, uint32_t now) {
-    // Ids of a connection that has not answered are still far from the wrap.
-    if (unanswered && ack != 0 && ack <= lastReliableSent) unanswered = false;
+bool Connection::ProcessAck(uint16_t ack, uint32_t now) {
+    // Only the id of a packet that waits for its ack: an older ack changes
+    // nothing, and any other was never sent on this connection.
+    const bool waiting = std::any_of(unacked.begin(), unacked.end(),
+                                     [ack](const Packet& packet) { return packet.GetId() == ack; });
+    if (ack == 0 || !waiting) return false;
+    if (unanswered) {
+        unanswered = false;
+        allowanceBytes = 0;
+    }
     // Only an ack that covers packets sent once each measures the round
     // trip: the ack of a resent packet may be for either copy, and packets
     // acknowledged behind a resent one waited for it. A packet sent once
@@ -160,13 +192,15 @@ void Connection::ProcessAck(uint16_t ack, uint32_t now) {
     bool allSentOnce = true;
     bool newestSentOnce = false;
     uint32_t roundTrip = 0;
-    while (!unacked.empty() && !IsNewerId(unacked.front().GetId(), ack)) {
+    while (!unacked.empty()) {
+        const bool last = unacked.front().GetId() == ack;
         const Packet& packet = unacked.front();
         popped = true;
         newestSentOnce = packet.GetResendCount() == 0;
         allSentOnce = allSentOnce && newestSentOnce;
         roundTrip = now - packet.GetSentTime();
         unacked.pop_front();
+        if (last) break;
     }
     const bool measured =
         popped && (allSentOnce || smoothedRoundTrip == 0 ||
@@ -176,28 +210,35 @@ void Connection::ProcessAck(uint16_t ack, uint32_t now) {
     } else if (popped) {
         backoffSteps = 0;  // the peer is answering: no longer a stall
     }
+    return true;
 }
 
-Connection::Arrival Connection::ReceiveReliable(const Packet& packet) {
+Connection::Arrival Connection::ReceiveReliable(const Packet& packet, uint32_t now) {
     const uint16_t previous = packet.GetPreviousReliableId();
     if (previous == lastReliableReleased) {
         lastReliableReleased = packet.GetId();
         return Arrival::Release;
     }
+    // Before its first packet a stream has nothing to wait for: what comes
+    // early then is a stray of an earlier connection or comes again.
+    if (lastReliableReleased == 0) return Arrival::Dropped;
     if (!IsNewerId(previous, lastReliableReleased)) return Arrival::Dropped;  // a duplicate
     const bool known = std::any_of(buffered.begin(), buffered.end(), [&](const Packet& held) {
         return held.GetId() == packet.GetId();
     });
     if (known || buffered.size() >= kMaxBuffered) return Arrival::Dropped;
     buffered.push_back(packet);
+    buffered.back().SetQueuedTime(now);
     return Arrival::Buffered;
 }
 
-bool Connection::TakeNextInOrder(Packet& out) {
-    // Copies that were released meanwhile would block the buffer: drop them.
+bool Connection::TakeNextInOrder(Packet& out, uint32_t now) {
+    // Copies that were released meanwhile would block the buffer, and old
+    // ones may not belong to this stream: drop them.
     buffered.erase(std::remove_if(buffered.begin(), buffered.end(),
                                   [&](const Packet& held) {
-                                      return !IsNewerId(held.GetId(), lastReliableReleased);
+                                      return !IsNewerId(held.GetId(), lastReliableReleased) ||
+                                             now - held.GetQueuedTime() > kBufferedLifetime;
                                   }),
                    buffered.end());
     const auto next = std::find_if(buffered.begin(), buffered.end(), [&](const Packet& held) {

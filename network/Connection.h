@@ -6,10 +6,18 @@
 // age (50 ms until the round trip is measured, then following it), and
 // received ones are released in the order they were sent.
 //
+// Ids start at an unpredictable value, so that only a peer that hears what
+// was sent can acknowledge it, and only an ack of an id that is still
+// waiting for one counts.
+//
 // A peer admitted from a connection attempt has answered nothing yet and may
 // be a forged source: until it acknowledges something it gets no unreliable
-// traffic, and what it is sent draws on a small budget of bytes and
-// datagrams; the rest waits in the outgoing list.
+// traffic, and what it is sent stays within three times the bytes it sent
+// and within a small budget of bytes and datagrams; the rest waits in the
+// outgoing list.
+//
+// The packets waiting to be sent and to be acknowledged are bounded: a peer
+// that lets them pile up has failed and is dropped by the transport.
 #include <netinet/in.h>
 
 #include <cstdint>
@@ -17,7 +25,9 @@
 #include <vector>
 
 #include "network/Packet.h"
+#include "network/RowThrottle.h"
 #include "platform/net/UdpSocket.h"
+#include "util/HtmlLog.h"
 
 namespace Networking {
 
@@ -39,18 +49,31 @@ struct Connection {
     // Early packets kept at most while a gap is open; more are dropped and
     // come back by resending.
     static constexpr std::size_t kMaxBuffered = 64;
-    // A packet is sent again at most this often (about ten seconds' worth),
-    // then given up: a peer that never answers is dropped by its silence.
+    // An early packet whose gap has not closed within this long (ms) is
+    // dropped: the sender resends it, and a stray packet of an earlier
+    // connection from the same address does not wait for its turn.
+    static constexpr uint32_t kBufferedLifetime = 3000;
+    // A peer that has not answered is sent at most this many bytes for each
+    // byte it sent.
+    static constexpr uint32_t kUnansweredAmplification = 3;
+    // Packets waiting to be sent or acknowledged at most; more and the
+    // connection has failed.
+    static constexpr std::size_t kMaxBacklog = 1024;
+    // A packet is sent again at most this often (about ten seconds' worth);
+    // then the connection has failed.
     static constexpr uint16_t kMaxResends = 200;
     // Packets resent per frame at most; older ones wait their turn.
     static constexpr std::size_t kMaxResendsPerFrame = 32;
-    // One resend row in the log per this many ms; the others are counted.
+    // One resend row in the log per this many ms, one sent row per
+    // kSentLogInterval; the others are counted.
     static constexpr uint32_t kResendLogInterval = 1000;
+    static constexpr uint32_t kSentLogInterval = 10000;
 
     // What became of a reliable packet handed to ReceiveReliable.
     enum class Arrival { Release, Buffered, Dropped };
 
     Connection() = default;
+    // A connection whose ids start at an unpredictable value.
     Connection(const sockaddr_in& peer, Platform::UdpSocket* socket);
 
     // Stamps a fresh packet with the next id (1..0xFFFF, never 0) and the
@@ -63,26 +86,38 @@ struct Connection {
     void SendQueued(uint32_t now);
     // Queues again every unacknowledged packet older than its resend age.
     void Resend(uint32_t now);
-    // Forgets every unacknowledged packet up to and including `ack` and
-    // measures the round trip by the newest of them; an ack of something
-    // sent means the peer answered.
-    void ProcessAck(uint16_t ack, uint32_t now);
+    // When `ack` is the id of an unacknowledged packet: forgets it and every
+    // one before it, measures the round trip by the newest of them, and the
+    // peer has answered; true then. Any other ack changes nothing.
+    bool ProcessAck(uint16_t ack, uint32_t now);
     // The peer gets only a budget until it acknowledges something.
     void LimitUntilAnswered(uint32_t now);
+    // A datagram of `length` bytes came from the peer: while it has not
+    // answered, it may be sent a few times as much.
+    void NoteReceived(std::size_t length);
+    // Set when the backlog overflowed or a packet was resent kMaxResends
+    // times: the peer cannot be served any more.
+    bool HasFailed() const { return failed; }
     // The resend age: the measured round trip with room for its variation
     // (kResendAge before any), doubled for each round of resends since.
     uint32_t ResendAge() const;
-    // Release: the packet is next in order and counts as released.
-    Arrival ReceiveReliable(const Packet& packet);
+    // Release: the packet is next in order and counts as released. Until
+    // the first release nothing is buffered: a fresh stream starts with the
+    // packet whose previous id is 0. `now` dates a buffered packet.
+    Arrival ReceiveReliable(const Packet& packet, uint32_t now = 0);
     // The next buffered packet that is now in order, released; false when
-    // there is none.
-    bool TakeNextInOrder(Packet& out);
+    // there is none. Buffered packets older than kBufferedLifetime at `now`
+    // are dropped first.
+    bool TakeNextInOrder(Packet& out, uint32_t now = 0);
 
 private:
     void MeasureRoundTrip(uint32_t sample);
     void RefillBudget(uint32_t now);
     // Takes the packet's cost from the budget; false when it does not fit.
     bool SpendBudget(const Packet& packet);
+    // True when a copy of the packet already waits in the outgoing list.
+    bool IsWaiting(uint16_t id) const;
+    void CheckBacklog();
 
 public:
 
@@ -101,12 +136,21 @@ public:
     // Reliable packets sent so far, and sent again.
     uint32_t reliableSent = 0;
     uint32_t resent = 0;
-    // Rate limit of the resend rows.
-    uint32_t lastResendLog = 0;
-    bool resendLogged = false;
-    uint32_t resendsNotLogged = 0;
+    // Rate limits of the sent and resend rows.
+    RowThrottle sentRows{kSentLogInterval, Utility::LOG_INFO,
+                         "Reliable packets sent without a row: %u"};
+    RowThrottle resendRows{kResendLogInterval, Utility::LOG_ERROR,
+                           "Reliable packets RE-SENT without a row: %u"};
+    // Rows of its own in the log; a half-open connection writes none (a
+    // flood of attempts would write as many).
+    bool writesRows = true;
     // Host only: admitted and nothing acknowledged yet (see the top).
     bool unanswered = false;
+    // Bytes a peer that has not answered may still be sent for what it sent.
+    uint64_t allowanceBytes = 0;
+    // Host only: when the peer answered (transport clock).
+    uint32_t answeredAt = 0;
+    bool failed = false;
     uint32_t budgetBytes = 0;
     uint32_t budgetDatagrams = 0;
     uint32_t budgetTime = 0;

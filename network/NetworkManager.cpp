@@ -121,6 +121,7 @@ void NetworkManager::StartUp() {
 void NetworkManager::ShutDown() {
     socket.Close();
     connections.clear();
+    halfOpen.Clear();
     roleHandler.reset();
     outgoing.clear();
     moves.clear();
@@ -189,38 +190,105 @@ void NetworkManager::Process(uint32_t ms) {
     clock += ms;
     refusals.Flush(clock);
     DropSilentPeers(ms);
+    halfOpen.Expire(clock);
     roleHandler->Update();
     Update(ms);
     ReceivePackets();
     for (Connection& connection : connections) {
         if (connection.used) connection.Resend(clock);
     }
+    halfOpen.Resend(clock);
 }
 
 void NetworkManager::DropSilentPeers(uint32_t ms) {
-    for (Connection& connection : connections) {
+    for (std::size_t slot = 0; slot < connections.size(); ++slot) {
+        Connection& connection = connections[slot];
         if (!connection.used) continue;
         connection.silence += ms;
-        if (connection.silence <= kSilenceLimit) continue;
+        const bool silent = connection.silence > kSilenceLimit;
+        if (!silent && !connection.HasFailed()) continue;
         // The silence as this side's clock saw it: on a busy machine the
         // game's clock runs behind the wall's.
-        if (host) {
+        if (host && silent) {
             Utility::NetworkLog().Write(Utility::LOG_WARNING,
                                         "Client silent for %u ms: actor %u handed to a bot",
                                         static_cast<unsigned>(connection.silence),
                                         static_cast<unsigned>(connection.playerActorId));
-            if (clientCount > 0) --clientCount;
-            SetPlayersFlag(static_cast<uint8_t>(clientCount + 1));
-            EventSystem::SafeQueueEventPtr(
-                std::make_shared<EventClientToBot>(connection.playerActorId, connection.team));
-        } else {
+        } else if (host) {
+            Utility::NetworkLog().Write(Utility::LOG_WARNING,
+                                        "Client not acknowledging: actor %u handed to a bot",
+                                        static_cast<unsigned>(connection.playerActorId));
+        } else if (silent) {
             Utility::NetworkLog().Write(Utility::LOG_WARNING, "Host silent for %u ms: game over",
                                         static_cast<unsigned>(connection.silence));
+        } else {
+            Utility::NetworkLog().Write(Utility::LOG_WARNING, "Host not acknowledging: game over");
+        }
+        if (host) {
+            HandOver(connection);
+            roleHandler->OnDropped(slot);
+        } else {
             EventSystem::SafeQueueEventPtr(
                 std::make_shared<EventTypes::EventUpdateGameOver>(0xFF, 0));
         }
         connection = Connection();
     }
+}
+
+void NetworkManager::HandOver(Connection& connection) {
+    if (clientCount > 0) --clientCount;
+    SetPlayersFlag(static_cast<uint8_t>(clientCount + 1));
+    if (connection.hasPlayer) {
+        EventSystem::SafeQueueEventPtr(
+            std::make_shared<EventClientToBot>(connection.playerActorId, connection.team));
+    }
+}
+
+HalfOpenPeer& NetworkManager::AddHalfOpen(std::size_t slot, uint8_t team) {
+    HalfOpenPeer peer;
+    peer.link = Connection(peerAddress, &socket);
+    peer.slot = slot;
+    peer.team = team;
+    peer.lastAttempt = clock;
+    peer.link.LimitUntilAnswered(clock);
+    peer.link.NoteReceived(datagramLength);
+    peer.link.writesRows = false;
+    return halfOpen.Add(std::move(peer));
+}
+
+void NetworkManager::Promote(HalfOpenPeer peer) {
+    const std::size_t slot = peer.slot;
+    if (slot >= connections.size()) return;
+    for (std::size_t other = 0; other < connections.size(); ++other) {
+        const Connection& held = connections[other];
+        if (!held.used || SameSource(held.peer, peer.link.peer)) continue;
+        if (other == slot || held.peer.sin_addr.s_addr == peer.link.peer.sin_addr.s_addr) {
+            LogRefusal("NetworkManager: an answer for slot %i came too late, refused",
+                       static_cast<int>(slot));
+            return;
+        }
+    }
+    Connection& target = connections[slot];
+    if (target.used) {
+        // The slot's own peer started again from the same address and port:
+        // nothing of its old stream may reach the new one.
+        Utility::NetworkLog().Write(Utility::LOG_WARNING,
+                                    "Client %i joined again: actor %u handed to a bot",
+                                    static_cast<int>(slot),
+                                    static_cast<unsigned>(target.playerActorId));
+        HandOver(target);
+        roleHandler->OnDropped(slot);
+    }
+    target = std::move(peer.link);
+    target.writesRows = true;
+    target.answeredAt = clock;
+    target.awaitingJoin = true;
+    target.requestedTeam = peer.team;
+    ++clientCount;
+    SetPlayersFlag(static_cast<uint8_t>(clientCount + 1));
+    Utility::NetworkLog().Write(Utility::LOG_INFO, "Client %i answered and joins team %i",
+                                static_cast<int>(slot), static_cast<int>(peer.team));
+    roleHandler->OnAnswered(slot);
 }
 
 void NetworkManager::Update(uint32_t ms) {
@@ -232,6 +300,7 @@ void NetworkManager::Update(uint32_t ms) {
     for (Connection& connection : connections) {
         if (connection.used) connection.SendQueued(clock);
     }
+    halfOpen.SendQueued(clock);
 }
 
 void NetworkManager::PackOutgoing() {
@@ -355,7 +424,19 @@ void NetworkManager::HandleDatagram(const uint8_t* bytes, std::size_t length) {
                    static_cast<int>(length));
         return;
     }
-    const int slot = SlotOf(peerAddress);
+    datagramLength = length;
+    if (host) {
+        if (auto answered = halfOpen.Answer(peerAddress, packet.GetAck(), length, clock)) {
+            Promote(std::move(*answered));
+        }
+    }
+    int slot = SlotOf(peerAddress);
+    // A peer that started again from its slot's source has no client id
+    // yet: its attempt is judged as a stranger's.
+    if (slot != BaseEventHandler::kUnknownPeer && slot != packet.GetSenderId() &&
+        !packet.IsReliable() && IsAcceptable(packet, BaseEventHandler::kUnknownPeer)) {
+        slot = BaseEventHandler::kUnknownPeer;
+    }
     Connection* connection =
         slot == BaseEventHandler::kUnknownPeer ? nullptr : GetConnection(static_cast<std::size_t>(slot));
     if (const char* refusal = RefusalOf(packet, slot)) {
@@ -372,10 +453,10 @@ void NetworkManager::HandleDatagram(const uint8_t* bytes, std::size_t length) {
         DispatchPacket(packet);
     } else if (connection == nullptr) {
         return;
-    } else if (connection->ReceiveReliable(packet) == Connection::Arrival::Release) {
+    } else if (connection->ReceiveReliable(packet, clock) == Connection::Arrival::Release) {
         DispatchPacket(packet);
     }
-    DispatchInOrder(packet.GetSenderId());
+    if (connection != nullptr) DispatchInOrder(static_cast<std::size_t>(slot));
 }
 
 const char* NetworkManager::RefusalOf(const Packet& packet, int slot) const {
@@ -398,14 +479,15 @@ void NetworkManager::ReleaseEmpty(Connection& connection, const Packet& packet) 
     empty.SetReliable(true);
     empty.SetId(packet.GetId());
     empty.SetPreviousReliableId(packet.GetPreviousReliableId());
-    connection.ReceiveReliable(empty);
+    connection.ReceiveReliable(empty, clock);
 }
 
 void NetworkManager::DispatchInOrder(std::size_t slot) {
     // Dispatching may close the connection.
     Packet next;
     Connection* connection = nullptr;
-    while ((connection = GetConnection(slot)) != nullptr && connection->TakeNextInOrder(next)) {
+    while ((connection = GetConnection(slot)) != nullptr &&
+           connection->TakeNextInOrder(next, clock)) {
         DispatchPacket(next);
     }
 }

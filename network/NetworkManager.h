@@ -4,7 +4,8 @@
 // client's network logic creates it, and their destructors delete it.
 //
 // One UDP socket, a slot table of connections (a peer's slot index is its
-// client id), the role handler, the queue of events waiting to go out, and
+// client id), the host's attempts that have not been answered yet (they get
+// a slot once they answer, see HalfOpenTable.h), the role handler, the queue of events waiting to go out, and
 // the per-frame Process that counts time, drops silent peers, packs events
 // into datagrams, sends, receives and resends.
 #include <netinet/in.h>
@@ -19,6 +20,7 @@
 #include "events/IEvent.h"
 #include "gamelogic/BaseGameLogic.h"
 #include "network/Connection.h"
+#include "network/HalfOpenTable.h"
 #include "network/NetworkSettings.h"
 #include "network/Packet.h"
 #include "network/RefusalLog.h"
@@ -83,6 +85,12 @@ public:
     // Puts a new connection to `peer` into the slot; false for a slot
     // outside the table.
     bool OpenConnection(std::size_t slot, const sockaddr_in& peer);
+    // Host: a connection for an attempt from the last datagram's source,
+    // promised `slot`, that gets only what its source's datagrams allow until
+    // it answers (the attempt itself counts).
+    HalfOpenPeer& AddHalfOpen(std::size_t slot, uint8_t team);
+    HalfOpenTable& GetHalfOpen() { return halfOpen; }
+    const HalfOpenTable& GetHalfOpen() const { return halfOpen; }
     void CloseConnection(std::size_t slot);
     // The connection of a slot, or null when the slot is empty or outside.
     Connection* GetConnection(std::size_t slot);
@@ -122,7 +130,13 @@ private:
 
     void StartUp();
     void ShutDown();
+    // Drops the peers that fell silent or whose connection failed.
     void DropSilentPeers(uint32_t ms);
+    // A host's peer leaves its slot: its player goes to a bot.
+    void HandOver(Connection& connection);
+    // The half-open peer answered: it takes its slot (a peer that restarted
+    // from the slot's own source starts afresh there).
+    void Promote(HalfOpenPeer peer);
     void Update(uint32_t ms);
     void PackOutgoing();
     void ReceivePackets();
@@ -152,6 +166,9 @@ private:
     std::vector<Connection> connections;
     std::unique_ptr<BaseEventHandler> roleHandler;
     RefusalLog refusals;
+    HalfOpenTable halfOpen;
+    // The length of the datagram being handled.
+    std::size_t datagramLength = 0;
     std::vector<EventSystem::IEventPtr> outgoing;
     std::map<uint16_t, EventSystem::IEventPtr> moves;
     std::map<uint16_t, EventSystem::IEventPtr> blocksInactive;

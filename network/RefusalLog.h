@@ -5,6 +5,9 @@
 // counted and the count gets a row once the second is over.
 #include <cstdint>
 
+#include "network/RowThrottle.h"
+#include "util/HtmlLog.h"
+
 namespace Networking {
 
 class RefusalLog {
@@ -12,18 +15,15 @@ public:
     static constexpr uint32_t kInterval = 1000;
 
     // `format` takes one int.
-    void Refuse(uint32_t now, const char* format, int value);
+    void Refuse(uint32_t now, const char* format, int value) { rows.Write(now, format, value); }
     // Writes the count of the rows held back once their second is over.
-    void Flush(uint32_t now);
+    void Flush(uint32_t now) { rows.Flush(now); }
 
     // Refusals so far, with a row or without.
-    uint32_t GetCount() const { return count; }
+    uint32_t GetCount() const { return rows.GetCount(); }
 
 private:
-    bool written = false;
-    uint32_t lastRow = 0;
-    uint32_t heldBack = 0;
-    uint32_t count = 0;
+    RowThrottle rows{kInterval, Utility::LOG_ERROR, "Refused without a row of their own: %u"};
 };
 
 }  // namespace Networking

@@ -3,6 +3,7 @@
 // every event before it is packed and after it is read, and may consume it.
 // It also judges what a datagram's source may send at all. The host's and the
 // client's handlers derive from this; the base consumes nothing.
+#include <cstddef>
 #include <cstdint>
 
 #include "events/IEvent.h"
@@ -21,6 +22,10 @@ public:
     virtual bool OnOutgoing(const EventSystem::IEventPtr&) { return false; }
     // After a packing period's events have been packed and queued.
     virtual void OnPacked() {}
+    // Host: a peer that answered now holds the slot.
+    virtual void OnAnswered(std::size_t /*slot*/) {}
+    // Host: the peer of the slot is gone (silent, failed or restarted).
+    virtual void OnDropped(std::size_t /*slot*/) {}
     // True when the handler consumed a received event; otherwise it goes to
     // the owner's incoming list.
     virtual bool OnIncoming(const EventSystem::IEventPtr&) { return false; }

@@ -33,12 +33,6 @@ uint8_t SetupFlag(std::size_t index) {
     return state != nullptr ? state->GetFlagValue(index) : 0;
 }
 
-void SetPlayersFlag(uint8_t players) {
-    if (GlobalGameState* state = GlobalGameState::Instance()) {
-        state->SetFlag(GameLogicView::FLAG_HUMAN_PLAYERS, players);
-    }
-}
-
 void LogError(const char* text) {
     Utility::NetworkLog().Write(Utility::LOG_ERROR, "%s", text);
 }
@@ -154,38 +148,64 @@ bool ServerEventHandler::Accepts(const EventSystem::IEvent& event, int slot) con
 
 bool ServerEventHandler::Admit(uint8_t team) {
     const sockaddr_in& peer = manager.GetPeerAddress();
-    if (manager.SlotOf(peer) != kUnknownPeer) return true;  // a repeated attempt
     if (team >= kTeams) {
         manager.LogRefusal("ServerEventHandler: connection attempt for team %i refused", team);
         return false;
     }
-    if (AddressHasSlot(peer)) {
+    const int live = manager.SlotOf(peer);
+    if (live != kUnknownPeer) {
+        const Connection* connection = manager.GetConnection(static_cast<std::size_t>(live));
+        if (manager.GetClock() - connection->answeredAt < kLateAttemptWindow) return true;
+    } else if (AddressHasSlot(peer)) {
         manager.LogRefusal(
             "ServerEventHandler: connection attempt from port %i of an address that has a slot "
             "refused",
             ntohs(peer.sin_port));
         return false;
     }
-    std::size_t slot = 0;
-    while (slot < manager.GetSlotCount() && manager.GetConnection(slot) != nullptr) ++slot;
+    if (HalfOpenPeer* repeated = manager.GetHalfOpen().Find(peer, team)) {
+        repeated->lastAttempt = manager.GetClock();
+        return true;
+    }
+    // A peer that started again keeps its slot, taken afresh once it answers.
+    const std::size_t slot = live != kUnknownPeer ? static_cast<std::size_t>(live) : FreeSlot();
     if (slot == manager.GetSlotCount()) {
         manager.LogRefusal("ServerEventHandler: every slot is taken (%i), connection attempt refused",
                            static_cast<int>(slot));
         return false;
     }
-    manager.OpenConnection(slot, peer);
-    Connection* connection = manager.GetConnection(slot);
-    manager.SetClientCount(static_cast<uint8_t>(manager.GetClientCount() + 1));
+    HalfOpenPeer& halfOpen = manager.AddHalfOpen(slot, team);
     Packet assign(manager.GetOwnClientId());
     assign.AddEvent(EventAssignClientID(static_cast<uint8_t>(slot)));
     assign.SetReliable(true);
-    connection->LimitUntilAnswered(manager.GetClock());
-    connection->QueuePacket(assign, manager.GetClock());
-    connection->awaitingJoin = true;
-    connection->requestedTeam = team;
-    SetPlayersFlag(static_cast<uint8_t>(SetupFlag(GameLogicView::FLAG_HUMAN_PLAYERS) + 1));
-    if (manager.IsGameStarted()) RequestPlayer(slot, team);
+    halfOpen.link.QueuePacket(assign, manager.GetClock());
     return true;
+}
+
+std::size_t ServerEventHandler::FreeSlot() const {
+    std::size_t best = manager.GetSlotCount();
+    std::size_t fewest = 0;
+    for (std::size_t slot = 0; slot < manager.GetSlotCount(); ++slot) {
+        if (const_cast<NetworkManager&>(manager).GetConnection(slot) != nullptr) continue;
+        const std::size_t promised = manager.GetHalfOpen().Promised(slot);
+        if (best == manager.GetSlotCount() || promised < fewest) {
+            best = slot;
+            fewest = promised;
+        }
+    }
+    return best;
+}
+
+void ServerEventHandler::OnAnswered(std::size_t slot) {
+    if (manager.IsGameStarted()) RequestPlayer(slot, manager.GetConnection(slot)->requestedTeam);
+}
+
+void ServerEventHandler::OnDropped(std::size_t slot) {
+    playerRequests.erase(std::remove(playerRequests.begin(), playerRequests.end(), slot),
+                         playerRequests.end());
+    pendingJoins.erase(std::remove_if(pendingJoins.begin(), pendingJoins.end(),
+                                      [slot](const PendingJoin& join) { return join.slot == slot; }),
+                       pendingJoins.end());
 }
 
 bool ServerEventHandler::AddressHasSlot(const sockaddr_in& peer) const {

@@ -38,6 +38,8 @@ public:
     void OnPacked() override;
     bool OnIncoming(const EventSystem::IEventPtr& event) override;
     bool Accepts(const EventSystem::IEvent& event, int slot) const override;
+    void OnAnswered(std::size_t slot) override;
+    void OnDropped(std::size_t slot) override;
 
     // The creations sent so far, the newest per actor id.
     const std::vector<EventSystem::IEventPtr>& GetStoredCreates() const { return storedCreates; }
@@ -50,11 +52,17 @@ private:
 
     // Teams a client may ask for.
     static constexpr uint8_t kTeams = 2;
+    // An attempt from a peer's own source this soon (ms) after it answered
+    // is a late copy of the attempt that made it, not a new start.
+    static constexpr uint32_t kLateAttemptWindow = 1000;
 
-    // Gives the datagram's source a slot; false when the attempt is refused
-    // (a team that does not exist, a second player from one address, no
-    // free slot).
+    // Gives the datagram's source a client id and a half-open connection
+    // (NetworkManager::AddHalfOpen); false when the attempt is refused (a
+    // team that does not exist, a second player from one address, no free
+    // slot).
     bool Admit(uint8_t team);
+    // The free slot promised to the fewest half-open peers, or the slot count.
+    std::size_t FreeSlot() const;
     bool AddressHasSlot(const sockaddr_in& peer) const;
     // The logic makes the slot's player; its confirmation is matched to the
     // slot in this order.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "events/GameFlowEvents.h"
@@ -43,6 +44,8 @@ protected:
         sockaddr_in peer{};
         ASSERT_TRUE(Platform::MakeAddress("127.0.0.1", peerSocket.GetBoundPort(), peer));
         connection = Connection(peer, &socket);
+        // Counted from the first id, so the cases read as 1, 2, 3.
+        connection.packetCounter = 0;
     }
 
     std::vector<Packet> Received() {
@@ -89,6 +92,22 @@ TEST_F(ConnectionTest, NumbersFreshPacketsAndKeepsStampedOnes) {
     EXPECT_EQ(connection.outgoing.back().GetPreviousReliableId(), 0);
     EXPECT_EQ(connection.outgoing.back().GetAck(), 9);
     EXPECT_EQ(connection.outgoing.back().GetQueuedTime(), 70u);
+}
+
+TEST_F(ConnectionTest, AFreshConnectionStartsItsIdsWhereNoOneCanGuess) {
+    // The first packet still has previous id 0 and ack 0: a peer knows the
+    // stream's start from its header alone.
+    std::set<uint16_t> firsts;
+    for (int i = 0; i < 20; ++i) {
+        Connection fresh(connection.peer, &socket);
+        fresh.QueuePacket(ReliablePacket(), 0);
+        const Packet& first = fresh.outgoing.front();
+        EXPECT_NE(first.GetId(), 0);
+        EXPECT_EQ(first.GetPreviousReliableId(), 0);
+        EXPECT_EQ(first.GetAck(), 0);
+        firsts.insert(first.GetId());
+    }
+    EXPECT_GE(firsts.size(), 15u);
 }
 
 TEST_F(ConnectionTest, IdsSkipZeroAfterTheLastOne) {
@@ -207,12 +226,13 @@ TEST_F(ConnectionTest, AckRemovesFromTheFrontUpToItsId) {
         uint16_t ack;
         std::size_t left;
     };
-    const Case cases[] = {{0, 3}, {1, 2}, {2, 1}, {3, 0}, {9, 0}};
+    // An ack of nothing, or of an id never sent, changes nothing.
+    const Case cases[] = {{0, 3}, {1, 2}, {2, 1}, {3, 0}, {9, 3}, {0xFFFF, 3}};
     for (const Case& c : cases) {
         Connection fresh = connection;
         for (int i = 0; i < 3; ++i) fresh.QueuePacket(ReliablePacket(), 0);
         fresh.SendQueued(0);
-        fresh.ProcessAck(c.ack, 0);
+        EXPECT_EQ(fresh.ProcessAck(c.ack, 0), c.left < 3) << "ack " << c.ack;
         EXPECT_EQ(fresh.unacked.size(), c.left) << "ack " << c.ack;
     }
     Received();
@@ -221,26 +241,45 @@ TEST_F(ConnectionTest, AckRemovesFromTheFrontUpToItsId) {
 TEST(ConnectionReceiveTest, ReleasesInOrderAndDropsDuplicates) {
     Connection connection;
     using Arrival = Connection::Arrival;
-    EXPECT_EQ(connection.ReceiveReliable(Arrived(3, 2)), Arrival::Buffered);
+    // Before the stream's first packet nothing waits: this one comes again.
+    EXPECT_EQ(connection.ReceiveReliable(Arrived(4, 3)), Arrival::Dropped);
+    EXPECT_EQ(connection.ReceiveReliable(Arrived(1, 0)), Arrival::Release);
+    EXPECT_EQ(connection.ReceiveReliable(Arrived(4, 3)), Arrival::Buffered);
     Packet next;
     EXPECT_FALSE(connection.TakeNextInOrder(next));
-    EXPECT_EQ(connection.ReceiveReliable(Arrived(1, 0)), Arrival::Release);
-    EXPECT_FALSE(connection.TakeNextInOrder(next));
     EXPECT_EQ(connection.ReceiveReliable(Arrived(2, 1)), Arrival::Release);
+    EXPECT_FALSE(connection.TakeNextInOrder(next));
+    EXPECT_EQ(connection.ReceiveReliable(Arrived(3, 2)), Arrival::Release);
     ASSERT_TRUE(connection.TakeNextInOrder(next));
-    EXPECT_EQ(next.GetId(), 3);
-    EXPECT_EQ(connection.lastReliableReleased, 3);
+    EXPECT_EQ(next.GetId(), 4);
+    EXPECT_EQ(connection.lastReliableReleased, 4);
 
     EXPECT_EQ(connection.ReceiveReliable(Arrived(2, 1)), Arrival::Dropped);
-    EXPECT_EQ(connection.lastReliableReleased, 3);
+    EXPECT_EQ(connection.lastReliableReleased, 4);
+}
+
+TEST(ConnectionReceiveTest, AnEarlyPacketWhoseGapStaysOpenIsDroppedInTime) {
+    // A stray of an earlier stream must not wait until this one's ids reach it.
+    Connection connection;
+    using Arrival = Connection::Arrival;
+    ASSERT_EQ(connection.ReceiveReliable(Arrived(100, 0), 0), Arrival::Release);
+    ASSERT_EQ(connection.ReceiveReliable(Arrived(105, 102), 10), Arrival::Buffered);
+    Packet next;
+    EXPECT_FALSE(connection.TakeNextInOrder(next, 10 + Connection::kBufferedLifetime));
+    EXPECT_EQ(connection.buffered.size(), 1u);
+    EXPECT_FALSE(connection.TakeNextInOrder(next, 11 + Connection::kBufferedLifetime));
+    EXPECT_TRUE(connection.buffered.empty());
+    ASSERT_EQ(connection.ReceiveReliable(Arrived(102, 100), 4000), Arrival::Release);
+    EXPECT_FALSE(connection.TakeNextInOrder(next, 4000));
 }
 
 TEST(ConnectionReceiveTest, StaleBufferedCopyDoesNotBlockLaterPackets) {
     Connection connection;
+    connection.lastReliableReleased = 0xF000;  // where the stream began
     using Arrival = Connection::Arrival;
     EXPECT_EQ(connection.ReceiveReliable(Arrived(2, 1)), Arrival::Buffered);
     EXPECT_EQ(connection.ReceiveReliable(Arrived(2, 1)), Arrival::Dropped);  // already held
-    EXPECT_EQ(connection.ReceiveReliable(Arrived(1, 0)), Arrival::Release);
+    EXPECT_EQ(connection.ReceiveReliable(Arrived(1, 0xF000)), Arrival::Release);
     Packet next;
     ASSERT_TRUE(connection.TakeNextInOrder(next));
     EXPECT_EQ(next.GetId(), 2);
@@ -271,9 +310,12 @@ TEST(ConnectionReceiveTest, FailedSendKeepsTheReliablePacket) {
     EXPECT_TRUE(connection.outgoing.empty());
 }
 
-TEST_F(ConnectionTest, APeerThatHasNotAnsweredGetsASmallBudgetUntilItAcknowledges) {
+TEST_F(ConnectionTest, APeerThatHasNotAnsweredIsSentLittleMoreThanItSentUntilItAcknowledges) {
     connection.LimitUntilAnswered(0);
-    // A big join package, ordinary traffic and moves, all queued at once.
+    connection.NoteReceived(16);  // its attempt
+    // The client id first, then a big join package, ordinary traffic and
+    // moves, all queued at once.
+    connection.QueuePacket(ReliablePacket(), 0);
     Packet big = ReliablePacket();
     while (big.AddEvent(EventTypes::EventUpdateStartGame())) {
     }
@@ -281,33 +323,68 @@ TEST_F(ConnectionTest, APeerThatHasNotAnsweredGetsASmallBudgetUntilItAcknowledge
         connection.QueuePacket(big, 0);
         connection.QueuePacket(UnreliablePacket(), 0);
     }
-    connection.SendQueued(0);
-    const std::vector<Packet> burst = Received();
-    std::size_t bytes = 0;
-    for (const Packet& packet : burst) {
-        EXPECT_TRUE(packet.IsReliable());
-        bytes += packet.GetUsedLength();
-    }
-    EXPECT_GT(burst.size(), 10u);
-    EXPECT_LE(burst.size(), Connection::kUnansweredBurstDatagrams);
-    EXPECT_LE(bytes, Connection::kUnansweredBurstBytes);
-    // Ten silent seconds of frames, resends included, draw only the trickle.
-    std::size_t later = 0;
-    for (uint32_t now = 16; now <= 10000; now += 16) {
-        connection.Resend(now);
-        connection.SendQueued(now);
-    }
-    later = Received().size();
-    EXPECT_LE(later, 10 * Connection::kUnansweredDatagramsPerSecond + 1);
-    EXPECT_GT(later, 0u);
+    const auto sendFor = [&](uint32_t from, uint32_t until) {
+        for (uint32_t now = from; now <= until; now += 16) {
+            connection.Resend(now);
+            connection.SendQueued(now);
+        }
+        std::size_t bytes = 0;
+        const std::vector<Packet> sent = Received();
+        for (const Packet& packet : sent) {
+            EXPECT_TRUE(packet.IsReliable());
+            bytes += packet.GetUsedLength();
+        }
+        return std::make_pair(sent.size(), bytes);
+    };
+    // Ten seconds of frames, resends included: three times its 16 bytes.
+    const auto [firstDatagrams, firstBytes] = sendFor(0, 10000);
+    EXPECT_GT(firstDatagrams, 0u);
+    EXPECT_LE(firstBytes, 3u * 16u);
+    // Resends held back wait as one copy each, not one per frame.
+    EXPECT_LE(connection.outgoing.size(), 2u * 200u + 1u);
+    // A source that sends a lot is still held to the budget.
+    for (int i = 0; i < 1000; ++i) connection.NoteReceived(Packet::kMaxSize);
+    const auto [burstDatagrams, burstBytes] = sendFor(10016, 10016);
+    EXPECT_GT(burstDatagrams, 10u);
+    EXPECT_LE(burstDatagrams, Connection::kUnansweredBurstDatagrams);
+    EXPECT_LE(burstBytes, Connection::kUnansweredBurstBytes);
+    const auto [laterDatagrams, laterBytes] = sendFor(10032, 20000);
+    EXPECT_LE(laterDatagrams, 10 * Connection::kUnansweredDatagramsPerSecond + 1);
+    (void)laterBytes;
     // An ack of the first packet: the held packets go out in their order,
     // with the ack of their sending.
     connection.lastReliableReleased = 4;
-    connection.ProcessAck(1, 10016);
+    EXPECT_TRUE(connection.ProcessAck(1, 20016));
     EXPECT_FALSE(connection.unanswered);
-    connection.SendQueued(10016);
+    connection.SendQueued(20016);
     const std::vector<Packet> rest = Received();
     ASSERT_FALSE(rest.empty());
     EXPECT_TRUE(connection.outgoing.empty());
     EXPECT_EQ(rest.back().GetAck(), 4);
+}
+
+TEST_F(ConnectionTest, ABacklogThatOverflowsOrAPacketNeverAcknowledgedFailsTheConnection) {
+    struct Case {
+        const char* what;
+        std::size_t queued;
+        uint32_t silentMs;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"a busy link", Connection::kMaxBacklog / 2, 0, false},
+        {"a backlog over its bound", Connection::kMaxBacklog + 1, 0, true},
+        {"a packet resent without end", 1, 60000, true},
+    };
+    for (const Case& c : cases) {
+        Connection fresh(connection.peer, nullptr);
+        for (std::size_t i = 0; i < c.queued; ++i) fresh.QueuePacket(ReliablePacket(), 0);
+        fresh.SendQueued(0);
+        for (uint32_t now = 16; now <= c.silentMs; now += 16) {
+            fresh.Resend(now);
+            fresh.SendQueued(now);
+        }
+        EXPECT_EQ(fresh.HasFailed(), c.fails) << c.what;
+        EXPECT_LE(fresh.unacked.size() + fresh.outgoing.size(), Connection::kMaxBacklog + 1)
+            << c.what;
+    }
 }

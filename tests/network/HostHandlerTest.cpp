@@ -487,3 +487,213 @@ TEST_F(HostHandlerTest, AFloodOfRefusedDatagramsGrowsTheLogByLittle) {
     EXPECT_LT(growth, 100000u);
     EXPECT_EQ(manager->SlotOf(peer.Address()), 0);
 }
+
+namespace {
+
+// One datagram as a hostile source writes it: any event, any header.
+std::vector<uint8_t> Datagram(const EventSystem::IEvent& event, uint8_t sender, bool reliable,
+                              uint16_t ack = 0, uint16_t id = 1) {
+    Packet packet(sender);
+    packet.AddEvent(event);
+    packet.SetReliable(reliable);
+    packet.SetId(id);
+    packet.SetAck(ack);
+    packet.WriteHeader();
+    return std::vector<uint8_t>(packet.GetData(), packet.GetData() + packet.GetUsedLength());
+}
+
+}  // namespace
+
+TEST_F(HostHandlerTest, AClientThatStartsAgainFromItsOwnAddressAndPortPlaysOnAfresh) {
+    ASSERT_TRUE(game->StartGame(0));
+    game->View().Listen("ClientToBot");
+    PeerStub& first = JoinRunningGame("127.0.0.2");
+    ASSERT_EQ(manager->SlotOf(first.Address()), 0);
+    const uint16_t oldPlayer = manager->GetConnection(0)->playerActorId;
+    const uint16_t port = ntohs(first.Address().sin_port);
+    // A late copy of the attempt that made it changes nothing.
+    first.Send({std::make_shared<Networking::EventClientConnect>(0)}, 0, Now());
+    Frames(70);
+    EXPECT_TRUE(manager->GetHalfOpen().Peers().empty());
+    EXPECT_EQ(manager->GetConnection(0)->playerActorId, oldPlayer);
+    EXPECT_EQ(game->View().Count("ClientToBot"), 0u);
+
+    // The copy is killed and started again on the same port: the host's old
+    // stream keeps coming until the new attempt is answered.
+    peers.clear();
+    Frames(30);
+    peers.push_back(std::make_unique<PeerStub>());
+    PeerStub& again = *peers.back();
+    ASSERT_TRUE(again.Open("127.0.0.2", port));
+    again.ConnectTo(host);
+    again.Send({std::make_shared<Networking::EventClientConnect>(1)}, 0, Now());
+    EventList heard;
+    for (int i = 0; i < 60 && CountName(heard, "LtVStartGame") == 0; ++i) {
+        EventList events = Frames(1)[0];
+        heard.insert(heard.end(), events.begin(), events.end());
+    }
+    ASSERT_EQ(CountName(heard, "LtVStartGame"), 1u);
+    // Its stream starts with its client id: nothing reliable of the old one
+    // came through (the old one's moves may have).
+    const auto firstReliable = std::find_if(heard.begin(), heard.end(), [](const auto& event) {
+        return event->IsReliable() || std::string(event->GetName()) == "AssignClientID";
+    });
+    ASSERT_NE(firstReliable, heard.end());
+    EXPECT_STREQ((*firstReliable)->GetName(), "AssignClientID");
+    EXPECT_EQ(again.id, 0);
+    const auto* handed = game->View().Last<Networking::EventClientToBotData>("ClientToBot");
+    ASSERT_NE(handed, nullptr);
+    EXPECT_EQ(handed->playerId, oldPlayer);
+    const Networking::Connection* connection = manager->GetConnection(0);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(connection->team, 1);
+    EXPECT_EQ(manager->GetClientCount(), 1);
+
+    // It plays on: past a silence that would drop it, its acks still count
+    // and the host's stream still reaches it in order. The log gets a few
+    // rows about it, not one per packet, so hours of play leave room for the
+    // rows of joins and game ends.
+    const uint16_t releasedBefore = again.Link().lastReliableReleased;
+    const std::size_t logBefore = Utility::NetworkLog().GetBytesWritten();
+    Frames(700);
+    EXPECT_LT(Utility::NetworkLog().GetBytesWritten() - logBefore, 4000u);
+    connection = manager->GetConnection(0);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_TRUE(Networking::SameSource(connection->peer, again.Address()));
+    EXPECT_LT(connection->unacked.size(), 20u);
+    EXPECT_LE(connection->silence, 1100u);
+    EXPECT_NE(again.Link().lastReliableReleased, releasedBefore);
+    EXPECT_EQ(game->View().Count("ClientToBot"), 1u);
+}
+
+TEST_F(HostHandlerTest, AnAttemptThatNeverAnswersGetsNoSlotNoPlayerAndLittleTraffic) {
+    ASSERT_TRUE(game->StartGame(0));
+    const std::size_t confirmations = game->View().Count("LtVJoinConfirmed");
+    // What a forged source sends after its attempt, every frame, for 11 s.
+    struct Case {
+        const char* what;
+        bool acks;        // guessed acks, a different id each time
+        bool keepAlives;  // keep-alives naming the slot it would get
+        bool repeats;     // its attempt again every half second
+    };
+    const Case cases[] = {
+        {"forged keep-alives", false, true, false},
+        {"forged acks and keep-alives", true, true, false},
+        {"repeated attempts", false, true, true},
+    };
+    const char* addresses[] = {"127.0.0.9", "127.0.0.10", "127.0.0.11"};
+    std::size_t index = 0;
+    for (const Case& c : cases) {
+        PeerStub stranger;
+        ASSERT_TRUE(stranger.Open(addresses[index++]));
+        stranger.ConnectTo(host);
+        const std::vector<uint8_t> attempt = Datagram(Networking::EventClientConnect(0), 0, false);
+        stranger.SendRaw(attempt.data(), attempt.size());
+        uint16_t guess = 1;
+        std::size_t mostKept = 0;
+        for (int frame = 0; frame < 688; ++frame) {
+            game->Frame();
+            stranger.Receive(0);
+            if (c.acks) {
+                for (int i = 0; i < 8; ++i, ++guess) {
+                    const auto ack = Datagram(EventTypes::EventUpdateStartGame(), 0, false, guess);
+                    stranger.SendRaw(ack.data(), Packet::kHeaderSize);
+                }
+            }
+            if (c.keepAlives) {
+                const auto alive = Datagram(Networking::EventClientIsAlive(0), 0, false, guess);
+                stranger.SendRaw(alive.data(), alive.size());
+            }
+            if (c.repeats && frame % 31 == 0) stranger.SendRaw(attempt.data(), attempt.size());
+            for (const auto& peer : manager->GetHalfOpen().Peers()) {
+                mostKept = std::max(mostKept, peer.link.outgoing.size() + peer.link.unacked.size());
+            }
+        }
+        EXPECT_GT(stranger.datagrams, 0u) << c.what;
+        EXPECT_LE(stranger.datagrams, 150u) << c.what;
+        EXPECT_LE(stranger.bytes, 3 * stranger.sentBytes + 3 * 16 * 23) << c.what;
+        EXPECT_LE(mostKept, 4u) << c.what;
+        EXPECT_EQ(manager->SlotOf(stranger.Address()), Networking::BaseEventHandler::kUnknownPeer)
+            << c.what;
+        EXPECT_EQ(manager->GetClientCount(), 0) << c.what;
+        EXPECT_EQ(game->View().Count("LtVJoinConfirmed"), confirmations) << c.what;
+        if (!c.repeats) {
+            EXPECT_TRUE(manager->GetHalfOpen().Peers().empty()) << c.what;
+        }
+    }
+}
+
+TEST_F(HostHandlerTest, StrangersAttemptingAllTheTimeNeitherKeepOutNorCostABot) {
+    ASSERT_TRUE(game->StartGame(0));
+    const std::size_t confirmations = game->View().Count("LtVJoinConfirmed");
+    // Every 0.1 s: an attempt from the joiner's own address on a new port,
+    // and one from each of three other addresses, none of which answers.
+    std::vector<std::unique_ptr<PeerStub>> strangers;
+    const auto attempts = [&](uint8_t team) {
+        for (const char* address : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
+            strangers.push_back(std::make_unique<PeerStub>());
+            ASSERT_TRUE(strangers.back()->Open(address));
+            strangers.back()->ConnectTo(host);
+            const auto attempt = Datagram(Networking::EventClientConnect(team), 0, false);
+            strangers.back()->SendRaw(attempt.data(), attempt.size());
+        }
+        if (strangers.size() > 64) strangers.erase(strangers.begin(), strangers.begin() + 4);
+    };
+    const std::size_t logBefore = Utility::NetworkLog().GetBytesWritten();
+    for (int frame = 0; frame < 120; ++frame) {
+        if (frame % 6 == 0) attempts(static_cast<uint8_t>(frame / 6 % 2));
+        Frames(1);
+    }
+    // Eighty attempts in two seconds: a few rows, not some for each.
+    EXPECT_LT(Utility::NetworkLog().GetBytesWritten() - logBefore, 3000u);
+    EXPECT_EQ(game->View().Count("LtVJoinConfirmed"), confirmations);
+    EXPECT_EQ(manager->GetClientCount(), 0);
+
+    PeerStub& joiner = Attempt("127.0.0.2", 1);
+    int frames = 0;
+    EventList heard;
+    for (; frames < 190 && CountName(heard, "LtVStartGame") == 0; ++frames) {
+        if (frames % 6 == 0) attempts(0);
+        EventList events = Frames(1)[0];
+        heard.insert(heard.end(), events.begin(), events.end());
+        // The joiner repeats its attempt every half second, as the game does.
+        if (frames % 31 == 30 && joiner.id == 0) {
+            joiner.Send({std::make_shared<Networking::EventClientConnect>(1)}, 0, Now());
+        }
+    }
+    ASSERT_EQ(CountName(heard, "LtVStartGame"), 1u) << "not in the game after " << frames * 16
+                                                    << " ms";
+    // Its team is the one it asked for, whatever the strangers asked for.
+    const auto* confirmation = game->View().Last<EventTypes::EventUpdateGameIDsData>(
+        "LtVJoinConfirmed");
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_EQ(confirmation->team, 1);
+    for (int frame = 0; frame < 180; ++frame) {
+        if (frame % 6 == 0) attempts(0);
+        Frames(1);
+    }
+    // One player made, the joiner's: no bot was taken over by a stranger.
+    EXPECT_EQ(game->View().Count("LtVJoinConfirmed"), confirmations + 1);
+    EXPECT_EQ(manager->GetClientCount(), 1);
+    EXPECT_EQ(manager->SlotOf(joiner.Address()), joiner.id);
+}
+
+TEST_F(HostHandlerTest, AForgedAttemptFromTheJoinersOwnSourceDoesNotPickItsTeam) {
+    ASSERT_TRUE(game->StartGame(0));
+    PeerStub& joiner = Attempt("127.0.0.2", 0);
+    // Right behind the joiner's attempt, one for the other team from the
+    // same address and port.
+    const auto forged = Datagram(Networking::EventClientConnect(1), 0, false);
+    joiner.SendRaw(forged.data(), forged.size());
+    EventList heard;
+    for (int i = 0; i < 40 && CountName(heard, "LtVStartGame") == 0; ++i) {
+        EventList events = Frames(1)[0];
+        heard.insert(heard.end(), events.begin(), events.end());
+    }
+    ASSERT_EQ(CountName(heard, "LtVStartGame"), 1u);
+    const Networking::Connection* connection = manager->GetConnection(0);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(connection->team, 0);
+    EXPECT_EQ(CountName(heard, "LtVJoinConfirmed"), 1u);
+    EXPECT_TRUE(manager->GetHalfOpen().Peers().empty());
+}

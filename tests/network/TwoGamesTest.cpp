@@ -97,7 +97,7 @@ protected:
     // A private game folder mirroring the repository root, so each copy has
     // its own Logs folder and single-instance lock.
     Game Start(const std::string& name, const char* role, const char* address,
-               const char* announceTo) {
+               const char* announceTo, const std::map<std::string, std::string>& more = {}) {
         Game game;
         game.folder = root / name;
         const fs::path runtime = root / (name + "-run");
@@ -106,12 +106,14 @@ protected:
         fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
         TestSupport::MirrorGameDataWithEndlessMatches(game.folder);
         game.output = root / (name + ".txt");
-        game.pid = TestSupport::StartGameProcess(VUMBA_EXECUTABLE, game.folder,
-                                                 {{"XDG_RUNTIME_DIR", runtime.string()},
-                                                  {"VUMBA_AUTOPLAY", role},
-                                                  {"VUMBA_NET_ADDRESS", address},
-                                                  {"VUMBA_NET_PORT", std::to_string(port)},
-                                                  {"VUMBA_BROADCAST_ADDRESS", announceTo}},
+        std::map<std::string, std::string> environment = {
+            {"XDG_RUNTIME_DIR", runtime.string()},
+            {"VUMBA_AUTOPLAY", role},
+            {"VUMBA_NET_ADDRESS", address},
+            {"VUMBA_NET_PORT", std::to_string(port)},
+            {"VUMBA_BROADCAST_ADDRESS", announceTo}};
+        environment.insert(more.begin(), more.end());
+        game.pid = TestSupport::StartGameProcess(VUMBA_EXECUTABLE, game.folder, environment,
                                                  game.output);
         EXPECT_GT(game.pid, 0) << "could not start " << VUMBA_EXECUTABLE;
         return game;
@@ -153,6 +155,57 @@ protected:
         return std::strtol(text.c_str() + at + row.size(), nullptr, 10);
     }
 
+    // Both sides know the same actors, and the ones at rest stand alike. The
+    // files are a second apart at most; a few tries ride out a busy machine.
+    static void ExpectSameWorld(const Game& host, const Game& client) {
+        std::size_t hostCount = 0, clientCount = 0, shared = 0, alike = 0;
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            const auto hostActors = ReadActors(host.folder / "Logs" / "actors.txt");
+            const auto clientActors = ReadActors(client.folder / "Logs" / "actors.txt");
+            hostCount = hostActors.size();
+            clientCount = clientActors.size();
+            shared = alike = 0;
+            for (const auto& [id, position] : hostActors) {
+                const auto other = clientActors.find(id);
+                if (other == clientActors.end()) continue;
+                ++shared;
+                float distance = 0;
+                for (int axis = 0; axis < 3; ++axis) {
+                    distance += std::fabs(position[axis] - other->second[axis]);
+                }
+                alike += distance < 0.5f ? 1 : 0;
+            }
+            if (hostCount > 10 && shared * 100 >= hostCount * 95 &&
+                clientCount * 100 >= shared * 95 && alike * 100 >= shared * 80) {
+                break;
+            }
+        }
+        ASSERT_GT(hostCount, 10u);
+        EXPECT_GE(shared * 100, hostCount * 95) << shared << " of " << hostCount;
+        EXPECT_GE(clientCount * 100, shared * 95) << clientCount;
+        EXPECT_GE(alike * 100, shared * 80) << alike << " of " << shared;
+    }
+    // How often the text is in the game's output.
+    static std::size_t Occurrences(const Game& game, const std::string& text) {
+        const std::string output = ReadFile(game.output);
+        std::size_t count = 0;
+        for (std::size_t at = output.find(text); at != std::string::npos;
+             at = output.find(text, at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+    static bool WaitForCount(const Game& game, const std::string& text, std::size_t count,
+                             std::chrono::seconds patience = kPatience) {
+        const auto deadline = Clock::now() + patience;
+        while (Clock::now() < deadline) {
+            if (Occurrences(game, text) >= count) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
     fs::path root;
     uint16_t port = 0;
     Game host;
@@ -180,35 +233,8 @@ TEST_F(TwoGamesTest, AClientFindsJoinsAndPlaysWithAHostAndEachSurvivesTheOthersS
     ASSERT_TRUE(WaitFor(client, "autoplay: throw came back for actor " + own + "\n"))
         << ReadFile(client.output);
 
-    // Both sides know the same actors, and the ones at rest stand alike. The
-    // files are a second apart at most; a few tries ride out a busy machine.
-    std::size_t hostCount = 0, clientCount = 0, shared = 0, alike = 0;
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        const auto hostActors = ReadActors(host.folder / "Logs" / "actors.txt");
-        const auto clientActors = ReadActors(client.folder / "Logs" / "actors.txt");
-        hostCount = hostActors.size();
-        clientCount = clientActors.size();
-        shared = alike = 0;
-        for (const auto& [id, position] : hostActors) {
-            const auto other = clientActors.find(id);
-            if (other == clientActors.end()) continue;
-            ++shared;
-            float distance = 0;
-            for (int axis = 0; axis < 3; ++axis) {
-                distance += std::fabs(position[axis] - other->second[axis]);
-            }
-            alike += distance < 0.5f ? 1 : 0;
-        }
-        if (hostCount > 10 && shared * 100 >= hostCount * 95 && clientCount * 100 >= shared * 95 &&
-            alike * 100 >= shared * 80) {
-            break;
-        }
-    }
-    ASSERT_GT(hostCount, 10u);
-    EXPECT_GE(shared * 100, hostCount * 95) << shared << " of " << hostCount;
-    EXPECT_GE(clientCount * 100, shared * 95) << clientCount;
-    EXPECT_GE(alike * 100, shared * 80) << alike << " of " << shared;
+    // Both sides know the same actors, and the ones at rest stand alike.
+    ExpectSameWorld(host, client);
 
     // The client's own player as its view shows it: the host's hand block
     // above its head, the host's pouch behind it and in the HUD, and its
@@ -300,6 +326,35 @@ TEST_F(TwoGamesTest, AClientFindsJoinsAndPlaysWithAHostAndEachSurvivesTheOthersS
     }
     EXPECT_GT(before.size(), 10u);
     EXPECT_TRUE(moving) << "the game behind the main menu stands still";
+}
+
+TEST_F(TwoGamesTest, AClientThatQuitsToTheMenuOrIsKilledJoinsAgainAndPlaysOn) {
+    host = Start("host", "host", "127.0.0.1", "127.0.0.2");
+    // It quits through the pause menu after 5 s of play and joins again at
+    // once, from the same address and port.
+    client = Start("client", "join", "127.0.0.2", "127.0.0.1",
+                   {{"VUMBA_AUTOPLAY_LEAVE_AFTER", "5"}});
+    ASSERT_TRUE(WaitFor(client, "autoplay: game started", 3 * kPatience))
+        << ReadFile(client.output) << ReadFile(host.output);
+    ASSERT_TRUE(WaitFor(client, "autoplay: quit to the main menu")) << ReadFile(client.output);
+    ASSERT_TRUE(WaitForCount(client, "autoplay: game started", 2)) << ReadFile(client.output);
+    // Longer than a silence would take to drop it, or a stalled stream to
+    // end its game.
+    std::this_thread::sleep_for(std::chrono::seconds(15));
+    EXPECT_EQ(Occurrences(client, "autoplay: game over"), 1u) << ReadFile(client.output);
+    EXPECT_EQ(Occurrences(client, "autoplay: join failed"), 0u) << ReadFile(client.output);
+    ExpectSameWorld(host, client);
+
+    // Killed, and started again half a second later on the same address and
+    // port while the host still holds its slot.
+    Stop(client);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    second = Start("second", "join", "127.0.0.2", "127.0.0.1");
+    ASSERT_TRUE(WaitFor(second, "autoplay: game started", 2 * kPatience))
+        << ReadFile(second.output) << ReadFile(host.output);
+    std::this_thread::sleep_for(std::chrono::seconds(15));
+    EXPECT_EQ(Occurrences(second, "autoplay: game over"), 0u) << ReadFile(second.output);
+    ExpectSameWorld(host, second);
 }
 
 TEST_F(TwoGamesTest, AHostileStrangerCanNeitherUseNorGrowARealHost) {

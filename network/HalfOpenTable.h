@@ -1,0 +1,70 @@
+#pragma once
+// The host's connection attempts that have not been answered yet. An attempt
+// gets its client id and a connection of its own here, not a slot: a source
+// that never answers (a forged one, or one that only sends attempts) neither
+// takes a slot nor keeps one from a peer that answers, and no player is made
+// for it. The first datagram whose ack is the id of the packet that gave the
+// client id shows the source hears the host; the entry then leaves the table
+// for its slot.
+//
+// Each source (address and port) and team has an entry of its own, so the
+// answer tells which attempt, and so which team, was heard. The table is
+// small: an address keeps at most a few entries and the table at most
+// kMaxPeers; more push out the oldest. An entry lives until kLifetime after
+// its last attempt, and one whose source acknowledges ids that were never
+// sent too often (guessing) is dropped.
+#include <netinet/in.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "network/Connection.h"
+
+namespace Networking {
+
+struct HalfOpenPeer {
+    Connection link;
+    // The client id it was given: the slot it takes once it answers.
+    std::size_t slot = 0;
+    uint8_t team = 0;
+    uint32_t lastAttempt = 0;
+    uint32_t wrongAcks = 0;
+};
+
+class HalfOpenTable {
+public:
+    static constexpr std::size_t kMaxPeers = 32;
+    static constexpr std::size_t kMaxPerAddress = 4;
+    static constexpr uint32_t kLifetime = 10000;
+    static constexpr uint32_t kMaxWrongAcks = 8;
+
+    // The entry of the source and team, or null.
+    HalfOpenPeer* Find(const sockaddr_in& source, uint8_t team);
+    // Adds an entry; the oldest of its address, or of the table, makes room.
+    HalfOpenPeer& Add(HalfOpenPeer peer);
+    // Entries that were given the slot as their client id.
+    std::size_t Promised(std::size_t slot) const;
+    // A datagram of `length` bytes with `ack` came from `source`. When the
+    // ack answers one of the source's entries, that entry is taken out (with
+    // the source's others) and returned.
+    std::optional<HalfOpenPeer> Answer(const sockaddr_in& source, uint16_t ack,
+                                       std::size_t length, uint32_t now);
+    // Drops the entries past their lifetime or failed.
+    void Expire(uint32_t now);
+    void SendQueued(uint32_t now);
+    void Resend(uint32_t now);
+
+    const std::vector<HalfOpenPeer>& Peers() const { return peers; }
+    void Clear() { peers.clear(); }
+
+private:
+    void RemoveSource(const sockaddr_in& source);
+
+    std::vector<HalfOpenPeer> peers;
+};
+
+bool SameSource(const sockaddr_in& a, const sockaddr_in& b);
+
+}  // namespace Networking
