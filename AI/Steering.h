@@ -28,6 +28,8 @@ struct PathCursor {
     static constexpr std::uint64_t kJumpEveryMs = 600;
     // ... and after this long it is stuck: its state gives the path up.
     static constexpr std::uint64_t kStuckAfterMs = 4000;
+    // A state whose walks were stuck this often gives its goal up.
+    static constexpr int kStuckTimesToGiveUp = 2;
 
     Path path;
     std::size_t cursor = 0;
@@ -41,6 +43,9 @@ struct PathCursor {
     // Set when the bot finds itself more than a step below its waypoint (it
     // fell off the stairs, say): the path cannot be climbed from there.
     bool lost = false;
+    // Standard variant: how often a walk of this cursor was stuck, over
+    // every path it was given.
+    int timesStuck = 0;
 
     void Set(const Path& newPath) {
         path = newPath;
