@@ -286,18 +286,16 @@ bool Steer(BotGameView& bot, PathCursor& walk, SteerVariant variant) {
             SendMove(bot, horizontal);
             return true;
         }
-        if (exact) {
-            drive = horizontal;
-        } else {
-            const Geometry::Vector3 next = walk.path[walk.cursor].point;
-            Geometry::Vector3 direction{next.x - passed.x, 0.0f, next.z - passed.z};
-            Geometry::TryNormalize(direction);
-            const float leftOver = 1.0f - reach / stepLength;
-            const Geometry::Vector3 carry =
-                Geometry::Scale(direction, settings.botSpeed * leftOver);
-            drive = Geometry::Vector3{passed.x + carry.x - position.x, 0.0f,
-                                      passed.z + carry.z - position.z};
-        }
+        // The rest of the step carries on along the next segment, in both
+        // variants: driving back onto the waypoint just passed for a frame
+        // would slow the bot the more, the longer the frames.
+        const Geometry::Vector3 next = walk.path[walk.cursor].point;
+        Geometry::Vector3 direction{next.x - passed.x, 0.0f, next.z - passed.z};
+        Geometry::TryNormalize(direction);
+        const float leftOver = 1.0f - reach / stepLength;
+        const Geometry::Vector3 carry = Geometry::Scale(direction, settings.botSpeed * leftOver);
+        drive = Geometry::Vector3{passed.x + carry.x - position.x, 0.0f,
+                                  passed.z + carry.z - position.z};
     }
 
     if (settings.obstacleAvoidance) drive = AvoidTeammates(bot, drive);

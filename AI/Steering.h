@@ -14,8 +14,9 @@ namespace AI {
 
 class BotGameView;
 
-// Standard: Hunt, Approach, Follow; a step passing a waypoint carries on
-// along the next segment. Exact: FollowPath; it stops on each waypoint.
+// Standard: Hunt, Approach, Follow. Exact: FollowPath; it ends on its last
+// waypoint exactly and takes the extra steering. In both a step passing a
+// waypoint carries on along the next segment.
 enum class SteerVariant { Standard, Exact };
 
 // The path a moving state owns and its cursor; cursor == path.size() means

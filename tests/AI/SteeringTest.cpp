@@ -96,14 +96,17 @@ TEST_F(SteeringTest, WalkingStraightBackTurnsHalfwayAroundTheUpAxis) {
     ExpectNear(log.Moves()[0]->direction, {0.0f, 0.0f, -1.0f});
 }
 
-TEST_F(SteeringTest, AStepPassingAWaypointCarriesOnOnlyInTheStandardVariant) {
+// Both variants carry the rest of the step on along the next segment: a
+// frame spent driving back onto the waypoint just passed would slow a bot
+// the more, the longer the frames.
+TEST_F(SteeringTest, AStepPassingAWaypointCarriesOnAlongTheNextSegment) {
     scene.Ai().GetSettings().botSpeed = 2.0f;
     struct Case {
         SteerVariant variant;
         Geometry::Vector3 drive;
     };
     for (const Case& c : {Case{SteerVariant::Standard, {1.5f, 0.0f, 0.5f}},
-                          Case{SteerVariant::Exact, {1.5f, 0.0f, 0.0f}}}) {
+                          Case{SteerVariant::Exact, {1.5f, 0.0f, 0.5f}}}) {
         log.Clear();
         walk.Set(MakePath({{1.5f, 1.0f, 0.0f}, {1.5f, 2.0f, 5.0f}}));
         EXPECT_FALSE(Step(c.variant));
