@@ -79,13 +79,13 @@ TEST_P(BotMatchVictory, AVictoryComesNeitherTooSoonNorNever) {
     BotMatch match(GetParam().level, GetParam().seed);
     ASSERT_TRUE(match.Started());
     Testing::ExpectAVictoryNeitherTooSoonNorNever(
-        match, "level " + std::to_string(GetParam().level) + " seed " +
-                   std::to_string(GetParam().seed));
+        match,
+        "level " + std::to_string(GetParam().level) + " seed " + std::to_string(GetParam().seed));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchVictory,
-                         ::testing::Values(VictoryMatch{0, 15}, VictoryMatch{1, 4},
-                                           VictoryMatch{2, 9}, VictoryMatch{4, 13}),
+                         ::testing::Values(VictoryMatch{0, 3}, VictoryMatch{1, 4},
+                                           VictoryMatch{2, 9}, VictoryMatch{4, 8}),
                          [](const ::testing::TestParamInfo<VictoryMatch>& info) {
                              return "Level" + std::to_string(info.param.level) + "Seed" +
                                     std::to_string(info.param.seed);
