@@ -33,6 +33,8 @@ bool Approach::States(StateEvent event, const Msg* msg, int state, int substate)
             if (reply == SearchReply::NotOurs) return false;
             if (reply == SearchReply::PathTaken) {
                 SetSubstate(MOVE_ALONG_PATH);
+            } else if (reply == SearchReply::SearchFailed) {
+                GiveUpGoal(*this, *bot);
             } else if (target != nullptr) {
                 SearchForTarget();
             }
@@ -68,6 +70,10 @@ void Approach::Step(int substate) {
             if (clear) {
                 SetSubstate(STRAIGHT);
             } else if (walk.Done() || Steer(*bot, walk, SteerVariant::Standard)) {
+                if (StuckTooOften(walk)) {
+                    GiveUpGoal(*this, *bot);
+                    break;
+                }
                 SearchForTarget();
                 SetSubstate(WAIT_FOR_SEARCH);
             }

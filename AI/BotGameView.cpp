@@ -20,6 +20,16 @@ bool BotGameView::IsDead() const {
     return player == nullptr || player->IsDead();
 }
 
+void BotGameView::GiveUpGoal(std::uint64_t now) {
+    if (goalName.empty() || goalName == kGoalIdle) return;
+    givenUpAt[goalName] = now;
+}
+
+bool BotGameView::HasGivenUp(const std::string& goal, std::uint64_t now) const {
+    const auto found = givenUpAt.find(goal);
+    return found != givenUpAt.end() && now - found->second < kGivenUpGoalMs;
+}
+
 void BotGameView::VOnUpdate(int) {
     Utility::PerfMon& profiler = Utility::PerfMon::Get();
     profiler.BeginSection("BOTS");

@@ -4,6 +4,7 @@
 // The team manager gives it a role and goals; its own update runs the top
 // machine of its stack once a frame.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -60,6 +61,16 @@ public:
     const std::string& GetGoalName() const { return goalName; }
     void SetGoalName(const std::string& name) { goalName = name; }
 
+    // A goal the bot could not reach (a walk stuck for good, a search that
+    // ran dry, a flag it came no nearer to) is passed over by the team
+    // manager for this long (AI clock), so that the bot does something else
+    // instead of trying the same thing again and again.
+    static constexpr std::uint64_t kGivenUpGoalMs = 20000;
+    // Records the current goal as given up at `now`; the caller then asks
+    // for the default goal.
+    void GiveUpGoal(std::uint64_t now);
+    bool HasGivenUp(const std::string& goal, std::uint64_t now) const;
+
     StrategyRecord& GetStrategyRecord() { return strategy; }
     const StrategyRecord& GetStrategyRecord() const { return strategy; }
 
@@ -77,6 +88,7 @@ public:
 
 private:
     std::string goalName;
+    std::map<std::string, std::uint64_t> givenUpAt;
     std::uint8_t team;
     std::string botName;
     TeamMan* teamMan;

@@ -54,6 +54,8 @@ bool Follow::States(StateEvent event, const Msg* msg, int state, int substate) {
             if (reply == SearchReply::NotOurs) return false;
             if (reply == SearchReply::PathTaken) {
                 SetSubstate(MOVE_ALONG_PATH);
+            } else if (reply == SearchReply::SearchFailed) {
+                GiveUpGoal(*this, *bot);
             } else if (leader != nullptr) {
                 SearchForGoal();
             }
@@ -80,6 +82,10 @@ void Follow::Step(int substate) {
             if (clear) {
                 SetSubstate(STRAIGHT);
             } else if (walk.Done() || Steer(*bot, walk, SteerVariant::Standard)) {
+                if (StuckTooOften(walk)) {
+                    GiveUpGoal(*this, *bot);
+                    break;
+                }
                 SearchForGoal();
                 SetSubstate(WAIT_FOR_SEARCH);
             }

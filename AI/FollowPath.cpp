@@ -42,8 +42,7 @@ bool FollowPath::States(StateEvent event, const Msg* msg, int state, int substat
         const AIMan* ai = AIMan::Get();
         if (ai != nullptr && walk.Stuck(ai->GetClock())) {
             // Something the grid does not know holds the bot: choose anew.
-            SendMove(*bot, Geometry::ZeroVector);
-            RequestDefaultGoal();
+            GiveUpGoal(*this, *bot);
             return true;
         }
         if (walk.Done() || Steer(*bot, walk, SteerVariant::Exact)) {
@@ -55,7 +54,7 @@ bool FollowPath::States(StateEvent event, const Msg* msg, int state, int substat
     if (substate == PAUSE_AFTER_FAILURE && event == EVENT_UPDATE) {
         const AIMan* ai = AIMan::Get();
         if (ai == nullptr || ai->GetClock() - GetEntryTime() >= kPauseAfterFailureMs)
-            RequestDefaultGoal();
+            GiveUpGoal(*this, *bot);
         return true;
     }
     if (substate == WAIT_FOR_SEARCH && event == EVENT_MESSAGE) {

@@ -49,7 +49,7 @@ bool Hunt::States(StateEvent event, const Msg* msg, int state, int substate) {
                     case SearchReply::NotOurs:
                         break;
                     case SearchReply::SearchFailed:
-                        RequestDefaultGoal();
+                        GiveUpGoal(*this, *bot);
                         return true;
                     case SearchReply::PathTaken:
                         SetSubstate(MOVE_ALONG_PATH);
@@ -81,6 +81,10 @@ void Hunt::Step(int substate) {
             if (InSight(goal, position)) {
                 SetSubstate(IN_SIGHT);
             } else if (walk.Done() || Steer(*bot, walk, SteerVariant::Standard)) {
+                if (StuckTooOften(walk)) {
+                    GiveUpGoal(*this, *bot);
+                    break;
+                }
                 SearchForTarget();
             }
             break;

@@ -5,6 +5,7 @@
 #include "AI/AIMan.h"
 #include "AI/AStar.h"
 #include "AI/BotGameView.h"
+#include "AI/SML/statemch.h"
 #include "AI/SearchRequest.h"
 #include "AI/SearchSpace.h"
 
@@ -72,6 +73,17 @@ SearchReply ReadSearchReply(const Msg* msg, RequestId& search, PathCursor& walk)
     search = 0;
     if (msg->id == MSG_SEARCH_FAILURE) return SearchReply::SearchFailed;
     return TakePath(*msg, walk) ? SearchReply::PathTaken : SearchReply::PathGone;
+}
+
+void GiveUpGoal(StateMachine& machine, BotGameView& bot) {
+    const AIMan* ai = AIMan::Get();
+    bot.GiveUpGoal(ai != nullptr ? ai->GetClock() : 0);
+    SendMove(bot, Geometry::ZeroVector);
+    machine.RequestDefaultGoal();
+}
+
+bool StuckTooOften(const PathCursor& walk) {
+    return walk.timesStuck >= PathCursor::kStuckTimesToGiveUp;
 }
 
 namespace {

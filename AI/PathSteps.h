@@ -10,6 +10,7 @@
 namespace AI {
 
 class BotGameView;
+class StateMachine;
 
 // The position moved down onto the ground of the bots' grid.
 Geometry::Vector3 GroundPoint(const Geometry::Vector3& position);
@@ -31,6 +32,14 @@ enum class SearchReply { NotOurs, PathTaken, SearchFailed, PathGone };
 // Reads a reply to `search`: a reply of ours clears `search`, and a success
 // puts its path into the walk.
 SearchReply ReadSearchReply(const Msg* msg, RequestId& search, PathCursor& walk);
+
+// The bot cannot reach what its goal is after: the goal is given up (the
+// team manager passes it over for a while, BotGameView::kGivenUpGoalMs) and
+// the machine asks for the default goal.
+void GiveUpGoal(StateMachine& machine, BotGameView& bot);
+// A standard walk that was stuck this often on one machine's paths gives its
+// goal up rather than search and walk into the same obstacle again.
+bool StuckTooOften(const PathCursor& walk);
 
 // Drives straight at the point at BotSpeed, bent around team mates when
 // ObstacleAvoidance is on, and faces it.

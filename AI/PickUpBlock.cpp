@@ -5,6 +5,7 @@
 #include "AI/AIMan.h"
 #include "AI/BotGameView.h"
 #include "AI/BotSight.h"
+#include "AI/PathSteps.h"
 #include "AI/SearchSpace.h"
 #include "AI/Steering.h"
 #include "gamelogic/Actor.h"
@@ -84,9 +85,15 @@ void PickUpBlock::Approach() {
     toBlock.y = 0.0f;
     const float reachSquared = Geometry::LengthSquared(toBlock);
     if (!MakesProgress(std::sqrt(reachSquared))) {
-        // The block stays claimed, so the team's bots choose other blocks.
-        SendMove(*bot, Geometry::ZeroVector);
-        RequestDefaultGoal();
+        // A block stays claimed, so the team's bots choose other blocks; a
+        // flag cannot be swapped for another that way, so its goal is given
+        // up for a while.
+        if (bot->GetGoalName() == "GRAB_BLOCK") {
+            SendMove(*bot, Geometry::ZeroVector);
+            RequestDefaultGoal();
+        } else {
+            GiveUpGoal(*this, *bot);
+        }
         bot->ClearTargetBlock();
         return;
     }

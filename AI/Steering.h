@@ -14,8 +14,9 @@ namespace AI {
 
 class BotGameView;
 
-// Standard: Hunt, Approach, Follow; a step passing a waypoint carries on
-// along the next segment. Exact: FollowPath; it stops on each waypoint.
+// Standard: Hunt, Approach, Follow. Exact: FollowPath; it ends on its last
+// waypoint exactly and takes the extra steering. In both a step passing a
+// waypoint carries on along the next segment.
 enum class SteerVariant { Standard, Exact };
 
 // The path a moving state owns and its cursor; cursor == path.size() means
@@ -28,6 +29,8 @@ struct PathCursor {
     static constexpr std::uint64_t kJumpEveryMs = 600;
     // ... and after this long it is stuck: its state gives the path up.
     static constexpr std::uint64_t kStuckAfterMs = 4000;
+    // A state whose walks were stuck this often gives its goal up.
+    static constexpr int kStuckTimesToGiveUp = 2;
 
     Path path;
     std::size_t cursor = 0;
@@ -41,6 +44,9 @@ struct PathCursor {
     // Set when the bot finds itself more than a step below its waypoint (it
     // fell off the stairs, say): the path cannot be climbed from there.
     bool lost = false;
+    // Standard variant: how often a walk of this cursor was stuck, over
+    // every path it was given.
+    int timesStuck = 0;
 
     void Set(const Path& newPath) {
         path = newPath;

@@ -3,6 +3,7 @@
 
 #include "AI/AIMan.h"
 #include "AI/BotGameView.h"
+#include "AI/BotSight.h"
 #include "AI/ChatPool.h"
 #include "AI/MachineFactory.h"
 #include "AI/SearchSpace.h"
@@ -60,6 +61,20 @@ bool FlagAboveReach(const BotGameView& bot, const GameLogicView::Flag& flag) {
            flag.GetActor()->GetPosition().y - player->GetPosition().y > kReachAbove;
 }
 
+// Where a bot stands beside the flag on the floor the flag rests on, on the
+// bot's side. Not the ground under the flag's centre: a flag at home stands
+// in the grid's blocked cells, and the point above them cannot be reached.
+Geometry::Vector3 PointBesideFlag(const BotGameView& bot, const GameLogicView::Flag& flag) {
+    const AIMan* ai = AIMan::Get();
+    const GameLogicView::Player* player = bot.GetPlayer();
+    if (ai == nullptr || player == nullptr) return StandingPoint(flag.GetActor()->GetPosition());
+    const SearchSpace& space = ai->GetSearchSpace();
+    const Geometry::Vector3 cell =
+        BotSight::RestingCell(space, *flag.GetActor(), player->GetPosition());
+    return space.CellToPathPoint(
+        GridCell{static_cast<int>(cell.x), static_cast<int>(cell.y), static_cast<int>(cell.z)});
+}
+
 // The first enemy flag in view that is not in a hand. A flag a teammate
 // carries is in view too, but going for it would end at once (the block is
 // held) and start again the next frame, for as long as the teammate is seen.
@@ -91,8 +106,11 @@ const GoalList* TeamMan::GoalsOfRole(std::int32_t role) const {
 }
 
 void TeamMan::SelectGoal(BotGameView& bot, const GoalList& goals) {
+    const AIMan* ai = AIMan::Get();
+    const std::uint64_t now = ai != nullptr ? ai->GetClock() : 0;
     for (const GoalEntry& goal : goals) {
         if (goal.name == bot.GetGoalName()) return;
+        if (bot.HasGivenUp(goal.name, now)) continue;
         if (!goal.condition(bot)) continue;
         if (!goal.activation(bot)) continue;
         bot.SetGoalName(goal.name);
@@ -203,8 +221,7 @@ GoalEntry TeamMan::MakeGoal(const std::string& name) {
             if (flag == nullptr) return false;
             std::vector<PlanStep> plan;
             if (FlagAboveReach(bot, *flag)) {
-                plan.push_back(FollowPathTo(StandingPoint(flag->GetActor()->GetPosition()),
-                                            {1.0f, 1.0f, 1.0f}));
+                plan.push_back(FollowPathTo(PointBesideFlag(bot, *flag), {1.0f, 1.0f, 1.0f}));
             }
             plan.push_back(Step("PickUpBlock"));
             if (!StartPlanOf(bot, plan)) return false;

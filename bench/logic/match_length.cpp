@@ -13,10 +13,18 @@
 //
 //     build/bench/bench/logic/match_length [--levels 0,1,2,3,4] [--seeds 20]
 //                                          [--first-seed 1] [--cap-minutes 20] [--jobs 1]
-//                                          [--timeline 1]
+//                                          [--timeline 1] [--frame-ms 10 | --frame-ms 30-36]
+//                                          [--frame-trace bench/logic/game_frame_ms.txt]
 // --timeline 1 also prints when each flag was grabbed, dropped and captured.
 // out_of_reach is the first game second (-1: never) at which the bots' grid
 // left a team no way to one of its capture gates or to a flag stand.
+// The frames last what the game's own frame clock handed out as recorded in
+// the trace (by default bench/logic/game_frame_ms.txt, played in a loop from
+// a place each seed picks); --frame-ms plays fixed frames or frames jittered
+// over a range instead. The first line printed says which. The searches
+// count their budget in expanded nodes so that a seed repeats; --search clock
+// times them on the clock as the game does (A*TimeSlice ms a frame), which
+// makes the matches depend on the machine's load.
 // Run from the repository root (it reads Config/ and Levels/).
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,6 +61,10 @@ struct Options {
     int capMinutes = 20;
     int jobs = 1;
     bool timeline = false;
+    std::string frameTrace = "bench/logic/game_frame_ms.txt";
+    int minFrameMs = 0;  // above 0: frames from this range, not the trace
+    int maxFrameMs = 0;
+    bool clockedSearch = false;
 };
 
 struct MatchResult {
@@ -77,6 +90,32 @@ std::vector<int> ParseList(const char* text) {
     return values;
 }
 
+// "10" or "30-36".
+std::vector<int> ParseRange(const char* text) {
+    char* end = nullptr;
+    const long low = std::strtol(text, &end, 10);
+    if (end == text) return {};
+    if (*end == '\0') return {static_cast<int>(low)};
+    if (*end != '-') return {};
+    const char* rest = end + 1;
+    const long high = std::strtol(rest, &end, 10);
+    if (end == rest || *end != '\0') return {};
+    return {static_cast<int>(low), static_cast<int>(high)};
+}
+
+// One frame length in ms a line; lines starting with '#' are comments.
+std::vector<int> ReadFrameTrace(const std::string& path) {
+    std::vector<int> lengths;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const int ms = std::atoi(line.c_str());
+        if (ms > 0) lengths.push_back(ms);
+    }
+    return lengths;
+}
+
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
@@ -90,6 +129,18 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.timeline = std::atoi(argv[i + 1]) != 0;
         } else if (key == "--jobs") {
             options.jobs = std::max(1, std::atoi(argv[i + 1]));
+        } else if (key == "--frame-ms") {
+            const std::vector<int> range = ParseRange(argv[i + 1]);
+            if (range.empty() || range.front() < 1 || range.back() < range.front()) return false;
+            options.minFrameMs = range.front();
+            options.maxFrameMs = range.back();
+        } else if (key == "--search") {
+            const std::string unit = argv[i + 1];
+            if (unit != "clock" && unit != "counted") return false;
+            options.clockedSearch = unit == "clock";
+        } else if (key == "--frame-trace") {
+            options.frameTrace = argv[i + 1];
+            options.minFrameMs = options.maxFrameMs = 0;
         } else if (key == "--cap-minutes") {
             options.capMinutes = std::atoi(argv[i + 1]);
         } else {
@@ -144,10 +195,16 @@ bool IsAfterAPlayer(std::uint16_t botId) {
 
 // A kill is a death whose killer is another player whose last throw was at a
 // player: bombs, falls and stray blocks do not count.
-MatchResult PlayMatch(std::uint8_t level, std::uint32_t seed, int capMinutes, bool timeline) {
-    AI::Testing::BotMatch match(level, seed);
+MatchResult PlayMatch(std::uint8_t level, std::uint32_t seed, int capMinutes, bool timeline,
+                      const AI::Testing::FrameLengths& frames, bool clockedSearch) {
+    AI::Testing::BotMatch match(level, seed, true, frames);
     MatchResult result;
     if (!match.Started()) return result;
+    if (clockedSearch) {
+        if (AI::AIMan* ai = AI::AIMan::Get()) {
+            ai->GetSearch().SetBudget(AI::SearchBudget::Milliseconds);
+        }
+    }
     std::map<std::uint16_t, bool> lastThrowAtAPlayer;
     match.SetWatch([&](const GameLogicView::Testing::RecordingGameView::Record& record) {
         if (const auto* thrown = record.As<EventTypes::EventUpdateThrowBlockData>()) {
@@ -212,14 +269,16 @@ struct RunningMatch {
     int pipe = -1;
 };
 
-RunningMatch StartMatch(std::uint8_t level, std::uint32_t seed, int capMinutes, bool timeline) {
+RunningMatch StartMatch(std::uint8_t level, std::uint32_t seed, int capMinutes, bool timeline,
+                        const AI::Testing::FrameLengths& frames, bool clockedSearch) {
     int ends[2];
     if (::pipe(ends) != 0) return {};
     std::fflush(stdout);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(ends[0]);
-        const MatchResult result = PlayMatch(level, seed, capMinutes, timeline);
+        const MatchResult result =
+            PlayMatch(level, seed, capMinutes, timeline, frames, clockedSearch);
         std::fflush(stdout);
         const ssize_t written = ::write(ends[1], &result, sizeof result);
         ::_exit(written == static_cast<ssize_t>(sizeof result) ? 0 : 1);
@@ -258,9 +317,35 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: match_length [--levels 0,1,2,3,4] [--seeds 20] [--first-seed 1] "
-                     "[--cap-minutes 20] [--jobs 1] [--timeline 1]\n");
+                     "[--cap-minutes 20] [--jobs 1] [--timeline 1] [--frame-ms 10|30-36] "
+                     "[--frame-trace FILE] [--search counted|clock]\n");
         return 2;
     }
+    AI::Testing::FrameLengths frames;
+    if (options.minFrameMs > 0) {
+        frames.minMs = options.minFrameMs;
+        frames.maxMs = options.maxFrameMs;
+        if (frames.minMs == frames.maxMs) {
+            std::printf("frames: fixed %d ms\n", frames.minMs);
+        } else {
+            std::printf("frames: %d to %d ms, jittered\n", frames.minMs, frames.maxMs);
+        }
+    } else {
+        frames.trace = ReadFrameTrace(options.frameTrace);
+        if (frames.trace.empty()) {
+            std::fprintf(stderr,
+                         "match_length: no frame lengths in %s (run it from the "
+                         "repository root)\n",
+                         options.frameTrace.c_str());
+            return 2;
+        }
+        std::vector<double> sorted(frames.trace.begin(), frames.trace.end());
+        std::printf("frames: the game's recorded frame times, %s (%zu frames, median %.0f ms)\n",
+                    options.frameTrace.c_str(), frames.trace.size(), Median(sorted));
+    }
+    std::printf("searches: %s\n", options.clockedSearch
+                                      ? "timed on the clock (A*TimeSlice ms a frame)"
+                                      : "counted in expanded nodes");
     std::printf("%-10s %5s %9s %4s %9s %7s %6s %10s %12s\n", "level", "seed", "seconds", "won",
                 "captures", "throws", "kills", "all_throws", "out_of_reach");
     struct Summary {
@@ -278,7 +363,7 @@ int main(int argc, char** argv) {
             for (int seed = batch; seed <= std::min(lastSeed, batch + options.jobs - 1); ++seed) {
                 running.push_back(StartMatch(static_cast<std::uint8_t>(level),
                                              static_cast<std::uint32_t>(seed), options.capMinutes,
-                                             options.timeline));
+                                             options.timeline, frames, options.clockedSearch));
             }
             for (std::size_t i = 0; i < running.size(); ++i) {
                 const MatchResult result = FinishMatch(running[i]);
@@ -301,15 +386,16 @@ int main(int argc, char** argv) {
                 "caps/match", "kills/throw", "unfinished", "out_of_reach");
     for (const Summary& summary : summaries) {
         if (summary.seconds.empty()) continue;
-        const auto [low, high] = std::minmax_element(summary.seconds.begin(), summary.seconds.end());
+        const auto [low, high] =
+            std::minmax_element(summary.seconds.begin(), summary.seconds.end());
         const double matches = static_cast<double>(summary.seconds.size());
         std::printf("%-10s %8.1f %8.1f %8.1f %9.1f %11.3f %10zu %12zu\n",
                     summary.level >= 0 && summary.level < 5 ? kLevelNames[summary.level] : "?",
                     Median(summary.seconds), *low, *high,
                     static_cast<double>(summary.captures) / matches,
-                    summary.throws > 0 ? static_cast<double>(summary.kills) /
-                                             static_cast<double>(summary.throws)
-                                       : 0.0,
+                    summary.throws > 0
+                        ? static_cast<double>(summary.kills) / static_cast<double>(summary.throws)
+                        : 0.0,
                     summary.unfinished, summary.outOfReach);
     }
     return 0;

@@ -3,7 +3,10 @@
 // allows: the logic, the physics and the bots of both teams with the game's
 // own machines, searches counted in expansions so that a run repeats. The
 // seed jitters the frame clock the way a real main loop's frames vary, which
-// is all that tells two runs apart.
+// is all that tells two runs apart. The frames last 30 to 36 ms unless
+// FrameLengths says otherwise: another range, a fixed length (the seed then
+// jitters the first 50 frames only), or a recorded trace of frame lengths
+// played in a loop from a place the seed picks.
 //
 //     BotMatch match(/*level*/ 0, /*seed*/ 1);
 //     match.RunUntil([&] { return match.Victory(); }, 5 * 60 * 1000);
@@ -12,6 +15,7 @@
 // The game is a HeadlessLogic; BasicBotMatch<G> plays it on any G that
 // starts, runs frames and hears the logic as HeadlessLogic does (StartGame,
 // Frame, View, Logic), such as the game's own main loop.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,6 +23,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "AI/AIMan.h"
 #include "AI/AStar.h"
@@ -29,6 +34,14 @@
 
 namespace AI {
 namespace Testing {
+
+struct FrameLengths {
+    int minMs = 30;
+    int maxMs = 36;
+    std::vector<int> trace;  // when not empty, used in place of the range
+
+    static FrameLengths Fixed(int ms) { return FrameLengths{ms, ms, {}}; }
+};
 
 template <class GameT>
 class BasicBotMatch {
@@ -41,8 +54,10 @@ public:
     // backdrop game behind the menus. The local player never moves, and is
     // taken to have done the tutorial.
     BasicBotMatch(std::uint8_t level, std::uint32_t seed, bool localPlayer = true,
-                  int minStepMs = 30, int maxStepMs = 36)
-        : random(seed), steps(minStepMs, maxStepMs) {
+                  FrameLengths lengths = {})
+        : random(seed), steps(lengths.minMs, lengths.maxMs), trace(std::move(lengths.trace)) {
+        if (!trace.empty())
+            traceAt = std::uniform_int_distribution<std::size_t>(0, trace.size() - 1)(random);
         using namespace GameLogicView;
         GlobalGameState* state = GlobalGameState::Instance();
         skipTutorial = state->GetFlagValue(FLAG_SKIP_TUTORIAL);
@@ -72,7 +87,7 @@ public:
 
     // One frame of a jittered length.
     void Frame() {
-        const int ms = steps(random);
+        const int ms = NextFrameMs();
         simulatedMs += static_cast<std::uint64_t>(ms);
         game.Frame(ms);
         // Counted, then forgotten, so that a long game keeps no history.
@@ -97,9 +112,26 @@ public:
     void SetWatch(Watch newWatch) { watch = std::move(newWatch); }
 
 private:
+    int NextFrameMs() {
+        if (steps.min() == steps.max() && trace.empty() && warmUpFrames > 0) {
+            // Fixed frames: the seed sets the lengths of the first ones
+            // instead, so that seeds still play different matches.
+            --warmUpFrames;
+            const int ms = steps.min();
+            return std::uniform_int_distribution<int>(std::max(1, ms / 2), ms + ms / 2)(random);
+        }
+        if (trace.empty()) return steps(random);
+        const int ms = trace[traceAt];
+        traceAt = (traceAt + 1) % trace.size();
+        return ms;
+    }
+
     GameT game;
     std::mt19937 random;
     std::uniform_int_distribution<int> steps;
+    std::vector<int> trace;
+    std::size_t traceAt = 0;
+    int warmUpFrames = 50;
     std::uint64_t simulatedMs = 0;
     std::map<std::string, std::size_t> counts;
     Watch watch;

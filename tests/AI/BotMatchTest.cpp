@@ -79,8 +79,8 @@ TEST_P(BotMatchVictory, AVictoryComesNeitherTooSoonNorNever) {
     BotMatch match(GetParam().level, GetParam().seed);
     ASSERT_TRUE(match.Started());
     Testing::ExpectAVictoryNeitherTooSoonNorNever(
-        match, "level " + std::to_string(GetParam().level) + " seed " +
-                   std::to_string(GetParam().seed));
+        match,
+        "level " + std::to_string(GetParam().level) + " seed " + std::to_string(GetParam().seed));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchVictory,

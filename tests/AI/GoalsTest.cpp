@@ -1,6 +1,7 @@
 // How a bot picks a goal from its role's list, and what each goal starts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -252,9 +253,13 @@ TEST_F(GoalsTest, AFlagAboveReachIsClimbedToBeforeItIsPickedUp) {
         for (std::size_t i = 0; i < c.machines.size(); ++i)
             EXPECT_EQ(plans.made[i].machine, c.machines[i]);
         if (c.machines.size() > 1) {
-            // Arrival anywhere beside the flag, on its top or one step off.
-            EXPECT_NEAR(plans.made[0].args.point.x, c.flagAt.x, 0.01f);
-            EXPECT_NEAR(plans.made[0].args.point.z, c.flagAt.z, 0.01f);
+            // Arrival beside the flag on the bot's side (a flag at home
+            // stands in blocked cells of the grid), or one step off.
+            const Vector3 point = plans.made[0].args.point;
+            const float across = std::hypot(point.x - c.flagAt.x, point.z - c.flagAt.z);
+            EXPECT_GT(across, 0.4f);
+            EXPECT_LT(across, 2.5f);
+            EXPECT_GT(point.z, c.flagAt.z);  // the bot stands at z 0, north of it
             EXPECT_TRUE(Geometry::Equal(plans.made[0].args.vector, {1, 1, 1}));
         }
         ASSERT_TRUE(Bot(bot).GetTargetBlock());

@@ -96,14 +96,17 @@ TEST_F(SteeringTest, WalkingStraightBackTurnsHalfwayAroundTheUpAxis) {
     ExpectNear(log.Moves()[0]->direction, {0.0f, 0.0f, -1.0f});
 }
 
-TEST_F(SteeringTest, AStepPassingAWaypointCarriesOnOnlyInTheStandardVariant) {
+// Both variants carry the rest of the step on along the next segment: a
+// frame spent driving back onto the waypoint just passed would slow a bot
+// the more, the longer the frames.
+TEST_F(SteeringTest, AStepPassingAWaypointCarriesOnAlongTheNextSegment) {
     scene.Ai().GetSettings().botSpeed = 2.0f;
     struct Case {
         SteerVariant variant;
         Geometry::Vector3 drive;
     };
     for (const Case& c : {Case{SteerVariant::Standard, {1.5f, 0.0f, 0.5f}},
-                          Case{SteerVariant::Exact, {1.5f, 0.0f, 0.0f}}}) {
+                          Case{SteerVariant::Exact, {1.5f, 0.0f, 0.5f}}}) {
         log.Clear();
         walk.Set(MakePath({{1.5f, 1.0f, 0.0f}, {1.5f, 2.0f, 5.0f}}));
         EXPECT_FALSE(Step(c.variant));
@@ -128,8 +131,9 @@ TEST_F(SteeringTest, AWaypointStraightOverheadCountsAsReached) {
 // Stairs. A path point stands 1.5 above its cell's floor and the bot's
 // centre 0.9 above its own, so a waypoint 1.6 above the bot lies on the step
 // up. A jumping player who meets a wall is thrown back off it, so the bot
-// jumps from where it stands and drives on only while it rises.
-TEST_F(SteeringTest, AStepUpIsClimbedByJumpingCloseToItAndDrivingOnWhileRising) {
+// jumps from where it stands and drives on only once its feet clear the
+// step's top: the height decides, whatever the frames' length.
+TEST_F(SteeringTest, AStepUpIsClimbedByJumpingCloseToItAndDrivingOnOnceClearOfTheTop) {
     scene.Ai().GetSettings().disableBots = true;  // only the clock moves
     for (SteerVariant variant : {SteerVariant::Standard, SteerVariant::Exact}) {
         SCOPED_TRACE(variant == SteerVariant::Exact ? "exact" : "standard");
@@ -143,8 +147,19 @@ TEST_F(SteeringTest, AStepUpIsClimbedByJumpingCloseToItAndDrivingOnWhileRising) 
         ASSERT_EQ(log.Moves().size(), 1u);
         ExpectNear(log.Moves()[0]->direction, {1.0f, 0.0f, 0.0f});
 
-        // Close to it, it stands and jumps, and a step's waypoint is never
-        // passed from below however close it is across the ground.
+        // Close to it, it comes to a stand first: a running jump would meet
+        // the step's face.
+        log.Clear();
+        walk.Set(MakePath({{0.5f, 2.6f, 0.0f}, {3.0f, 2.6f, 0.0f}}));
+        scene.Player(bot).GetActor()->SetVelocity({5.0f, 0.0f, 0.0f});
+        EXPECT_FALSE(Step(variant));
+        EXPECT_EQ(log.Jumps(), 0u);
+        ASSERT_EQ(log.Moves().size(), 1u);
+        ExpectNear(log.Moves()[0]->direction, Geometry::ZeroVector);
+        scene.Player(bot).GetActor()->SetVelocity({0.0f, 0.0f, 0.0f});
+
+        // Standing, it jumps, and a step's waypoint is never passed from
+        // below however close it is across the ground.
         log.Clear();
         walk.Set(MakePath({{0.5f, 2.6f, 0.0f}, {3.0f, 2.6f, 0.0f}}));
         EXPECT_FALSE(Step(variant));
@@ -156,20 +171,59 @@ TEST_F(SteeringTest, AStepUpIsClimbedByJumpingCloseToItAndDrivingOnWhileRising) 
         log.Clear();
         EXPECT_FALSE(Step(variant));
         EXPECT_EQ(log.Jumps(), 0u);
-        // and while it rises it drives onto the step.
+        // nor while it rises with its feet still below the step's top,
         log.Clear();
         scene.Player(bot).GetActor()->SetVelocity({0.0f, 3.0f, 0.0f});
+        scene.Player(bot).GetActor()->SetPosition({0.0f, 1.9f, 0.0f});
         EXPECT_FALSE(Step(variant));
-        EXPECT_EQ(walk.cursor, 0u);
         EXPECT_EQ(log.Jumps(), 0u);
         ASSERT_EQ(log.Moves().size(), 1u);
-        ExpectNear(log.Moves()[0]->direction, {1.0f, 0.0f, 0.0f});
+        ExpectNear(log.Moves()[0]->direction, Geometry::ZeroVector);
+        // and once its feet are above the step it drives onto it, rising or
+        // falling, at half its speed (at full speed it would fly on into the
+        // next step's face).
+        for (float vy : {3.0f, -3.0f}) {
+            log.Clear();
+            scene.Player(bot).GetActor()->SetVelocity({0.0f, vy, 0.0f});
+            scene.Player(bot).GetActor()->SetPosition({0.0f, 2.2f, 0.0f});
+            EXPECT_FALSE(Step(variant));
+            EXPECT_EQ(walk.cursor, 0u);
+            EXPECT_EQ(log.Jumps(), 0u);
+            ASSERT_EQ(log.Moves().size(), 1u);
+            ExpectNear(log.Moves()[0]->direction, {0.5f, 0.0f, 0.0f});
+        }
+        scene.Place(bot, {0.0f, 1.0f, 0.0f});
     }
 }
 
-// A waypoint two steps above the bot (it fell off the stairs, say) cannot be
-// climbed to: the walk is stuck, and a standard walk reports its path used up
-// so that its state searches again.
+// A long frame carries a running bot beyond a waypoint it had not yet
+// counted as passed: it goes on to the next one instead of turning back.
+TEST_F(SteeringTest, AWaypointTheBotRanPastCountsAsPassed) {
+    for (SteerVariant variant : {SteerVariant::Standard, SteerVariant::Exact}) {
+        log.Clear();
+        walk.Set(MakePath({{-2.0f, 1.5f, 0.0f}, {-1.5f, 1.5f, 0.0f}, {6.0f, 1.5f, 0.0f}}));
+        walk.cursor = 1;
+        EXPECT_FALSE(Step(variant));
+        EXPECT_EQ(walk.cursor, 2u);
+        ASSERT_EQ(log.Moves().size(), 1u);
+        EXPECT_GT(log.Moves()[0]->direction.x, 0.0f);
+    }
+}
+
+// A bot thrown back down the stairs finds its waypoint two steps above it:
+// it goes back along its path to the step it stands below, and climbs on
+// from there.
+TEST_F(SteeringTest, ABotThrownDownTheStairsGoesBackToTheStepBelowIt) {
+    walk.Set(MakePath({{-1.0f, 1.5f, 0.0f}, {0.5f, 2.5f, 0.0f}, {1.5f, 3.5f, 0.0f}}));
+    walk.cursor = 2;
+    EXPECT_FALSE(Step(SteerVariant::Exact));
+    EXPECT_EQ(walk.cursor, 1u);
+    EXPECT_FALSE(walk.Stuck(scene.Ai().GetClock()));
+}
+
+// A waypoint two steps above the bot with none below it on the path cannot
+// be climbed to: the walk is stuck, and a standard walk reports its path
+// used up so that its state searches again.
 TEST_F(SteeringTest, AWaypointTwoStepsUpLeavesTheWalkStuck) {
     walk.Set(MakePath({{0.5f, 3.6f, 0.0f}, {3.0f, 3.6f, 0.0f}}));
     EXPECT_FALSE(Step(SteerVariant::Exact));
