@@ -17,7 +17,9 @@
 //                                          [--frame-trace bench/logic/game_frame_ms.txt]
 // --timeline 1 also prints when each flag was grabbed, dropped and captured.
 // out_of_reach is the first game second (-1: never) at which the bots' grid
-// left a team no way to one of its capture gates or to a flag stand.
+// left a team no way to one of its capture gates or to a flag stand;
+// grid_holes the most grid cells, at those 10 s samples, that the bots' grid
+// showed open although a block stood in them.
 // The frames last what the game's own frame clock handed out as recorded in
 // the trace (by default bench/logic/game_frame_ms.txt, played in a loop from
 // a place each seed picks); --frame-ms plays fixed frames or frames jittered
@@ -43,12 +45,15 @@
 #include "AI/AStar.h"
 #include "AI/BotGameView.h"
 #include "AI/SML/statemch.h"
+#include "AI/SearchSpaceAudit.h"
 #include "AI/TeamMan.h"
 #include "events/ActorEvents.h"
 #include "events/BlockEvents.h"
 #include "events/GameFlowEvents.h"
+#include "gamelogic/BlockMan.h"
 #include "gamelogic/FlagMan.h"
 #include "gamelogic/Player.h"
+#include "physics/PhysProc.h"
 #include "tests/AI/BotMatch.h"
 #include "tests/AI/KeepReach.h"
 
@@ -75,6 +80,7 @@ struct MatchResult {
     std::size_t kills = 0;      // by throws at players
     std::size_t allThrows = 0;  // at players, walls or anything
     double outOfReachAt = -1.0;  // first game second a gate or flag stand was out of reach
+    std::size_t gridHoles = 0;   // most grid cells shown open under standing blocks at a sample
 };
 
 const char* const kLevelNames[] = {"Meadow", "Corridors", "Fortress", "Steps", "Quick"};
@@ -241,18 +247,24 @@ MatchResult PlayMatch(std::uint8_t level, std::uint32_t seed, int capMinutes, bo
             PrintWhereabouts(match, seed);
         }
     }
-    // Every 10 s of game time: can each team still walk to its gates and the flag stands?
-    std::uint64_t nextReachCheck = 0;
+    // Every 10 s of game time: can each team still walk to its gates and the flag
+    // stands, and does the bots' grid still show every standing block?
+    std::uint64_t nextCheck = 0;
     result.won = match.RunUntil(
         [&] {
-            if (result.outOfReachAt < 0.0 && match.SimulatedMs() >= nextReachCheck) {
-                nextReachCheck += 10 * 1000;
-                AI::AIMan* ai = AI::AIMan::Get();
-                if (ai != nullptr &&
-                    !AI::Testing::KeepReach::Unreachable(match.Logic(), ai->GetSearchSpace())
-                         .empty()) {
-                    result.outOfReachAt = match.SimulatedMs() / 1000.0;
-                }
+            AI::AIMan* ai = AI::AIMan::Get();
+            if (ai == nullptr || match.SimulatedMs() < nextCheck) return match.Victory();
+            nextCheck += 10 * 1000;
+            if (result.outOfReachAt < 0.0 &&
+                !AI::Testing::KeepReach::Unreachable(match.Logic(), ai->GetSearchSpace())
+                     .empty()) {
+                result.outOfReachAt = match.SimulatedMs() / 1000.0;
+            }
+            GameLogicView::VumbaGameLogic& logic = match.Logic();
+            if (logic.GetPhysProc() != nullptr && logic.GetBlockMan() != nullptr) {
+                const AI::GridAudit audit = AI::AuditGrid(
+                    ai->GetSearchSpace(), logic.GetPhysProc()->World(), *logic.GetBlockMan());
+                result.gridHoles = std::max(result.gridHoles, audit.openSolidCells);
             }
             return match.Victory();
         },
@@ -346,12 +358,13 @@ int main(int argc, char** argv) {
     std::printf("searches: %s\n", options.clockedSearch
                                       ? "timed on the clock (A*TimeSlice ms a frame)"
                                       : "counted in expanded nodes");
-    std::printf("%-10s %5s %9s %4s %9s %7s %6s %10s %12s\n", "level", "seed", "seconds", "won",
-                "captures", "throws", "kills", "all_throws", "out_of_reach");
+    std::printf("%-10s %5s %9s %4s %9s %7s %6s %10s %12s %10s\n", "level", "seed", "seconds",
+                "won", "captures", "throws", "kills", "all_throws", "out_of_reach", "grid_holes");
     struct Summary {
         int level;
         std::vector<double> seconds;
         std::size_t unfinished = 0, captures = 0, throws = 0, kills = 0, outOfReach = 0;
+        std::size_t gridHoles = 0;  // matches whose grid showed a standing block open
     };
     std::vector<Summary> summaries;
     for (const int level : options.levels) {
@@ -367,10 +380,10 @@ int main(int argc, char** argv) {
             }
             for (std::size_t i = 0; i < running.size(); ++i) {
                 const MatchResult result = FinishMatch(running[i]);
-                std::printf("%-10s %5d %9.1f %4s %9zu %7zu %6zu %10zu %12.1f\n", name,
+                std::printf("%-10s %5d %9.1f %4s %9zu %7zu %6zu %10zu %12.1f %10zu\n", name,
                             batch + static_cast<int>(i), result.seconds, result.won ? "yes" : "no",
                             result.captures, result.throws, result.kills, result.allThrows,
-                            result.outOfReachAt);
+                            result.outOfReachAt, result.gridHoles);
                 std::fflush(stdout);
                 summary.seconds.push_back(result.seconds);
                 summary.unfinished += result.won ? 0 : 1;
@@ -378,25 +391,26 @@ int main(int argc, char** argv) {
                 summary.throws += result.throws;
                 summary.kills += result.kills;
                 summary.outOfReach += result.outOfReachAt >= 0.0 ? 1 : 0;
+                summary.gridHoles += result.gridHoles > 0 ? 1 : 0;
             }
         }
         summaries.push_back(summary);
     }
-    std::printf("\n%-10s %8s %8s %8s %9s %11s %10s %12s\n", "level", "median_s", "min_s", "max_s",
-                "caps/match", "kills/throw", "unfinished", "out_of_reach");
+    std::printf("\n%-10s %8s %8s %8s %9s %11s %10s %12s %10s\n", "level", "median_s", "min_s",
+                "max_s", "caps/match", "kills/throw", "unfinished", "out_of_reach", "grid_holes");
     for (const Summary& summary : summaries) {
         if (summary.seconds.empty()) continue;
         const auto [low, high] =
             std::minmax_element(summary.seconds.begin(), summary.seconds.end());
         const double matches = static_cast<double>(summary.seconds.size());
-        std::printf("%-10s %8.1f %8.1f %8.1f %9.1f %11.3f %10zu %12zu\n",
+        std::printf("%-10s %8.1f %8.1f %8.1f %9.1f %11.3f %10zu %12zu %10zu\n",
                     summary.level >= 0 && summary.level < 5 ? kLevelNames[summary.level] : "?",
                     Median(summary.seconds), *low, *high,
                     static_cast<double>(summary.captures) / matches,
                     summary.throws > 0
                         ? static_cast<double>(summary.kills) / static_cast<double>(summary.throws)
                         : 0.0,
-                    summary.unfinished, summary.outOfReach);
+                    summary.unfinished, summary.outOfReach, summary.gridHoles);
     }
     return 0;
 }
