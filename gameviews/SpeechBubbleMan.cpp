@@ -165,15 +165,18 @@ void SpeechBubbleMan::HideAll() {
 
 void SpeechBubbleMan::Update(const Geometry::Vector3& eye, const Geometry::Vector3& look) {
     if (suspended) return;
+    std::vector<SpeechBubble*> shown;
+    std::vector<BubbleBox> boxes;
     for (auto it = bubbles.begin(); it != bubbles.end();) {
         SpeechBubble& bubble = *it->second;
-        bubble.Show();
         Geometry::Vector3 at;
-        // A speaker whose view has gone takes its bubble with it.
-        if (!locate || !locate(it->first, at)) {
+        // A speaker whose view has gone takes its bubble with it, and so
+        // does a bubble that has faded out.
+        if (!locate || !locate(it->first, at) || bubble.GetMaxAlpha() == 0.0f) {
             it = bubbles.erase(it);
             continue;
         }
+        bubble.Show();
         const Geometry::Vector3 delta{at.x - eye.x, at.y - eye.y, at.z - eye.z};
         const float distance = std::sqrt(DistanceSquared(at, eye));
         const float along = delta.x * look.x + delta.y * look.y + delta.z * look.z;
@@ -183,14 +186,17 @@ void SpeechBubbleMan::Update(const Geometry::Vector3& eye, const Geometry::Vecto
             bubble.SetAlpha(DistanceAlpha(bubble.GetMaxAlpha(), distance));
             at.y += distance / 10.0f + 2.5f;
             const Geometry::Vector2 screenAt = Project(at);
-            bubble.SetPosition(screenAt.x, screenAt.y);
-        }
-        if (bubble.GetMaxAlpha() == 0.0f) {
-            it = bubbles.erase(it);
-            continue;
+            BubbleBox box = bubble.BoxAt(screenAt.x, screenAt.y);
+            box.distance = distance;
+            shown.push_back(&bubble);
+            boxes.push_back(box);
         }
         ++it;
     }
+    // Bubbles of speakers standing close together stack instead of covering
+    // each other.
+    SeparateBubbles(boxes);
+    for (size_t i = 0; i < shown.size(); ++i) shown[i]->SetPosition(boxes[i].x, boxes[i].y);
 }
 
 }  // namespace GameLogicView
