@@ -17,6 +17,11 @@ inline constexpr float kBand = 10.0f;
 inline constexpr float kCaptions = -2.0f;
 // Texts of the game, under every band from the third screen on.
 inline constexpr float kGameTexts = -kBand / 2.0f;
+// Speech bubbles belong to the scene: under the HUD's score, markers and
+// pouch (Config/hud.ini's z values run from 0.1 to 0.3), their lines just
+// over their panels.
+inline constexpr float kBubbles = 0.5f;
+inline constexpr float kBubbleLines = 0.45f;
 
 // The band of the screen at that place of the stack (0 at the bottom): the
 // game screen and the screen right above it (the HUD, or a menu over the

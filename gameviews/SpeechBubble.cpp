@@ -5,6 +5,7 @@
 #include "Gfx/gfx_drawobj.h"
 #include "Gfx/gfx_drawscreen.h"
 #include "Gfx/gfx_spatial.h"
+#include "Screens/ScreenDepth.h"
 
 namespace GameLogicView {
 
@@ -21,7 +22,7 @@ Geometry::Vector3 HalfSize(const std::shared_ptr<Gfx::IDrawObj>& object) {
 }
 
 void Place(const std::shared_ptr<Gfx::IDrawObj>& object, float x, float y) {
-    if (object) object->SetPosition(Geometry::Vector3{x, y, 0.0f});
+    if (object) object->SetPosition(Geometry::Vector3{x, y, ScreenDepth::kBubbles});
 }
 
 void TakeOut(const std::shared_ptr<Gfx::IDrawObj>& object) {

@@ -218,9 +218,9 @@ TEST_F(HudTest, AGrabAndItsCaptureEventsMoveTheSameSlot) {
 
 // Flag events as the logic sends them, by the same bot and by others, in
 // orders the logic can produce (a drop may reach the view after the capture
-// it led to). After every event the slots show every capture so far and
-// keep those they showed; once the events are done, the marks equal the
-// captures counted, and the slots in play equal the flags still away.
+// it led to). After every event the slots keep every capture they showed
+// and show each flag away from home once; at the end the marks equal the
+// captures counted.
 TEST_F(HudTest, TheMarksAreTheCapturesWhateverTheBotsDoInBetween) {
     using namespace EventTypes;
     enum Kind { Grab, Drop, Recover, Capture, PushedOff };
@@ -329,18 +329,21 @@ TEST_F(HudTest, TheMarksAreTheCapturesWhateverTheBotsDoInBetween) {
                     << c.what << ": a mark went, side " << int(s) << " at flag " << step.flag;
                 shown[s] = marks(score, s);
             }
+            // Until the score freezes, a slot shows a flag on its way for
+            // each flag away from home, and no other.
+            if (counted[0] < 3 && counted[1] < 3) {
+                const auto onTheirWay = std::count_if(
+                    score.GetMarkers().begin(), score.GetMarkers().end(),
+                    [](const ScoreMarker& m) {
+                        return m.state == HUD_FLAG_CARRIED || m.state == HUD_FLAG_DROPPED;
+                    });
+                EXPECT_EQ(static_cast<size_t>(onTheirWay), away.size())
+                    << c.what << ", at flag " << step.flag;
+            }
         }
-        const bool over = counted[0] == 3 || counted[1] == 3;
         for (uint8_t s = 0; s < 2; ++s) {
             EXPECT_EQ(marks(score, s), counted[s]) << c.what << ", side " << int(s);
             EXPECT_EQ(score.GetCaptures(s), counted[s]) << c.what << ", side " << int(s);
-        }
-        if (!over) {
-            const auto inPlay = std::count_if(
-                score.GetMarkers().begin(), score.GetMarkers().end(), [](const ScoreMarker& m) {
-                    return m.state == HUD_FLAG_CARRIED || m.state == HUD_FLAG_DROPPED;
-                });
-            EXPECT_EQ(static_cast<size_t>(inPlay), away.size()) << c.what;
         }
         hud.reset();
     }

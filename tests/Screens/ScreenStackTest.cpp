@@ -508,8 +508,9 @@ TEST_F(ScreenStackTest, ScreensPushedAboveTheHudDrawInFrontOfIt) {
     const std::vector<float> hudDepths = QuadDepths(hud->GetButtons().GetButtons());
     ASSERT_FALSE(hudDepths.empty());
     const float hudFront = *std::min_element(hudDepths.begin(), hudDepths.end());
-    // The game's texts stand over the HUD.
+    // The game's texts stand over the HUD, speech bubbles under it.
     EXPECT_LT(ScreenDepth::kGameTexts, hudFront);
+    EXPECT_GT(ScreenDepth::kBubbleLines, *std::max_element(hudDepths.begin(), hudDepths.end()));
 
     const struct {
         const char* what;
