@@ -100,26 +100,26 @@ bool TextMan::RemoveTextGroup(int groupId) {
     return true;
 }
 
-bool TextMan::SetGroupVisible(int groupId, bool visible) {
+TextGroup* TextMan::FindGroup(int groupId, const char* caller) {
     auto group = groups.find(groupId);
     if (group == groups.end()) {
-        GfxLog().Write(Utility::LOG_WARNING,
-                       "TextMan::SetGroupVisible: Could not find group with id: %i", groupId);
-        return false;
+        GfxLog().Write(Utility::LOG_WARNING, "TextMan::%s: Could not find group with id: %i",
+                       caller, groupId);
+        return nullptr;
     }
-    group->second.visible = visible;
-    return true;
+    return &group->second;
+}
+
+bool TextMan::SetGroupVisible(int groupId, bool visible) {
+    TextGroup* group = FindGroup(groupId, "SetGroupVisible");
+    if (group != nullptr) group->visible = visible;
+    return group != nullptr;
 }
 
 bool TextMan::SetGroupDepth(int groupId, float depth) {
-    auto group = groups.find(groupId);
-    if (group == groups.end()) {
-        GfxLog().Write(Utility::LOG_WARNING,
-                       "TextMan::SetGroupDepth: Could not find group with id: %i", groupId);
-        return false;
-    }
-    group->second.depth = depth;
-    return true;
+    TextGroup* group = FindGroup(groupId, "SetGroupDepth");
+    if (group != nullptr) group->depth = depth;
+    return group != nullptr;
 }
 
 void TextMan::BeginFrame() {

@@ -74,6 +74,8 @@ public:
 
 private:
     int StoreText(const Text& text, int groupId);
+    // The group, or null with a warning naming the caller.
+    TextGroup* FindGroup(int groupId, const char* caller);
     // Draws waiting groups while `behind` holds for their depth.
     template <class Behind>
     bool RenderWaiting(Behind behind, bool passEvenIfEmpty);
