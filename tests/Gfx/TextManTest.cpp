@@ -213,6 +213,21 @@ TEST_F(TextManTest, TextStartsAtItsOriginCentredVertically) {
     EXPECT_EQ(text->transform.m[13], 450.0f);
 }
 
+// A centred text without a box (a cue, a countdown) centres on its origin
+// across as well: its middle stands there, whatever its length.
+TEST_F(TextManTest, ACentredTextWithoutABoxCentresOnItsOrigin) {
+    int group = texts->CreateTextGroup();
+    for (const char* line : {"4", "He got you!", "A much longer line than the others"}) {
+        int id = texts->CreateText(2, line, {0.5f, 0.5f}, kWhite, Platform::DT_CENTER, group);
+        Frame();
+        const Platform::Rect drawn = Bounds();
+        EXPECT_NEAR((drawn.left + drawn.right) / 2.0, 400.0, 3.0) << line;
+        EXPECT_NEAR(Get(id, group)->rect.left, -Get(id, group)->rect.right, 1.0) << line;
+        texts->RemoveTextGroup(group);
+        group = texts->CreateTextGroup();
+    }
+}
+
 TEST_F(TextManTest, RotationAndScaleTurnTheTextAboutItsOrigin) {
     int group = texts->CreateTextGroup();
     int id = texts->CreateText(1, "Turn", {0.5f, 0.5f}, kWhite, 0, group);
