@@ -15,6 +15,13 @@ namespace Gfx {
 
 namespace {
 
+// The unculled particles (the scene's, and the interface layer's of the HUD)
+// go before the UI layer, so every screen-space quad lies over them.
+constexpr uint32_t kDrawOrder[RenderQueue::kLayerCount] = {
+    RenderQueue::LAYER_SKY,         RenderQueue::LAYER_OPAQUE, RenderQueue::LAYER_TRANSLUCENT_BLEND,
+    RenderQueue::LAYER_TRANSLUCENT, RenderQueue::LAYER_FADED,  RenderQueue::LAYER_PARTICLES,
+    RenderQueue::LAYER_UI,          RenderQueue::LAYER_TEXT,   RenderQueue::LAYER_OVERLAY};
+
 bool CompareState(const QueueItem& a, const QueueItem& b) {
     return std::make_tuple(a.effectTag, a.modelTag, a.textureTag) >
            std::make_tuple(b.effectTag, b.modelTag, b.textureTag);
@@ -118,6 +125,18 @@ void RenderQueue::SetUpLayer(uint32_t layer, const DevicePtr& device) {
     }
 }
 
+void RenderQueue::DrawTextsBehind(float depth, const DevicePtr& device) {
+    if (!textMan || !textMan->IsWaitingBehind(depth)) return;
+    // The texts' sprite brings its own effect and states; the quads after
+    // it begin theirs again.
+    EndEffect();
+    if (textMan->RenderBehind(depth)) {
+        ++drawCalls;
+        ++drawCallsWithoutInstancing;
+        SetUpLayer(LAYER_UI, device);
+    }
+}
+
 void RenderQueue::Render(const DevicePtr& device) {
     maxDrawCalls = std::max(maxDrawCalls, drawCalls);
     maxDrawCallsWithoutInstancing =
@@ -126,15 +145,17 @@ void RenderQueue::Render(const DevicePtr& device) {
     drawCallsWithoutInstancing = 0;
 
     Sort();
+    if (textMan) textMan->BeginFrame();
     DrawObjInstanced batch(device, GfxState{});
     if (!instancing) batch.SetLimit(1);
     ParticleBatch particles(device);
     batch.SetCamera(cameraSource ? cameraSource() : nullptr);
 
-    for (uint32_t layer = 0; layer < kLayerCount; ++layer) {
+    for (const uint32_t layer : kDrawOrder) {
         SetUpLayer(layer, device);
         for (const QueueItem& item : layers[layer]) {
             IDrawObj& object = *item.object;
+            if (layer == LAYER_UI) DrawTextsBehind(object.GetPosition().z, device);
             const GfxState& state = object.TopState();
             if (state.flags & STATE_INSTANCED) {
                 if (batch.SetState(state)) {

@@ -1,6 +1,9 @@
 #pragma once
 // The per-frame draw list: nine layers filled during the scene update and
-// drawn, in layer order, by the device's render pass, which empties them.
+// drawn, in layer order but the unculled particles (6) before the UI layer
+// (5), by the device's render pass, which empties them.
+// The UI layer draws from the greatest depth (position z) to the least, and
+// texts of the text manager take their turns among its quads by their depth.
 // Consecutive instanced items of one look are merged into batches; with
 // instancing off each of them is drawn on its own, with the same look.
 #include <cstdint>
@@ -75,6 +78,8 @@ public:
 
 private:
     void SetUpLayer(uint32_t layer, const DevicePtr& device);
+    // Texts deeper than a UI quad draw before it (see TextMan).
+    void DrawTextsBehind(float depth, const DevicePtr& device);
 
     std::vector<std::list<QueueItem>> layers;
     int32_t drawCalls = 0;

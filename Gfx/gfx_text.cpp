@@ -68,7 +68,8 @@ void Text::UpdateRect(int w, int h, Sprite& sprite) {
         rect = Platform::Rect{-(boxWidth / 2), -(boxHeight / 2), boxWidth / 2, boxHeight / 2};
         return;
     }
-    // Measured from the origin, then centred on it vertically.
+    // Measured from the origin, then centred on it vertically, and across
+    // too for a centred text.
     rect = Platform::Rect();
     if (font && font->GetFont())
         font->GetFont()->DrawText(sprite.GetSprite().get(), text.c_str(),
@@ -77,6 +78,11 @@ void Text::UpdateRect(int w, int h, Sprite& sprite) {
     int half = (rect.bottom - rect.top) / 2;
     rect.top -= half;
     rect.bottom -= half;
+    if (format & Platform::DT_CENTER) {
+        const int halfWidth = (rect.right - rect.left) / 2;
+        rect.left -= halfWidth;
+        rect.right -= halfWidth;
+    }
 }
 
 void Text::UpdateTransform(int w, int h) {

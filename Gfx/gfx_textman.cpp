@@ -1,5 +1,7 @@
 #include "Gfx/gfx_textman.h"
 
+#include <algorithm>
+
 #include "util/HtmlLog.h"
 
 namespace Gfx {
@@ -98,30 +100,86 @@ bool TextMan::RemoveTextGroup(int groupId) {
     return true;
 }
 
-bool TextMan::SetGroupVisible(int groupId, bool visible) {
+TextGroup* TextMan::FindGroup(int groupId, const char* caller) {
     auto group = groups.find(groupId);
     if (group == groups.end()) {
-        GfxLog().Write(Utility::LOG_WARNING,
-                       "TextMan::SetGroupVisible: Could not find group with id: %i", groupId);
-        return false;
+        GfxLog().Write(Utility::LOG_WARNING, "TextMan::%s: Could not find group with id: %i",
+                       caller, groupId);
+        return nullptr;
     }
-    group->second.visible = visible;
-    return true;
+    return &group->second;
+}
+
+bool TextMan::SetGroupVisible(int groupId, bool visible) {
+    TextGroup* group = FindGroup(groupId, "SetGroupVisible");
+    if (group != nullptr) group->visible = visible;
+    return group != nullptr;
+}
+
+bool TextMan::SetGroupDepth(int groupId, float depth) {
+    TextGroup* group = FindGroup(groupId, "SetGroupDepth");
+    if (group != nullptr) group->depth = depth;
+    return group != nullptr;
+}
+
+void TextMan::BeginFrame() {
+    waiting.clear();
+    for (const auto& [id, group] : groups) {
+        if (group.visible && !group.texts.empty()) waiting.push_back(id);
+    }
+    // Front first, so the deepest stands at the back; equal depths keep the
+    // later group nearer the front.
+    std::stable_sort(waiting.begin(), waiting.end(), [this](int a, int b) {
+        const float depthA = groups[a].depth, depthB = groups[b].depth;
+        return depthA < depthB || (depthA == depthB && a > b);
+    });
+    frameBegun = true;
+}
+
+template <class Behind>
+bool TextMan::RenderWaiting(Behind behind, bool passEvenIfEmpty) {
+    if (!frameBegun) BeginFrame();
+    Sprite* sprite = sprites[0].get();
+    const int w = core.GetParams().backBufferWidth;
+    const int h = core.GetParams().backBufferHeight;
+    bool begun = false;
+    if (passEvenIfEmpty && sprite && sprite->GetSprite()) {
+        sprite->GetSprite()->Begin(Platform::SPRITE_ALPHABLEND | Platform::SPRITE_SORT_TEXTURE);
+        begun = true;
+    }
+    while (!waiting.empty()) {
+        const auto group = groups.find(waiting.back());
+        if (group != groups.end() && !behind(group->second.depth)) break;
+        waiting.pop_back();
+        if (group == groups.end() || !sprite || !sprite->GetSprite()) continue;
+        if (!begun) {
+            sprite->GetSprite()->Begin(Platform::SPRITE_ALPHABLEND |
+                                       Platform::SPRITE_SORT_TEXTURE);
+            begun = true;
+        }
+        for (auto& text : group->second.texts) text.second.Draw(w, h, *sprite);
+    }
+    if (begun) sprite->GetSprite()->End();
+    return begun;
+}
+
+bool TextMan::IsWaitingBehind(float depth) {
+    if (!frameBegun) BeginFrame();
+    if (waiting.empty()) return false;
+    const auto group = groups.find(waiting.back());
+    return group == groups.end() || group->second.depth > depth;
+}
+
+bool TextMan::RenderBehind(float depth) {
+    return RenderWaiting([depth](float groupDepth) { return groupDepth > depth; }, false);
 }
 
 void TextMan::Render() {
-    const int w = core.GetParams().backBufferWidth;
-    const int h = core.GetParams().backBufferHeight;
-    if (groups.empty()) return;
-    Sprite* sprite = sprites[0].get();
-    if (sprite && sprite->GetSprite()) {
-        sprite->GetSprite()->Begin(Platform::SPRITE_ALPHABLEND | Platform::SPRITE_SORT_TEXTURE);
-        for (auto& group : groups) {
-            if (!group.second.visible) continue;
-            for (auto& text : group.second.texts) text.second.Draw(w, h, *sprite);
-        }
-        sprite->GetSprite()->End();
-    }
+    // The frame's last pass is made even when empty, so the sprite's record
+    // of what it drew is this frame's.
+    RenderWaiting([](float) { return true; }, true);
+    frameBegun = false;
+    waiting.clear();
     groups[0] = TextGroup();
 }
 

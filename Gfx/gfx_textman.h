@@ -2,12 +2,18 @@
 // All screen text: fonts by id, and texts in groups. A caller makes a group,
 // puts texts into it, keeps their ids (or pointers from GetText), changes
 // them in place and removes the whole group when done. Group 0 is emptied
-// after every frame, so its texts show for one frame only. Every frame the
-// render queue's text layer calls Render, which draws all visible groups
-// through one sprite.
+// after every frame, so its texts show for one frame only.
+//
+// A group has a screen-space depth, like the quads of the render queue's UI
+// layer: the greater depth draws first. While the UI layer draws, the queue
+// calls RenderBehind before each quad, so texts behind it go first; its text
+// layer then calls Render for the rest. A group whose depth was never set
+// draws with the rest, over every quad.
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Gfx/gfx_d3d9core.h"
 #include "Gfx/gfx_text.h"
@@ -16,8 +22,11 @@
 namespace Gfx {
 
 struct TextGroup {
+    static constexpr float kFront = -std::numeric_limits<float>::infinity();
+
     std::map<int, Text> texts;
     bool visible = true;
+    float depth = kFront;
 };
 
 class TextMan : public IDeviceListener {
@@ -46,7 +55,16 @@ public:
     bool RemoveTextGroup(int groupId);
     // Shows or hides a group.
     bool SetGroupVisible(int groupId, bool visible);
+    bool SetGroupDepth(int groupId, float depth);
 
+    // A frame's drawing starts: every visible group waits to be drawn.
+    void BeginFrame();
+    // Draws the waiting groups deeper than `depth`, deepest first (groups of
+    // one depth in the order they were made); true when it drew any.
+    bool RenderBehind(float depth);
+    // Whether a group deeper than `depth` waits to be drawn this frame.
+    bool IsWaitingBehind(float depth);
+    // Draws every group still waiting and ends the frame: group 0 is emptied.
     void Render();
     // Sprite 0, which the texts are drawn with.
     const std::shared_ptr<Sprite>& GetTextSprite() const { return sprites[0]; }
@@ -56,6 +74,11 @@ public:
 
 private:
     int StoreText(const Text& text, int groupId);
+    // The group, or null with a warning naming the caller.
+    TextGroup* FindGroup(int groupId, const char* caller);
+    // Draws waiting groups while `behind` holds for their depth.
+    template <class Behind>
+    bool RenderWaiting(Behind behind, bool passEvenIfEmpty);
 
     D3D9Core& core;
     std::shared_ptr<Sprite> sprites[2];
@@ -63,6 +86,9 @@ private:
     std::map<int, TextGroup> groups;
     int groupCounter = 0;
     int textCounter = 0;
+    // This frame's groups still to draw, deepest last, so they pop off the back.
+    std::vector<int> waiting;
+    bool frameBegun = false;
 };
 
 }  // namespace Gfx

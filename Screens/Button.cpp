@@ -8,6 +8,7 @@
 #include "Gfx/gfx_gfxengine.h"
 #include "Gfx/gfx_stateman.h"
 #include "Screens/ButtonMan.h"
+#include "Screens/ScreenDepth.h"
 #include "Screens/ScreenActions.h"
 #include "gameviews/TextMan.h"
 
@@ -233,7 +234,7 @@ void Button::PushTransform() {
     if (Gfx::Spatial* scene = Scene()) {
         scene->SetUIObjectTransform(
             static_cast<int32_t>(id),
-            {layout.ToWindowX(x, anchor), y, z + static_cast<float>(depthBase)},
+            {layout.ToWindowX(x, anchor), y, z + static_cast<float>(depthBase) + depthOffset},
             {2.0f * layout.WidthToWindow(extX, anchor), 2.0f * extY, 1.0f});
     }
 }
@@ -261,6 +262,12 @@ void Button::SetPosition(float newX, float newY) {
 void Button::SetDepth(float newZ) {
     z = newZ;
     PushTransform();
+}
+
+void Button::SetDepthOffset(float offset) {
+    depthOffset = offset;
+    PushTransform();
+    if (text) text->SetDepth(depthOffset + ScreenDepth::kCaptions);
 }
 
 void Button::SetSize(float width, float height) {
@@ -306,6 +313,7 @@ void Button::ShowText(bool update) {
     text->SetShadowOffset({kShadowOffset, kShadowOffset});
     text->SetShadowColour({0.0f, 0.0f, 0.0f, 1.0f});
     text->SetAlpha(1.0f);
+    text->SetDepth(depthOffset + ScreenDepth::kCaptions);
     text->SetFontId(font);
     text->SetText(caption);
     text->Build();

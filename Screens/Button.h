@@ -54,6 +54,10 @@ public:
     void SetImages(int up, int over);
     void SetPosition(float x, float y);
     void SetDepth(float z);
+    // The screen's depth band (ScreenDepth.h): added to z, and where the
+    // caption stands.
+    void SetDepthOffset(float offset);
+    float GetDepthOffset() const { return depthOffset; }
     void SetSize(float width, float height);
     void SetAnchor(Anchor value);
     // Lays the quad and the caption out again when the window changed shape.
@@ -131,6 +135,7 @@ private:
     bool hovered = false;
     bool dragged = false;
     int depthBase = 0;
+    float depthOffset = 0.0f;
     bool isStatic = false;
     bool persistent = false;
     bool shown = true;

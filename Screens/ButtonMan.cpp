@@ -76,6 +76,18 @@ void ButtonMan::Load(const std::string& iniPath) {
         }
         buttons.push_back(std::make_shared<Button>(section, iniPath, ini, true, depth, nullptr));
     }
+    if (depthOffset != 0.0f) SetDepthOffset(depthOffset);
+}
+
+void ButtonMan::AddButton(std::shared_ptr<Button> button) {
+    if (!button) return;
+    if (depthOffset != 0.0f) button->SetDepthOffset(depthOffset);
+    buttons.push_back(std::move(button));
+}
+
+void ButtonMan::SetDepthOffset(float offset) {
+    depthOffset = offset;
+    for (const std::shared_ptr<Button>& button : buttons) button->SetDepthOffset(offset);
 }
 
 void ButtonMan::Update() {

@@ -29,8 +29,12 @@ public:
     ButtonMan& operator=(const ButtonMan&) = delete;
 
     void Load(const std::string& iniPath);
-    // For screens that build their own buttons (the HUD).
-    void AddButton(std::shared_ptr<Button> button) { buttons.push_back(std::move(button)); }
+    // For screens that build their own buttons (the HUD); the button takes
+    // the screen's depth band.
+    void AddButton(std::shared_ptr<Button> button);
+    // Moves every button into the screen's depth band (ScreenDepth.h).
+    void SetDepthOffset(float offset);
+    float GetDepthOffset() const { return depthOffset; }
 
     // The hover pass at the menu cursor's position, after the buttons
     // followed a change of the window's shape.
@@ -61,6 +65,7 @@ private:
     std::vector<std::shared_ptr<ButtonGroup>> groups;
     std::shared_ptr<Button> current;
     int depth = 0;
+    float depthOffset = 0.0f;
 };
 
 }  // namespace GameLogicView

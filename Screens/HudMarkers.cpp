@@ -17,6 +17,17 @@ constexpr float kFarthest = 10000.0f;
 constexpr float kFarSize = 0.06f;
 constexpr float kNearGrowth = 0.05f;
 constexpr float kHeightPerWidth = 4.0f / 3.0f;  // of a 4:3 window
+constexpr float kPi = 3.14159265f;
+constexpr int kAvoidSteps = 180;  // one degree each, either way
+
+ScreenArea MarkerArea(const Geometry::Vector2& at, float width, float height) {
+    return {at.x - width / 2.0f, at.y - height / 2.0f, at.x + width / 2.0f, at.y + height / 2.0f};
+}
+
+bool IsFree(const ScreenArea& marker, const std::vector<ScreenArea>& areas) {
+    return std::none_of(areas.begin(), areas.end(),
+                        [&marker](const ScreenArea& area) { return area.Overlaps(marker); });
+}
 
 }  // namespace
 
@@ -73,6 +84,30 @@ MarkerPlacement PlaceMarker(const Geometry::Vector3& position, const Geometry::V
     placement.height = factor * sizeFactor * kHeightPerWidth;
     placement.width = view.aspect > 0.0f ? placement.height / view.aspect : placement.height;
     return placement;
+}
+
+}  // namespace GameLogicView
+
+namespace GameLogicView {
+
+ScreenArea ScreenArea::Joined(const ScreenArea& other) const {
+    return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
+            std::max(bottom, other.bottom)};
+}
+
+Geometry::Vector2 KeepOffAreas(const Geometry::Vector2& point, float width, float height,
+                               const std::vector<ScreenArea>& areas) {
+    if (IsFree(MarkerArea(point, width, height), areas)) return point;
+    const float start = std::atan2(point.y - 0.5f, point.x - 0.5f);
+    for (int step = 1; step <= kAvoidSteps; ++step) {
+        for (const int sign : {1, -1}) {
+            const float angle = start + static_cast<float>(sign * step) * kPi / 180.0f;
+            const Geometry::Vector2 moved{0.5f + kOffScreenRadius * std::cos(angle),
+                                          0.5f + kOffScreenRadius * std::sin(angle)};
+            if (IsFree(MarkerArea(moved, width, height), areas)) return moved;
+        }
+    }
+    return point;
 }
 
 }  // namespace GameLogicView

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "util/GeometryVector.h"
 
@@ -50,5 +51,23 @@ inline constexpr float kOffScreenRadius = 0.484f;
 MarkerPlacement PlaceMarker(const Geometry::Vector3& position, const Geometry::Vector3& halfExtents,
                             const Geometry::Vector3& localPlayer, float sizeFactor,
                             const MarkerView& view);
+
+// A rectangle of the window (fractions) that the HUD keeps for itself.
+struct ScreenArea {
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+
+    bool Overlaps(const ScreenArea& other) const {
+        return left < other.right && other.left < right && top < other.bottom &&
+               other.top < bottom;
+    }
+    // The smallest area holding both.
+    ScreenArea Joined(const ScreenArea& other) const;
+};
+
+// An out-of-view marker of that size at `point` on the circle, moved along
+// the circle by the least angle, either way, so that it overlaps none of the
+// areas (the score, the pouch, the battery); unmoved when no place is free.
+Geometry::Vector2 KeepOffAreas(const Geometry::Vector2& point, float width, float height,
+                               const std::vector<ScreenArea>& areas);
 
 }  // namespace GameLogicView

@@ -90,19 +90,34 @@ void HudScoreMan::SetFlagState(uint8_t side, uint16_t player, int32_t state, uin
     const auto last = first + flagsToWin;
     auto found = last;
     if (flagId != ScoreMarker::kNone) {
+        // A captured flag has left the game: news of it that comes late (its
+        // drop queued after the capture) changes nothing.
+        const bool captured = std::any_of(first, last, [flagId](const ScoreMarker& m) {
+            return m.flagId == flagId && m.state == HUD_FLAG_CAPTURED;
+        });
+        if (captured) return;
         found = std::find_if(first, last, [flagId](const ScoreMarker& m) {
             return m.flagId == flagId && m.state != HUD_FLAG_CAPTURED;
         });
     }
     if (found == last && player != ScoreMarker::kNone) {
-        found = std::find_if(first, last, [player](const ScoreMarker& m) {
-            return m.player == player && m.state != HUD_FLAG_CAPTURED;
+        // A carrier moves on to other flags: its id finds only a slot whose
+        // flag is not known to be another one, and never a captured one.
+        found = std::find_if(first, last, [player, flagId](const ScoreMarker& m) {
+            const bool sameFlag = flagId == ScoreMarker::kNone || m.flagId == ScoreMarker::kNone;
+            return m.player == player && sameFlag && m.state != HUD_FLAG_CAPTURED;
         });
     }
     if (found == last) {
         // A flag that goes home without a slot of its own changes nothing.
         if (state == HUD_FLAG_HOME) return;
         found = std::find_if(first, last, [](const ScoreMarker& m) { return m.IsFree(); });
+    }
+    if (found == last && state == HUD_FLAG_CAPTURED) {
+        // Every capture counts: one with no slot left takes a slot that
+        // only shows a flag on its way.
+        found = std::find_if(first, last,
+                             [](const ScoreMarker& m) { return m.state != HUD_FLAG_CAPTURED; });
     }
     if (found == last) return;
     UpdateMarker(*found, state, player, flagId);

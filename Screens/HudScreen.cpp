@@ -15,6 +15,8 @@ namespace {
 
 constexpr uint8_t kNoTeam = 0xFF;
 const Geometry::Vector3 kGoalExtents{1.0f, 1.0f, 1.0f};
+// How far a pouch block reaches from the curve, as a fraction of the height.
+constexpr float kPouchBlockReach = 0.05f;
 
 // The side a flag event counts for: the team whose flag it is not.
 uint8_t SideAgainst(uint8_t flagTeam) {
@@ -86,6 +88,7 @@ void HudScreen::Update(uint32_t, bool) {
     if (battery) UpdateBatteryIcon();
     buttons.Update();
     const MarkerView view = MarkerView::FromActiveCamera();
+    keptAreas = KeptAreas();
     Follow(flagIcons, trackedFlags);
     Project(flagIcons, kFlagIconSize, view);
     Project(goalMarkers, kGoalMarkerSize, view);
@@ -111,10 +114,54 @@ void HudScreen::UpdateBatteryIcon() {
 
 void HudScreen::Place(WorldMarker& marker, float sizeFactor, const MarkerView& view) {
     if (!marker.button) return;
-    const MarkerPlacement placement =
+    MarkerPlacement placement =
         PlaceMarker(marker.position, marker.halfExtents, localPlayerPosition, sizeFactor, view);
+    if (!placement.inView) {
+        placement.point =
+            KeepOffAreas(placement.point, placement.width, placement.height, keptAreas);
+    }
     marker.button->SetPosition(placement.point.x, placement.point.y);
     marker.button->SetSize(placement.width, placement.height);
+}
+
+ScreenArea HudScreen::AreaOf(const Button& button) {
+    const Geometry::Vector2 centre = button.GetWindowCentre();
+    const float halfWidth = button.GetWindowExtX();
+    return {centre.x - halfWidth, centre.y - button.GetExtY(), centre.x + halfWidth,
+            centre.y + button.GetExtY()};
+}
+
+std::vector<ScreenArea> HudScreen::KeptAreas() const {
+    std::vector<ScreenArea> areas;
+    // The score's rows as one block, so no marker slips between them.
+    bool hasScore = false;
+    ScreenArea scoreArea;
+    for (const std::shared_ptr<Button>& button : buttons.GetButtons()) {
+        if (battery && button == battery->GetButton()) continue;
+        scoreArea = hasScore ? scoreArea.Joined(AreaOf(*button)) : AreaOf(*button);
+        hasScore = true;
+    }
+    if (hasScore) areas.push_back(scoreArea);
+    if (battery && battery->GetButton()) areas.push_back(AreaOf(*battery->GetButton()));
+    const PouchCurve& curve = pouch->GetCurve();
+    if (curve.GetLength() > 0.0f) {
+        const ScreenLayout layout = ScreenLayout::Current();
+        constexpr int kSamples = 16;
+        ScreenArea pouchArea;
+        for (int i = 0; i <= kSamples; ++i) {
+            const PouchCurve::Point laidOut =
+                curve.PointAtLength(curve.GetLength() * static_cast<float>(i) / kSamples);
+            const Geometry::Vector2 at = layout.ToWindow(laidOut, Anchor::Left);
+            const ScreenArea here{at.x, at.y, at.x, at.y};
+            pouchArea = i == 0 ? here : pouchArea.Joined(here);
+        }
+        // The blocks stand around the curve, about a tenth of the height tall.
+        const float margin = kPouchBlockReach;
+        const float across = layout.WidthToWindow(margin, Anchor::Left);
+        areas.push_back({pouchArea.left - across, pouchArea.top - margin,
+                         pouchArea.right + across, pouchArea.bottom + margin});
+    }
+    return areas;
 }
 
 void HudScreen::Project(std::map<uint16_t, WorldMarker>& markers, float sizeFactor,
@@ -177,7 +224,16 @@ std::shared_ptr<Button> HudScreen::MakeMarkerButton(const std::string& section) 
     auto button = std::make_shared<Button>(section, name, ini, false, buttons.GetDepth(), nullptr);
     // Markers are placed in window fractions, where the scene shows their objects.
     button->SetAnchor(Anchor::Window);
+    if (GetDepthOffset() != 0.0f) button->SetDepthOffset(GetDepthOffset());
     return button;
+}
+
+void HudScreen::OnDepthOffset(float offset) {
+    buttons.SetDepthOffset(offset);
+    for (auto* markers : {&flagIcons, &followMarkers}) {
+        for (auto& entry : *markers) entry.second.button->SetDepthOffset(offset);
+    }
+    for (auto& entry : goalMarkers) entry.second.button->SetDepthOffset(offset);
 }
 
 void HudScreen::SetLocalPlayerPosition(const Geometry::Vector3& position) {

@@ -94,6 +94,14 @@ public:
     const std::map<int, WorldMarker>& GetGoalMarkers() const { return goalMarkers; }
     const std::map<uint16_t, WorldMarker>& GetFollowMarkers() const { return followMarkers; }
     const Geometry::Vector3& GetLocalPlayerPosition() const { return localPlayerPosition; }
+    // What out-of-view markers keep off: the score, the pouch's curve and the
+    // battery, where the window shows them.
+    std::vector<ScreenArea> KeptAreas() const;
+
+protected:
+    // The score, the battery and the markers move into the band; the pouch's
+    // blocks keep their depths (their faces are depth-tested by them).
+    void OnDepthOffset(float offset) override;
 
 private:
     std::shared_ptr<Button> MakeMarkerButton(const std::string& section);
@@ -104,6 +112,7 @@ private:
                  const MarkerView& view);
     void Project(std::map<int, WorldMarker>& markers, float sizeFactor, const MarkerView& view);
     void Place(WorldMarker& marker, float sizeFactor, const MarkerView& view);
+    static ScreenArea AreaOf(const Button& button);
 
     Options options;
     Utility::IniFile ini;
@@ -120,6 +129,7 @@ private:
     std::vector<ProcessSystem::IProcessPtr> started;
     std::unique_ptr<HudScoreMan> score;
     Geometry::Vector3 localPlayerPosition;
+    std::vector<ScreenArea> keptAreas;  // this frame's
     bool goalMarkersHidden = true;
     std::shared_ptr<HudBattery> battery;
 };

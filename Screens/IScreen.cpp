@@ -1,6 +1,7 @@
 #include "Screens/IScreen.h"
 
 #include "INI/IniFile.h"
+#include "Screens/ScreenDepth.h"
 #include "events/EventManager.h"
 #include "events/ViewEvents.h"
 #include "input/MouseCursor.h"
@@ -30,5 +31,15 @@ IScreen::IScreen(const std::string& iniPath, bool isModal, bool placeCursor)
 }
 
 IScreen::~IScreen() = default;
+
+void IScreen::SetStackLevel(std::size_t level) {
+    const float before = GetDepthOffset();
+    stackLevel = level;
+    if (GetDepthOffset() != before) OnDepthOffset(GetDepthOffset());
+}
+
+float IScreen::GetDepthOffset() const {
+    return ScreenDepth::Offset(stackLevel);
+}
 
 }  // namespace GameLogicView

@@ -7,6 +7,10 @@
 // The constructor reads [CONFIG] of the screen's INI file: showMouse shows or
 // hides the game's cursor; with placeCursor the cursor moves to (mouseX,
 // mouseY); an `effect` is played as the screen opens ("VtVCreateEffect").
+//
+// The stack tells a screen its place as it pushes it; a screen draws in the
+// depth band of that place (ScreenDepth.h), so screens further up cover it.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,13 +39,23 @@ public:
     float GetMouseY() const { return mouseY; }
     void SetActive(bool isActive) { active = isActive; }
 
+    // Its place in the stack, 0 at the bottom; moves what it draws into the
+    // depth band of that place.
+    void SetStackLevel(std::size_t level);
+    std::size_t GetStackLevel() const { return stackLevel; }
+    float GetDepthOffset() const;
+
 protected:
+    // The depth band changed: the screen moves what it draws by `offset`.
+    virtual void OnDepthOffset(float /*offset*/) {}
+
     std::string name;
     bool active = true;
     bool modal = false;
     bool showMouse = false;
     float mouseX = 0.5f;
     float mouseY = 0.5f;
+    std::size_t stackLevel = 0;
 };
 
 using IScreenPtr = std::shared_ptr<IScreen>;

@@ -34,9 +34,22 @@ void MenuScreen::LoadBackground() {
         if (Gfx::StateMan* states = engine->GetStateMan()) states->RequestState(image, look);
     }
     std::shared_ptr<Gfx::IDrawObj> object;
+    backgroundDepth = depth + 1.0f;
     Gfx::Spatial::CreateObject(*screen, object, static_cast<int32_t>(backgroundId),
-                               {0.5f, 0.5f, depth + 1.0f}, {1.0f, 1.0f, 1.0f}, look);
+                               {0.5f, 0.5f, backgroundDepth + GetDepthOffset()},
+                               {1.0f, 1.0f, 1.0f}, look);
     hasBackground = true;
+}
+
+void MenuScreen::OnDepthOffset(float offset) {
+    buttons.SetDepthOffset(offset);
+    if (!hasBackground) return;
+    Gfx::DrawScreen* screen = Gfx::DrawScreen::Instance();
+    if (screen && screen->GetSpatial()) {
+        screen->GetSpatial()->SetUIObjectTransform(static_cast<int32_t>(backgroundId),
+                                                   {0.5f, 0.5f, backgroundDepth + offset},
+                                                   {1.0f, 1.0f, 1.0f});
+    }
 }
 
 void MenuScreen::DestroyBackground() {

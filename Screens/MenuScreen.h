@@ -32,6 +32,8 @@ public:
 protected:
     // Removes the background's screen-space object once.
     void DestroyBackground();
+    // The background and the buttons move into the band.
+    void OnDepthOffset(float offset) override;
 
     ButtonMan buttons;
 
@@ -40,6 +42,7 @@ private:
 
     uint32_t backgroundId;
     bool hasBackground = false;
+    float backgroundDepth = 1.0f;
 };
 
 }  // namespace GameLogicView

@@ -326,7 +326,10 @@ void HumanGameView::VOnRender(int ms) {
 // ---- the screen stack ----------------------------------------------------------
 
 void HumanGameView::PushScreen(IScreenPtr screen) {
-    if (screen) screens.push_back(std::move(screen));
+    if (!screen) return;
+    // It draws over every screen below it.
+    screen->SetStackLevel(screens.size());
+    screens.push_back(std::move(screen));
 }
 
 bool HumanGameView::PopScreen() {

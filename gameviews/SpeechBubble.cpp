@@ -5,13 +5,24 @@
 #include "Gfx/gfx_drawobj.h"
 #include "Gfx/gfx_drawscreen.h"
 #include "Gfx/gfx_spatial.h"
+#include "Screens/ScreenDepth.h"
 
 namespace GameLogicView {
 
 namespace {
 
+// Where the tail and the icon stand from the panel's centre.
+constexpr float kTailDrop = 0.112f;
+constexpr float kIconShift = 0.185f;
+
+Geometry::Vector3 HalfSize(const std::shared_ptr<Gfx::IDrawObj>& object) {
+    if (!object) return {};
+    const Geometry::Vector3 scale = object->GetScale();
+    return {scale.x / 2.0f, scale.y / 2.0f, scale.z / 2.0f};
+}
+
 void Place(const std::shared_ptr<Gfx::IDrawObj>& object, float x, float y) {
-    if (object) object->SetPosition(Geometry::Vector3{x, y, 0.0f});
+    if (object) object->SetPosition(Geometry::Vector3{x, y, ScreenDepth::kBubbles});
 }
 
 void TakeOut(const std::shared_ptr<Gfx::IDrawObj>& object) {
@@ -74,12 +85,24 @@ void SpeechBubble::Hide() {
 
 void SpeechBubble::SetPosition(float x, float y) {
     Place(panel, x, y);
-    Place(tail, x, y + 0.112f);
-    Place(icon, x - 0.185f, y);
+    Place(tail, x, y + kTailDrop);
+    Place(icon, x - kIconShift, y);
     if (text) {
         const float shift = icon ? kIconWidth * 0.5f - 0.015f : 0.0f;
         text->SetOrigin(Geometry::Vector2{x + shift, y});
     }
+}
+
+BubbleBox SpeechBubble::BoxAt(float x, float y) const {
+    const Geometry::Vector3 panelHalf = HalfSize(panel);
+    BubbleBox box;
+    box.x = x;
+    box.y = y;
+    box.left = box.right = panelHalf.x;
+    box.above = box.below = panelHalf.y;
+    if (tail) box.below = std::max(box.below, kTailDrop + HalfSize(tail).y);
+    if (icon) box.left = std::max(box.left, kIconShift + HalfSize(icon).x);
+    return box;
 }
 
 SpeechBubbleFadeProc::SpeechBubbleFadeProc(SpeechBubble* target)

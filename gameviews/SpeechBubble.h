@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "gameviews/BubbleLayout.h"
 #include "gameviews/TextObj.h"
 #include "processes/ITimeProcess.h"
 
@@ -38,6 +39,8 @@ public:
     void Hide();
     // Screen fractions of the panel's centre.
     void SetPosition(float x, float y);
+    // Its box with the panel centred at (x, y): panel, tail and icon.
+    BubbleBox BoxAt(float x, float y) const;
 
     uint16_t GetSpeaker() const { return speaker; }
     const std::string& GetLine() const { return line; }

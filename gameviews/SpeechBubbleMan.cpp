@@ -8,6 +8,7 @@
 #include "Gfx/gfx_gfxengine.h"
 #include "Gfx/gfx_spatial.h"
 #include "INI/IniFile.h"
+#include "Screens/ScreenDepth.h"
 #include "events/ActorEvents.h"
 #include "events/EventManager.h"
 #include "events/ViewEvents.h"
@@ -114,15 +115,15 @@ void SpeechBubbleMan::CreateBubble(const EventTypes::EventCommandCreateSpeechBub
 
     const Geometry::Vector2 at = Project(speakerAt);
     const float width = PanelWidth(request.text.size());
-    std::shared_ptr<Gfx::IDrawObj> panel = MakePart(
-        kPanelState, Geometry::Vector3{at.x, at.y, 0.0f}, Geometry::Vector3{width, 0.2f, 1.0f});
-    std::shared_ptr<Gfx::IDrawObj> tail = MakePart(kTailState, Geometry::Vector3{at.x, at.y, 0.0f},
-                                                   Geometry::Vector3{0.0375f, 0.05f, 0.05f});
+    const Geometry::Vector3 place{at.x, at.y, ScreenDepth::kBubbles};
+    std::shared_ptr<Gfx::IDrawObj> panel =
+        MakePart(kPanelState, place, Geometry::Vector3{width, 0.2f, 1.0f});
+    std::shared_ptr<Gfx::IDrawObj> tail =
+        MakePart(kTailState, place, Geometry::Vector3{0.0375f, 0.05f, 0.05f});
     std::shared_ptr<Gfx::IDrawObj> icon;
     if (request.icon == 1) {
         const uint8_t team = localTeam ? localTeam() : 0;
-        icon = MakePart(team != 0 ? kTeamOneIconState : kTeamZeroIconState,
-                        Geometry::Vector3{at.x, at.y, 0.0f},
+        icon = MakePart(team != 0 ? kTeamOneIconState : kTeamZeroIconState, place,
                         Geometry::Vector3{SpeechBubble::kIconWidth, 0.1667f, 0.05f});
     }
 
@@ -142,6 +143,7 @@ void SpeechBubbleMan::CreateBubble(const EventTypes::EventCommandCreateSpeechBub
 
     const float rectWidth = icon ? 0.44f - (SpeechBubble::kIconWidth * 0.5f + 0.015f) : 0.44f;
     text->SetRectSize(rectWidth, 0.2f);
+    text->SetDepth(ScreenDepth::kBubbleLines);
     text->AddFormat(Platform::DT_CENTER);
     text->SetFontId(kFontId);
     text->SetText(request.text);
@@ -165,15 +167,18 @@ void SpeechBubbleMan::HideAll() {
 
 void SpeechBubbleMan::Update(const Geometry::Vector3& eye, const Geometry::Vector3& look) {
     if (suspended) return;
+    std::vector<SpeechBubble*> shown;
+    std::vector<BubbleBox> boxes;
     for (auto it = bubbles.begin(); it != bubbles.end();) {
         SpeechBubble& bubble = *it->second;
-        bubble.Show();
         Geometry::Vector3 at;
-        // A speaker whose view has gone takes its bubble with it.
-        if (!locate || !locate(it->first, at)) {
+        // A speaker whose view has gone takes its bubble with it, and so
+        // does a bubble that has faded out.
+        if (!locate || !locate(it->first, at) || bubble.GetMaxAlpha() == 0.0f) {
             it = bubbles.erase(it);
             continue;
         }
+        bubble.Show();
         const Geometry::Vector3 delta{at.x - eye.x, at.y - eye.y, at.z - eye.z};
         const float distance = std::sqrt(DistanceSquared(at, eye));
         const float along = delta.x * look.x + delta.y * look.y + delta.z * look.z;
@@ -183,14 +188,17 @@ void SpeechBubbleMan::Update(const Geometry::Vector3& eye, const Geometry::Vecto
             bubble.SetAlpha(DistanceAlpha(bubble.GetMaxAlpha(), distance));
             at.y += distance / 10.0f + 2.5f;
             const Geometry::Vector2 screenAt = Project(at);
-            bubble.SetPosition(screenAt.x, screenAt.y);
-        }
-        if (bubble.GetMaxAlpha() == 0.0f) {
-            it = bubbles.erase(it);
-            continue;
+            BubbleBox box = bubble.BoxAt(screenAt.x, screenAt.y);
+            box.distance = distance;
+            shown.push_back(&bubble);
+            boxes.push_back(box);
         }
         ++it;
     }
+    // Bubbles of speakers standing close together stack instead of covering
+    // each other.
+    SeparateBubbles(boxes);
+    for (size_t i = 0; i < shown.size(); ++i) shown[i]->SetPosition(boxes[i].x, boxes[i].y);
 }
 
 }  // namespace GameLogicView

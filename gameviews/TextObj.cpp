@@ -89,6 +89,12 @@ void TextObj::SetRectSize(float width, float height) {
     PushRect();
 }
 
+void TextObj::SetDepth(float value) {
+    depth = value;
+    if (groupId == 0) return;
+    if (Gfx::TextMan* texts = GraphicsTexts()) texts->SetGroupDepth(groupId, depth);
+}
+
 void TextObj::PushColours() {
     if (textSprite) {
         textSprite->r = colour.r;
@@ -137,6 +143,7 @@ void TextObj::Build() {
     Gfx::TextMan* texts = GraphicsTexts();
     if (!texts) return;
     groupId = texts->CreateTextGroup();
+    texts->SetGroupDepth(groupId, depth);
     const Geometry::Vector2 at = Add(origin, position);
     const bool shadowed = shadowOffset.x * shadowOffset.x + shadowOffset.y * shadowOffset.y != 0.0f;
     if (shadowed) {

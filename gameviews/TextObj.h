@@ -6,9 +6,13 @@
 //
 // Every setter pushes its value to the graphics texts at once; the string and
 // the font reach the screen at the next Build.
+//
+// Its depth places it among the screens' quads (Screens/ScreenDepth.h): a
+// text of the game stands over the HUD and under any screen above it.
 #include <memory>
 #include <string>
 
+#include "Screens/ScreenDepth.h"
 #include "util/GeometryVector.h"
 
 namespace Gfx {
@@ -48,6 +52,7 @@ public:
     int GetFontId() const { return fontId; }
     unsigned GetFormat() const { return format; }
     int GetGroupId() const { return groupId; }
+    float GetDepth() const { return depth; }
     // The graphics texts of the last Build; null when not drawn.
     const Gfx::Text* GetTextSprite() const { return textSprite; }
     const Gfx::Text* GetShadowSprite() const { return shadowSprite; }
@@ -69,6 +74,7 @@ public:
     void SetRotation(float value);
     // Wraps the text in a box of this size (fractions of the window).
     void SetRectSize(float width, float height);
+    void SetDepth(float value);
 
     // (Re)makes the graphics texts; a text without a font (id -1) is not drawn.
     void Build();
@@ -105,6 +111,7 @@ private:
     Geometry::Vector2 rectSize;
     bool rectSet = false;
     float rotation = 0.0f;
+    float depth = ScreenDepth::kGameTexts;
     std::shared_ptr<TextEffectSystemRunner> runner;
 };
 

@@ -213,6 +213,21 @@ TEST_F(TextManTest, TextStartsAtItsOriginCentredVertically) {
     EXPECT_EQ(text->transform.m[13], 450.0f);
 }
 
+// A centred text without a box (a cue, a countdown) centres on its origin
+// across as well: its middle stands there, whatever its length.
+TEST_F(TextManTest, ACentredTextWithoutABoxCentresOnItsOrigin) {
+    int group = texts->CreateTextGroup();
+    for (const char* line : {"4", "He got you!", "A much longer line than the others"}) {
+        int id = texts->CreateText(2, line, {0.5f, 0.5f}, kWhite, Platform::DT_CENTER, group);
+        Frame();
+        const Platform::Rect drawn = Bounds();
+        EXPECT_NEAR((drawn.left + drawn.right) / 2.0, 400.0, 3.0) << line;
+        EXPECT_NEAR(Get(id, group)->rect.left, -Get(id, group)->rect.right, 1.0) << line;
+        texts->RemoveTextGroup(group);
+        group = texts->CreateTextGroup();
+    }
+}
+
 TEST_F(TextManTest, RotationAndScaleTurnTheTextAboutItsOrigin) {
     int group = texts->CreateTextGroup();
     int id = texts->CreateText(1, "Turn", {0.5f, 0.5f}, kWhite, 0, group);
@@ -322,3 +337,56 @@ TEST(TextManInEngine, HearsTheDeviceLossAfterTheAssetStates) {
 }
 
 }  // namespace
+
+namespace {
+
+// The colours of the quads the last sprite pass drew, one per text.
+std::vector<uint32_t> ColoursOf(const std::vector<Platform::SpriteQuad>& quads) {
+    std::vector<uint32_t> colours;
+    for (const auto& quad : quads) {
+        if (colours.empty() || colours.back() != quad.colour) colours.push_back(quad.colour);
+    }
+    return colours;
+}
+
+}  // namespace
+
+// Groups with a depth take their turns among the UI layer's quads: asked for
+// what lies behind a depth, the manager draws those deeper groups, deepest
+// first; the rest, and groups whose depth was never set, come at the end.
+TEST_F(TextManTest, GroupsDrawDeepestFirstInTurnsAmongTheQuads) {
+    const uint32_t red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF, grey = 0xFF808080;
+    const struct {
+        Geometry::Vector4 colour;
+        bool hasDepth;
+        float depth;
+    } groups[] = {
+        {{0, 1, 0, 1}, true, -1.0f},   // green: over the quads at 0
+        {{1, 0, 0, 1}, true, 5.0f},    // red: under them
+        {{0.502f, 0.502f, 0.502f, 1}, false, 0.0f},  // grey: over everything
+        {{0, 0, 1, 1}, true, 9.0f},    // blue: deepest
+    };
+    for (const auto& g : groups) {
+        const int id = texts->CreateTextGroup();
+        texts->CreateText(1, "I", {0.5f, 0.5f}, g.colour, 0, id);
+        if (g.hasDepth) {
+            EXPECT_TRUE(texts->SetGroupDepth(id, g.depth));
+        }
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        core->GetDevice()->BeginScene();
+        texts->BeginFrame();
+        EXPECT_FALSE(texts->IsWaitingBehind(9.0f));
+        EXPECT_TRUE(texts->IsWaitingBehind(0.0f));
+        EXPECT_TRUE(texts->RenderBehind(0.0f));
+        EXPECT_EQ(ColoursOf(Drawn()), (std::vector<uint32_t>{blue, red})) << "frame " << frame;
+        // Drawn once a frame only.
+        EXPECT_FALSE(texts->RenderBehind(0.0f));
+        texts->Render();
+        EXPECT_EQ(ColoursOf(Drawn()), (std::vector<uint32_t>{green, grey})) << "frame " << frame;
+        core->GetDevice()->EndScene();
+    }
+    ClearLog();
+    EXPECT_FALSE(texts->SetGroupDepth(42, 1.0f));
+    EXPECT_EQ(CountLog("TextMan::SetGroupDepth: Could not find group with id: 42"), 1);
+}

@@ -262,3 +262,52 @@ TEST(MarkerPlacementTest, InViewMarkersFloatAboveTheirObjectSizedByNearness) {
 }
 
 }  // namespace
+
+// Out-of-view markers keep off the score, the pouch and the battery: they
+// slide along their circle to the nearest free place, either way.
+TEST(MarkerPlacementTest, OutOfViewMarkersSlideOffTheHudsOwnAreas) {
+    const float r = kOffScreenRadius;
+    const float diagonal = r * 0.70711f;
+    const ScreenArea pouch{0.04f, 0.68f, 0.33f, 0.98f};
+    const ScreenArea score{0.0f, 0.0f, 0.21f, 0.15f};
+    const std::vector<ScreenArea> areas{pouch, score};
+    const float size = 0.06f;
+    const struct {
+        const char* what;
+        Geometry::Vector2 point;
+        bool moves;
+    } cases[] = {
+        {"right: free", {0.5f + r, 0.5f}, false},
+        {"bottom left: in the pouch", {0.5f - diagonal, 0.5f + diagonal}, true},
+        {"left, just above the pouch", {0.5f - std::sqrt(r * r - 0.12f * 0.12f), 0.62f}, false},
+        {"top left: in the score", {0.2f, 0.5f - std::sqrt(r * r - 0.3f * 0.3f)}, true},
+    };
+    for (const auto& c : cases) {
+        const Geometry::Vector2 placed = KeepOffAreas(c.point, size, size, areas);
+        const ScreenArea marker{placed.x - size / 2, placed.y - size / 2, placed.x + size / 2,
+                                placed.y + size / 2};
+        EXPECT_FALSE(marker.Overlaps(pouch) || marker.Overlaps(score)) << c.what;
+        EXPECT_NEAR(std::hypot(placed.x - 0.5f, placed.y - 0.5f), r, 1e-4f) << c.what;
+        const float from = std::atan2(c.point.y - 0.5f, c.point.x - 0.5f);
+        const float to = std::atan2(placed.y - 0.5f, placed.x - 0.5f);
+        if (c.moves) {
+            // No further than it must: a degree back and it overlaps again.
+            const float pi = 3.14159265f;
+            const float turned = std::remainder(to - from, 2.0f * pi);
+            const float back = to - (turned > 0.0f ? 1.0f : -1.0f) * pi / 180.0f;
+            const Geometry::Vector2 before{0.5f + r * std::cos(back), 0.5f + r * std::sin(back)};
+            const ScreenArea there{before.x - size / 2, before.y - size / 2, before.x + size / 2,
+                                   before.y + size / 2};
+            EXPECT_TRUE(there.Overlaps(pouch) || there.Overlaps(score)) << c.what;
+        } else {
+            EXPECT_EQ(placed.x, c.point.x) << c.what;
+            EXPECT_EQ(placed.y, c.point.y) << c.what;
+        }
+    }
+    // Nowhere free on the circle: it stays where it was.
+    const std::vector<ScreenArea> everywhere{{0.0f, 0.0f, 1.0f, 1.0f}};
+    const Geometry::Vector2 point{0.5f + r, 0.5f};
+    const Geometry::Vector2 stays = KeepOffAreas(point, size, size, everywhere);
+    EXPECT_EQ(stays.x, point.x);
+    EXPECT_EQ(stays.y, point.y);
+}

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #include "Gfx/gfx_drawobj.h"
+#include "Gfx/gfx_gfxengine.h"
+#include "Gfx/gfx_stateman.h"
 #include "Screens/Button.h"
 #include "Screens/HudScreen.h"
 #include "events/ActorEvents.h"
@@ -211,6 +214,139 @@ TEST_F(HudTest, AGrabAndItsCaptureEventsMoveTheSameSlot) {
     EXPECT_TRUE(m[0].IsFree());
     EXPECT_EQ(screen.GetScore().GetCaptures(1), 1);
     EXPECT_EQ(screen.GetScore().GetCaptures(0), 0);
+}
+
+// Flag events as the logic sends them, by the same bot and by others, in
+// orders the logic can produce (a drop may reach the view after the capture
+// it led to). After every event the slots keep every capture they showed
+// and show each flag away from home once; at the end the marks equal the
+// captures counted.
+TEST_F(HudTest, TheMarksAreTheCapturesWhateverTheBotsDoInBetween) {
+    using namespace EventTypes;
+    enum Kind { Grab, Drop, Recover, Capture, PushedOff };
+    struct Step {
+        Kind kind;
+        uint16_t player;  // Angels 1 and 2, Demons 5 and 6
+        uint16_t flag;    // Demon flags 41 to 43, Angel flags 31 to 33
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"the scorer grabs the next flag", {{Grab, 1, 41}, {Capture, 1, 41}, {Grab, 1, 42}}},
+        {"the scorer scores again",
+         {{Grab, 1, 41}, {Capture, 1, 41}, {Grab, 1, 42}, {Capture, 1, 42}}},
+        {"the scorer drops the next flag and it goes home",
+         {{Grab, 1, 41}, {Capture, 1, 41}, {Grab, 1, 42}, {Drop, 1, 42}, {Recover, 5, 42}}},
+        {"a drop that arrives after its capture",
+         {{Grab, 1, 41}, {Capture, 1, 41}, {Drop, 1, 41}, {Grab, 1, 42}}},
+        {"a thrown flag lands at the goal", {{Grab, 1, 41}, {Drop, 1, 41}, {Capture, 1, 41}}},
+        {"a bot drops one flag, takes another and scores with it",
+         {{Grab, 1, 41}, {Drop, 1, 41}, {Grab, 1, 42}, {Capture, 1, 42}, {Recover, 6, 41}}},
+        {"a teammate finishes the run",
+         {{Grab, 1, 41}, {Drop, 1, 41}, {Grab, 2, 41}, {Capture, 2, 41}, {Grab, 1, 42}}},
+        {"a flag pushed off its home goes back", {{PushedOff, 0xFFFF, 41}, {Recover, 0xFFFF, 41}}},
+        {"three flags at once, each side",
+         {{Grab, 1, 41},
+          {Grab, 5, 31},
+          {Grab, 2, 42},
+          {Drop, 1, 41},
+          {Grab, 1, 43},
+          {Capture, 5, 31},
+          {Capture, 2, 42},
+          {Grab, 5, 32},
+          {Recover, 6, 41},
+          {Capture, 1, 43},
+          {Drop, 5, 32},
+          {Grab, 2, 41},
+          {Capture, 2, 41}}},
+        {"the winning capture, then more news",
+         {{Grab, 1, 41},
+          {Capture, 1, 41},
+          {Grab, 1, 42},
+          {Capture, 1, 42},
+          {Grab, 1, 43},
+          {Capture, 1, 43},
+          {Grab, 5, 31}}},
+    };
+    GlobalGameState::Instance()->SetFlag(FLAG_TEAM, 0);
+    std::shared_ptr<Gfx::Texture> ownStar, otherStar;
+    Gfx::StateMan* states = Gfx::GfxEngine::Instance()->GetStateMan();
+    states->RequestTexture(HudScoreMan::kOwnCaptureImage, ownStar);
+    states->RequestTexture(HudScoreMan::kOtherCaptureImage, otherStar);
+    ASSERT_TRUE(ownStar && otherStar && ownStar != otherStar);
+    // A mark: a slot whose icon is drawn with a star.
+    const auto marks = [&](const HudScoreMan& score, uint8_t side) {
+        int count = 0;
+        for (const ScoreMarker& marker : score.GetMarkers()) {
+            std::shared_ptr<Gfx::IDrawObj> quad;
+            if (marker.side != side || marker.state != HUD_FLAG_CAPTURED ||
+                !Scene().GetUIObject(static_cast<int32_t>(marker.icon->GetId()), quad)) {
+                continue;
+            }
+            const Gfx::GfxState& drawn = quad->TopState();
+            const auto& star = side == 0 ? ownStar : otherStar;
+            if (drawn.alpha >= 1.0f && drawn.texture == star) ++count;
+        }
+        return count;
+    };
+    for (const auto& c : cases) {
+        HudScreen& screen = MakeHud();
+        const HudScoreMan& score = screen.GetScore();
+        int counted[2] = {0, 0};  // as the logic counts: each flag once
+        std::set<uint16_t> captured, away;
+        int shown[2] = {0, 0};
+        for (const Step& step : c.steps) {
+            const uint8_t flagTeam = step.flag < 40 ? 0 : 1;
+            const uint8_t side = flagTeam == 0 ? 1 : 0;
+            switch (step.kind) {
+                case Grab:
+                    screen.OnEvent(EventUpdateFlagGrabbed(step.player, step.flag, side, flagTeam));
+                    away.insert(step.flag);
+                    break;
+                case Drop:
+                    screen.OnEvent(EventUpdateFlagDropped(step.player, step.flag, side, flagTeam));
+                    if (!captured.count(step.flag)) away.insert(step.flag);
+                    break;
+                case PushedOff:
+                    screen.OnEvent(EventUpdateFlagDropped(0xFFFF, step.flag, 0xFF, flagTeam));
+                    away.insert(step.flag);
+                    break;
+                case Recover:
+                    screen.OnEvent(
+                        EventUpdateFlagRecovered(step.flag, flagTeam, step.player, {}, {}));
+                    away.erase(step.flag);
+                    break;
+                case Capture:
+                    screen.OnEvent(EventUpdateFlagCaptured(step.player, flagTeam == 0 ? 1 : 0,
+                                                           flagTeam, step.flag, {}));
+                    if (captured.insert(step.flag).second && counted[side] < 3) ++counted[side];
+                    away.erase(step.flag);
+                    break;
+            }
+            for (uint8_t s = 0; s < 2; ++s) {
+                EXPECT_GE(marks(score, s), shown[s])
+                    << c.what << ": a mark went, side " << int(s) << " at flag " << step.flag;
+                shown[s] = marks(score, s);
+            }
+            // Until the score freezes, a slot shows a flag on its way for
+            // each flag away from home, and no other.
+            if (counted[0] < 3 && counted[1] < 3) {
+                const auto onTheirWay = std::count_if(
+                    score.GetMarkers().begin(), score.GetMarkers().end(),
+                    [](const ScoreMarker& m) {
+                        return m.state == HUD_FLAG_CARRIED || m.state == HUD_FLAG_DROPPED;
+                    });
+                EXPECT_EQ(static_cast<size_t>(onTheirWay), away.size())
+                    << c.what << ", at flag " << step.flag;
+            }
+        }
+        for (uint8_t s = 0; s < 2; ++s) {
+            EXPECT_EQ(marks(score, s), counted[s]) << c.what << ", side " << int(s);
+            EXPECT_EQ(score.GetCaptures(s), counted[s]) << c.what << ", side " << int(s);
+        }
+        hud.reset();
+    }
 }
 
 // ---- the pouch ----------------------------------------------------------------------

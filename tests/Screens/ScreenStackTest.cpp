@@ -3,22 +3,30 @@
 // what a game over leads to, and the cursor moved by the mouse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Gfx/gfx_drawobj.h"
+#include "Gfx/gfx_drawscreen.h"
+#include "Gfx/gfx_spatial.h"
 #include "Screens/DummyScreen.h"
 #include "Screens/EndGameScreen.h"
 #include "Screens/GameScreen.h"
+#include "Screens/HudScreen.h"
 #include "Screens/InGameMenu.h"
 #include "Screens/LoadingScreen.h"
 #include "Screens/MainMenuScreen.h"
+#include "Screens/ScreenDepth.h"
 #include "app/core/GlobalGameState.h"
 #include "events/CommandEvents.h"
 #include "events/EventManager.h"
 #include "events/GameFlowEvents.h"
 #include "events/InputEvents.h"
+#include "events/ViewEvents.h"
 #include "gameviews/HumanGameView.h"
 #include "input/MouseCursor.h"
 #include "tests/Screens/ScreenTestSupport.h"
@@ -459,3 +467,82 @@ TEST_F(ScreenStackTest, PoppingToAScreenThatShowsTheMouseShowsTheCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The depths of the quads of these buttons, as the draw screen has them.
+std::vector<float> QuadDepths(const std::vector<std::shared_ptr<GameLogicView::Button>>& buttons) {
+    std::vector<float> depths;
+    Gfx::Spatial* scene = Gfx::DrawScreen::Instance()->GetSpatial();
+    for (const auto& button : buttons) {
+        std::shared_ptr<Gfx::IDrawObj> quad;
+        if (button->GetState() != 0 && scene->GetUIObject(static_cast<int32_t>(button->GetId()), quad)) {
+            depths.push_back(quad->GetPosition().z);
+        }
+    }
+    return depths;
+}
+
+}  // namespace
+
+// Whatever is pushed above the HUD draws over it: the menu's veil, buttons
+// and captions lie in front of the HUD's quads and of the game's own texts.
+TEST_F(ScreenStackTest, ScreensPushedAboveTheHudDrawInFrontOfIt) {
+    using namespace EventTypes;
+    using namespace GameLogicView;
+    auto& events = EventSystem::EventManager::Get();
+    Make("[MISC]\nopscreen = 0\n[VIEW]\nHudEnable = 1\n");
+    ScreenTests::DrainEvents();
+    events.TriggerEvent(EventUpdateInitializeGameView(0));
+    events.TriggerEvent(EventUpdateStartGame());
+    // The view reads HudEnable once for the program: an earlier test may have
+    // left it off, and a HUD of the test's own stands in.
+    std::unique_ptr<HudScreen> ownHud;
+    HudScreen* hud = view->GetHud();
+    if (hud == nullptr) {
+        ownHud = std::make_unique<HudScreen>(HudScreen::kIniPath,
+                                             HudScreen::Options::Read("Config/Config.ini"));
+        ownHud->SetStackLevel(1);
+        hud = ownHud.get();
+    }
+    const std::vector<float> hudDepths = QuadDepths(hud->GetButtons().GetButtons());
+    ASSERT_FALSE(hudDepths.empty());
+    const float hudFront = *std::min_element(hudDepths.begin(), hudDepths.end());
+    // The game's texts stand over the HUD, speech bubbles under it.
+    EXPECT_LT(ScreenDepth::kGameTexts, hudFront);
+    EXPECT_GT(ScreenDepth::kBubbleLines, *std::max_element(hudDepths.begin(), hudDepths.end()));
+
+    const struct {
+        const char* what;
+        std::function<void()> open, close;
+    } menus[] = {
+        {"the in-game menu", [&] { events.TriggerEvent(EventCreateInGameMenu()); },
+         [&] { events.TriggerEvent(EventUpdateKeepPlaying()); }},
+        {"the level-failed panel", [&] { events.TriggerEvent(EventUpdateLevelFailed("x.bmp")); },
+         [&] { view->PopScreen(); }},
+    };
+    for (const auto& menu : menus) {
+        menu.open();
+        auto* top = dynamic_cast<MenuScreen*>(view->GetScreens().back().get());
+        ASSERT_NE(top, nullptr) << menu.what;
+        EXPECT_EQ(top->GetStackLevel(), 2u) << menu.what;
+        std::vector<float> depths = QuadDepths(top->GetButtonMan().GetButtons());
+        std::shared_ptr<Gfx::IDrawObj> veil;
+        ASSERT_TRUE(Gfx::DrawScreen::Instance()->GetSpatial()->GetUIObject(
+            static_cast<int32_t>(top->GetBackgroundId()), veil));
+        depths.push_back(veil->GetPosition().z);
+        // The veil is the deepest of the menu, and still in front of the HUD
+        // and the game's texts.
+        EXPECT_EQ(*std::max_element(depths.begin(), depths.end()), veil->GetPosition().z);
+        EXPECT_LT(veil->GetPosition().z, ScreenDepth::kGameTexts) << menu.what;
+        for (const auto& button : top->GetButtonMan().GetButtons()) {
+            if (!button->GetText()) continue;
+            EXPECT_LT(button->GetText()->GetDepth(),
+                      *std::min_element(depths.begin(), depths.end()))
+                << menu.what << ": " << button->GetName() << "'s caption is under its menu";
+        }
+        menu.close();
+    }
+    // The HUD kept its place throughout.
+    EXPECT_EQ(QuadDepths(hud->GetButtons().GetButtons()), hudDepths);
+}

@@ -1,13 +1,25 @@
 // The HUD in the game as a player starts it (the real App, view and the
 // shipped Config/ on SDL's offscreen driver): it stands above the game screen
-// in a single-player game, its score slots are drawn into the frame, and a
-// capture by the local side puts a gold star on a slot.
+// in a single-player game, its score slots are drawn into the frame, a
+// capture by the local side puts a gold star on a slot that stays, and the
+// menus pushed above the HUD cover it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 #include "Screens/HudScreen.h"
+#include "Screens/InGameMenu.h"
+#include "Screens/LevelFailedScreen.h"
+#include "gamelogic/PlayerManager.h"
+#include "gameviews/SceneViews.h"
+#include "gameviews/ViewActor.h"
+#include "gameviews/ViewPlayer.h"
+#include "gameviews/ViewPlayerMan.h"
+#include "gamelogic/Player.h"
+#include "input/MouseCursor.h"
 #include "app/core/GlobalGameState.h"
 #include "events/EventManager.h"
 #include "events/GameFlowEvents.h"
@@ -45,6 +57,9 @@ int Count(const std::vector<uint8_t>& pixels, int width, int height, const Box& 
 
 bool Red(int r, int g, int b) {
     return r > 170 && g < 120 && b < 120;
+}
+bool White(int r, int g, int b) {
+    return r > 215 && g > 215 && b > 215;
 }
 bool Gold(int r, int g, int b) {
     return r > 200 && g > 150 && b < 110;
@@ -148,6 +163,141 @@ TEST_F(ScriptedHudTest, ACaptureByTheLocalSideChangesItsSlot) {
     }
     EXPECT_GT(changed, 10) << "the slot looks as before";
     EXPECT_GT(Count(after, width, height, box, Gold), Count(before, width, height, box, Gold));
+}
+
+// The local player's respawn countdown, golden below the middle of the window.
+const Box kCountdown{0.5f, 0.6f, 0.1f, 0.08f};
+// Inside the menus' panels.
+const Box kPanel{0.5f, 0.5f, 0.47f, 0.47f};
+
+// A menu pushed above the HUD in a game: its veil and panel lie over the
+// score's red flags, the red flag markers and the golden countdown of a
+// player who just died, so none of them shows bright through.
+TEST_F(ScriptedHudTest, MenusAboveTheHudCoverItsSlotsMarkersAndTexts) {
+    using GameLogicView::InGameMenu;
+    using GameLogicView::LevelFailedScreen;
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        std::function<bool()> isOpen;
+    } menus[] = {
+        {"the pause menu", [&] { play.Tap(SDL_SCANCODE_ESCAPE); },
+         [&] {
+             return dynamic_cast<InGameMenu*>(play.View().GetScreens().back().get()) != nullptr;
+         }},
+        {"the level-failed panel",
+         [&] {
+             EventSystem::SafeQueueEvent(
+                 new EventTypes::EventUpdateLevelFailed("Levels/made-up.bmp"));
+         },
+         [&] {
+             return dynamic_cast<LevelFailedScreen*>(play.View().GetScreens().back().get()) !=
+                    nullptr;
+         }},
+    };
+    const uint16_t me = play.View().GetLocalPlayerId();
+    for (const auto& menu : menus) {
+        GameLogicView::PlayerManager& players = play.Logic()->GetPlayerManager();
+        ASSERT_TRUE(play.FramesUntil([&] { return !players.GetPlayer(me)->IsDead(); }, 600))
+            << menu.what << ": the player is not back";
+        players.GetPlayer(me)->Kill({1, 0, 0}, play.LocalActor()->GetPosition(), players, 0xFFFF,
+                                    0.0f);
+        play.Frames(12);  // the first number drops in
+        int width = 0, height = 0;
+        std::vector<uint8_t> pixels = play.ReadFrame(width, height);
+        ASSERT_GT(Count(pixels, width, height, kCountdown, Gold), 20)
+            << menu.what << ": no countdown to cover";
+        if (const char* out = std::getenv("VUMBA_HUD_PICTURE")) {
+            play.SaveFrame(std::string(out) + "-before-" + std::to_string(&menu - menus) + ".png");
+        }
+        ASSERT_GT(Count(pixels, width, height, kPanel, Red), 5)
+            << menu.what << ": no red flags to cover";
+
+        menu.open();
+        ASSERT_TRUE(play.FramesUntil(menu.isOpen, 10)) << menu.what;
+        play.Frame();
+        pixels = play.ReadFrame(width, height);
+        if (const char* out = std::getenv("VUMBA_HUD_PICTURE")) {
+            play.SaveFrame(std::string(out) + "-" + std::to_string(&menu - menus) + ".png");
+        }
+        EXPECT_EQ(Count(pixels, width, height, kPanel, Red), 0) << menu.what;
+        EXPECT_EQ(Count(pixels, width, height, kCountdown, Gold), 0) << menu.what;
+        // Nor do the glows of the scene's and the pouch's particles; only
+        // the cursor is white.
+        const Input::MouseCursor* cursor = Input::MouseCursor::Get();
+        ASSERT_NE(cursor, nullptr);
+        const Box pointer{cursor->x, cursor->y, 0.06f, 0.08f};
+        EXPECT_EQ(Count(pixels, width, height, kPanel, White),
+                  Count(pixels, width, height, pointer, White))
+            << menu.what;
+
+        // Back to the game: the HUD shows again.
+        if (&menu == menus) {
+            play.Tap(SDL_SCANCODE_ESCAPE);
+            ASSERT_TRUE(play.FramesUntil([&] { return !menu.isOpen(); }, 10));
+            play.Frame();
+            pixels = play.ReadFrame(width, height);
+            EXPECT_GT(Count(pixels, width, height, kPanel, Red), 5) << "the HUD after the menu";
+        }
+    }
+}
+
+// A bot that scored and goes for the next flag keeps its capture on the
+// score: the star stays while the bot carries, drops and loses that flag.
+TEST_F(ScriptedHudTest, ACaptureMarkStaysWhenItsScorerTakesTheNextFlag) {
+    const uint8_t team = play.View().GetLocalTeam();
+    ASSERT_LE(team, 1);
+    const uint8_t flagTeam = team == 0 ? 1 : 0;
+    // A teammate of the local player, as the logic has them.
+    uint16_t bot = 0xFFFF;
+    for (const auto& [id, player] : play.View().GetScene()->GetPlayers().GetPlayers()) {
+        if (id != play.View().GetLocalPlayerId() && player->GetActor() &&
+            player->GetActor()->GetTeam() == team) {
+            bot = id;
+        }
+    }
+    ASSERT_NE(bot, 0xFFFF);
+    const Box slot = Slot(team == 0 ? "AngelMarker1Flag" : "DemonMarker1Flag");
+    const auto& markers = play.View().GetHud()->GetScore().GetMarkers();
+    const size_t first = team == 0 ? 0 : 3;
+    int width = 0, height = 0;
+    const auto goldInSlot = [&] {
+        const std::vector<uint8_t> pixels = play.ReadFrame(width, height);
+        return Count(pixels, width, height, slot, Gold);
+    };
+    const int before = goldInSlot();
+
+    using namespace EventTypes;
+    const uint8_t capturing = flagTeam == 0 ? 1 : 0;
+    EventSystem::SafeQueueEvent(new EventUpdateFlagGrabbed(bot, 901, team, flagTeam));
+    EventSystem::SafeQueueEvent(new EventUpdateFlagCaptured(bot, capturing, flagTeam, 901, {}));
+    play.Frames(3);
+    ASSERT_EQ(markers[first].state, GameLogicView::HUD_FLAG_CAPTURED);
+    const int star = goldInSlot();
+    ASSERT_GT(star, before) << "no star for the capture";
+
+    const struct {
+        const char* what;
+        std::function<void()> send;
+    } next[] = {
+        {"grabs the next flag",
+         [&] { EventSystem::SafeQueueEvent(new EventUpdateFlagGrabbed(bot, 902, team, flagTeam)); }},
+        {"drops it",
+         [&] { EventSystem::SafeQueueEvent(new EventUpdateFlagDropped(bot, 902, team, flagTeam)); }},
+        {"hears late of the first flag's drop",
+         [&] { EventSystem::SafeQueueEvent(new EventUpdateFlagDropped(bot, 901, team, flagTeam)); }},
+        {"sees the next flag go home",
+         [&] {
+             EventSystem::SafeQueueEvent(new EventUpdateFlagRecovered(902, flagTeam, 0xFFFF, {}, {}));
+         }},
+    };
+    for (const auto& step : next) {
+        step.send();
+        play.Frames(3);
+        EXPECT_EQ(markers[first].state, GameLogicView::HUD_FLAG_CAPTURED) << step.what;
+        EXPECT_EQ(goldInSlot(), star) << step.what;
+    }
+    EXPECT_EQ(play.View().GetHud()->GetScore().GetCaptures(team), 1);
 }
 
 // In a 2:1 window (as 1280 x 640) the score keeps to the left edge at its own shape:

@@ -139,14 +139,14 @@ int Brightness(const uint8_t* p) {
     return p[0] + p[1] + p[2];
 }
 
-// The middle of the window, where the countdown stands.
+// The middle of the window and below it, where the countdown stands.
 struct Middle {
     int x0, x1, y0, y1;
     explicit Middle(const Frame& frame)
         : x0(frame.width * 3 / 10),
           x1(frame.width * 7 / 10),
           y0(frame.height * 2 / 10),
-          y1(frame.height * 6 / 10) {}
+          y1(frame.height * 8 / 10) {}
 };
 
 int GoldPixels(const Frame& frame) {

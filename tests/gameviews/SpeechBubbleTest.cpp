@@ -5,11 +5,13 @@
 
 #include <fstream>
 #include <map>
+#include <vector>
 
 #include "Gfx/gfx_drawobj.h"
 #include "events/ActorEvents.h"
 #include "events/EventManager.h"
 #include "events/ViewEvents.h"
+#include "gameviews/BubbleLayout.h"
 #include "gameviews/SpeechBubbleMan.h"
 #include "gameviews/TextMan.h"
 #include "processes/ProcessManager.h"
@@ -228,3 +230,46 @@ TEST(SpeechBubbleSettingsTest, DisabledFromTheConfigFile) {
 }
 
 }  // namespace
+
+// Bubbles that would cover each other stack: the nearest speaker's stays
+// over its head, the others rise just clear of those already placed.
+TEST(BubbleLayoutTest, OverlappingBubblesRiseAboveTheNearerOnes) {
+    const auto box = [](float x, float y, float distance) {
+        BubbleBox b;
+        b.x = x;
+        b.y = y;
+        b.left = b.right = 0.15f;
+        b.above = 0.1f;
+        b.below = 0.14f;
+        b.distance = distance;
+        return b;
+    };
+    const struct {
+        const char* what;
+        std::vector<BubbleBox> boxes;
+        std::vector<bool> moves;
+    } cases[] = {
+        {"apart", {box(0.2f, 0.4f, 10), box(0.7f, 0.4f, 5)}, {false, false}},
+        {"side by side, the far one rises", {box(0.5f, 0.4f, 20), box(0.55f, 0.42f, 5)},
+         {true, false}},
+        {"three in a heap", {box(0.5f, 0.5f, 3), box(0.5f, 0.5f, 9), box(0.52f, 0.48f, 6)},
+         {false, true, true}},
+        {"one above already clear", {box(0.5f, 0.5f, 3), box(0.5f, 0.2f, 9)}, {false, false}},
+    };
+    for (const auto& c : cases) {
+        std::vector<BubbleBox> placed = c.boxes;
+        SeparateBubbles(placed);
+        for (size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_EQ(placed[i].x, c.boxes[i].x) << c.what;
+            EXPECT_EQ(placed[i].y != c.boxes[i].y, c.moves[i]) << c.what << " bubble " << i;
+            EXPECT_LE(placed[i].y, c.boxes[i].y) << c.what << ": bubbles only rise";
+            for (size_t j = 0; j < i; ++j) {
+                const BubbleBox& a = placed[i];
+                const BubbleBox& b = placed[j];
+                const bool overlap = a.x - a.left < b.x + b.right && b.x - b.left < a.x + a.right &&
+                                     a.y - a.above < b.y + b.below && b.y - b.above < a.y + a.below;
+                EXPECT_FALSE(overlap) << c.what << ": bubbles " << j << " and " << i;
+            }
+        }
+    }
+}
