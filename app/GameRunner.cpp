@@ -56,6 +56,8 @@ GameRunner::GameRunner(const PerfSetting& setting, LogicFactory localLogic)
                              &GameRunner::OnShutDownNetLogic);
     EventSystem::BindHandler(registry, EventShutDownNetView::StaticType(), *this,
                              &GameRunner::OnShutDownNetView);
+    EventSystem::BindHandler(registry, EventUpdateInitializeGameLogic::StaticType(), *this,
+                             &GameRunner::OnInitializeGameLogic);
 }
 
 GameRunner::~GameRunner() = default;
@@ -135,6 +137,15 @@ bool GameRunner::OnShutDownNetLogic(const EventSystem::IEvent&) {
     return true;
 }
 
+bool GameRunner::OnInitializeGameLogic(const EventSystem::IEvent& event) {
+    const auto* data = event.GetDataAs<EventTypes::EventUpdateInitializeGameLogicData>();
+    if (data != nullptr && data->noLocalPlayer == 1 &&
+        dynamic_cast<NetworkClientLogic*>(logic.get()) != nullptr) {
+        backdropAskedOfClient = true;
+    }
+    return false;
+}
+
 bool GameRunner::OnShutDownNetView(const EventSystem::IEvent&) {
     if (!netView) return true;
     if (logic) logic->RemoveView(netView->GetViewId());
@@ -147,6 +158,7 @@ void GameRunner::ApplySetupMultiPlayer() {
     const GlobalGameState* state = GlobalGameState::Instance();
     const bool client = state != nullptr && state->GetFlag(FLAG_CLIENT);
     if (client) {
+        backdropAskedOfClient = false;
         // The old logic goes first: a client logic it replaces owns the
         // network manager that the new one would otherwise take over and
         // then lose.
@@ -171,13 +183,18 @@ void GameRunner::ApplySetupMultiPlayer() {
 void GameRunner::ApplyShutDownNetLogic() {
     // A game of bots behind the menus stood still since its logic went (the
     // join menu covered it); the local logic starts a new one.
+    // The same when the main menu asked the client logic for one.
     auto* human = dynamic_cast<HumanGameView*>(view.get());
     const bool backdrop = human != nullptr && human->IsMenuMode();
+    const bool askedOfClient = backdropAskedOfClient;
+    backdropAskedOfClient = false;
     if (backdrop) human->ClearGameView();
     logic.reset();
     logic = MakeLocalLogic();
     if (view) logic->AddView(view);
-    if (backdrop) EventSystem::SafeQueueEvent(new EventTypes::EventUpdateInitializeGameLogic(1));
+    if (backdrop || askedOfClient) {
+        EventSystem::SafeQueueEvent(new EventTypes::EventUpdateInitializeGameLogic(1));
+    }
 }
 
 }  // namespace GameLogicView

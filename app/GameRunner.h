@@ -76,6 +76,9 @@ public:
     bool OnSetupMultiPlayer(const EventSystem::IEvent& event);
     bool OnShutDownNetLogic(const EventSystem::IEvent& event);
     bool OnShutDownNetView(const EventSystem::IEvent& event);
+    // Notes a game of bots for the menus asked of a client logic, which has
+    // none to start; never consumes the event.
+    bool OnInitializeGameLogic(const EventSystem::IEvent& event);
 
     // Unattended network play for scripted runs; null for none.
     void SetAutoplay(std::unique_ptr<NetAutoplay> play) { autoplay = std::move(play); }
@@ -105,6 +108,10 @@ private:
     bool pendingSetupMultiPlayer = false;
     bool pendingShutDownNetLogic = false;
     bool serverViewExists = false;
+    // The main menu came up while a client logic was still in place (leaving
+    // a network game through the in-game menu): the local logic that
+    // replaces it starts the menus' game instead.
+    bool backdropAskedOfClient = false;
 };
 
 }  // namespace GameLogicView

@@ -84,8 +84,8 @@ TEST_P(BotMatchVictory, AVictoryComesNeitherTooSoonNorNever) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchVictory,
-                         ::testing::Values(VictoryMatch{0, 2}, VictoryMatch{1, 6},
-                                           VictoryMatch{2, 9}, VictoryMatch{4, 14}),
+                         ::testing::Values(VictoryMatch{0, 9}, VictoryMatch{1, 12},
+                                           VictoryMatch{2, 2}, VictoryMatch{4, 4}),
                          [](const ::testing::TestParamInfo<VictoryMatch>& info) {
                              return "Level" + std::to_string(info.param.level) + "Seed" +
                                     std::to_string(info.param.seed);

@@ -266,6 +266,39 @@ TEST_F(GameRunnerTest, SetupThenShutDownInOneFrameEndsWithAFreshLocalLogic) {
     EXPECT_EQ(Networking::NetworkManager::Get(), nullptr);  // the client logic took it along
 }
 
+TEST_F(GameRunnerTest, LeavingAClientGameForTheMainMenuStartsItsGameOfBotsOnTheLocalLogic) {
+    SetClient(true);
+    Queue(new EventTypes::EventSetupMultiplayer());
+    runner->Frame(16);
+    ASSERT_TRUE(IsClientLogic());
+    // Leaving through the in-game menu: the main menu asks for its game of
+    // bots at once, while the client logic is still in place.
+    EventRecorder initialize({EventTypes::EventUpdateInitializeGameLogic::StaticType()});
+    std::vector<int> noLocalPlayer;
+    std::vector<bool> toClient;
+    initialize.onEvent = [&](const EventSystem::IEvent& event) {
+        noLocalPlayer.push_back(static_cast<const EventTypes::EventUpdateInitializeGameLogic&>(event)
+                                    .GetRecord()
+                                    ->noLocalPlayer);
+        toClient.push_back(IsClientLogic());
+    };
+    Queue(new EventTypes::EventShutDownNetLogic());
+    Queue(new EventTypes::EventUpdateInitializeGameLogic(1));
+    runner->Frame(16);
+    ASSERT_FALSE(IsClientLogic());
+    runner->Frame(16);
+    runner->Frame(16);
+    // Asked once more, of the local logic, and only once.
+    EXPECT_EQ(noLocalPlayer, (std::vector<int>{1, 1}));
+    EXPECT_EQ(toClient, (std::vector<bool>{true, false}));
+
+    // Asked of the local logic itself, nothing is asked again.
+    Queue(new EventTypes::EventUpdateInitializeGameLogic(1));
+    runner->Frame(16);
+    runner->Frame(16);
+    EXPECT_EQ(noLocalPlayer.size(), 3u);
+}
+
 TEST_F(GameRunnerTest, SwitchesRequestedDuringTheLogicsUpdateWaitUntilItEnds) {
     SetClient(true);
     auto logic = localLogics[0].lock();
