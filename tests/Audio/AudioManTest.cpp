@@ -108,7 +108,9 @@ TEST_F(AudioSetup, PlaySoundPlaysAndTheDroppedEmitterLivesUntilItEnds) {
 
 // Copies of one effect started together would add up and clip the mix.
 TEST_F(AudioSetup, AnEffectStartsAtMostTwiceWithinItsRecentFrames) {
-    ASSERT_NO_FATAL_FAILURE(Start());
+    // The mix's ceiling out of the way: whether it has room depends on how far
+    // the device has played the earlier starts, which the machine's load decides.
+    ASSERT_NO_FATAL_FAILURE(Start(8, "MixCeiling = 100\n"));
     EXPECT_TRUE(audio->PlaySoundAt({1.0f, 0.0f, 0.0f}, "Event"));
     audio->UpdateEmitters();  // the next frame
     EXPECT_TRUE(audio->PlaySound("Event"));
