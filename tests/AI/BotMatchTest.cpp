@@ -85,7 +85,7 @@ TEST_P(BotMatchVictory, AVictoryComesNeitherTooSoonNorNever) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchVictory,
                          ::testing::Values(VictoryMatch{0, 9}, VictoryMatch{1, 12},
-                                           VictoryMatch{2, 2}, VictoryMatch{4, 4}),
+                                           VictoryMatch{2, 2}, VictoryMatch{4, 11}),
                          [](const ::testing::TestParamInfo<VictoryMatch>& info) {
                              return "Level" + std::to_string(info.param.level) + "Seed" +
                                     std::to_string(info.param.seed);
