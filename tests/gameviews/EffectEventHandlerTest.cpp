@@ -72,7 +72,13 @@ protected:
         handler.Setup(&audio, &processes, menuOnly);
         Clear();
     }
+    // Each step starts from silence: how much room the mix has for a new
+    // sound must not hang on how far the device has played the last step's.
     void Clear() {
+        for (const auto& emitter : handler.emitters) {
+            if (emitter) emitter->Stop();
+        }
+        audio.UpdateEmitters();
         handler.sounds.clear();
         handler.soundPlaces.clear();
         handler.particles.clear();
