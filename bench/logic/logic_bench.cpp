@@ -32,11 +32,10 @@
 #include <vector>
 
 #include "AI/AIMan.h"
-#include "AI/SearchSpaceAudit.h"
 #include "AI/TeamMan.h"
 #include "app/core/PerfMon.h"
-#include "gamelogic/BlockMan.h"
-#include "physics/PhysProc.h"
+#include "bench/logic/FrameTrace.h"
+#include "bench/logic/GridHoles.h"
 #include "tests/AI/BotMatch.h"
 
 namespace {
@@ -50,19 +49,6 @@ constexpr int kBotsPerTeam = 4;
 constexpr int kNodesPerMs = 700;
 constexpr const char* kFrameTracePath = "bench/logic/game_frame_ms.txt";
 constexpr std::uint64_t kWarmUpMs = 60 * 1000;
-
-// Whole milliseconds per frame, one a line; lines starting with # are notes.
-std::vector<int> LoadFrameTrace(const fs::path& path) {
-    std::vector<int> trace;
-    std::ifstream file(path);
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        const int ms = std::atoi(line.c_str());
-        if (ms > 0) trace.push_back(ms);
-    }
-    return trace;
-}
 
 // The repository seen from a scratch folder whose Levels/levels.ini gives
 // every level four players a team; everything else is the repository's own.
@@ -129,7 +115,7 @@ struct FrameTimes {
 };
 
 void LogicFrame(benchmark::State& state) {
-    const std::vector<int> trace = LoadFrameTrace(kFrameTracePath);
+    const std::vector<int> trace = BenchLogic::ReadFrameTrace(kFrameTracePath);
     if (trace.empty()) {
         state.SkipWithError("no frame trace: run from the repository root");
         return;
@@ -180,13 +166,7 @@ void LogicFrame(benchmark::State& state) {
     };
     std::size_t gridHoles = 0;
     auto auditGrid = [&] {
-        const AI::AIMan* ai = AI::AIMan::Get();
-        GameLogicView::VumbaGameLogic& logic = match->Logic();
-        if (ai == nullptr || logic.GetPhysProc() == nullptr || logic.GetBlockMan() == nullptr)
-            return;
-        const AI::GridAudit audit = AI::AuditGrid(ai->GetSearchSpace(),
-                                                  logic.GetPhysProc()->World(), *logic.GetBlockMan());
-        gridHoles = std::max(gridHoles, audit.openSolidCells);
+        gridHoles = std::max(gridHoles, BenchLogic::GridHolesNow(match->Logic()));
     };
     for (std::uint64_t played = 0, warmFrames = 0; played < kWarmUpMs; ++warmFrames) {
         played += static_cast<std::uint64_t>(frame());

@@ -36,7 +36,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,15 +44,14 @@
 #include "AI/AStar.h"
 #include "AI/BotGameView.h"
 #include "AI/SML/statemch.h"
-#include "AI/SearchSpaceAudit.h"
 #include "AI/TeamMan.h"
+#include "bench/logic/FrameTrace.h"
+#include "bench/logic/GridHoles.h"
 #include "events/ActorEvents.h"
 #include "events/BlockEvents.h"
 #include "events/GameFlowEvents.h"
-#include "gamelogic/BlockMan.h"
 #include "gamelogic/FlagMan.h"
 #include "gamelogic/Player.h"
-#include "physics/PhysProc.h"
 #include "tests/AI/BotMatch.h"
 #include "tests/AI/KeepReach.h"
 
@@ -107,19 +105,6 @@ std::vector<int> ParseRange(const char* text) {
     const long high = std::strtol(rest, &end, 10);
     if (end == rest || *end != '\0') return {};
     return {static_cast<int>(low), static_cast<int>(high)};
-}
-
-// One frame length in ms a line; lines starting with '#' are comments.
-std::vector<int> ReadFrameTrace(const std::string& path) {
-    std::vector<int> lengths;
-    std::ifstream file(path);
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        const int ms = std::atoi(line.c_str());
-        if (ms > 0) lengths.push_back(ms);
-    }
-    return lengths;
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -260,12 +245,7 @@ MatchResult PlayMatch(std::uint8_t level, std::uint32_t seed, int capMinutes, bo
                      .empty()) {
                 result.outOfReachAt = match.SimulatedMs() / 1000.0;
             }
-            GameLogicView::VumbaGameLogic& logic = match.Logic();
-            if (logic.GetPhysProc() != nullptr && logic.GetBlockMan() != nullptr) {
-                const AI::GridAudit audit = AI::AuditGrid(
-                    ai->GetSearchSpace(), logic.GetPhysProc()->World(), *logic.GetBlockMan());
-                result.gridHoles = std::max(result.gridHoles, audit.openSolidCells);
-            }
+            result.gridHoles = std::max(result.gridHoles, BenchLogic::GridHolesNow(match.Logic()));
             return match.Victory();
         },
         capMs - match.SimulatedMs());
@@ -343,7 +323,7 @@ int main(int argc, char** argv) {
             std::printf("frames: %d to %d ms, jittered\n", frames.minMs, frames.maxMs);
         }
     } else {
-        frames.trace = ReadFrameTrace(options.frameTrace);
+        frames.trace = BenchLogic::ReadFrameTrace(options.frameTrace);
         if (frames.trace.empty()) {
             std::fprintf(stderr,
                          "match_length: no frame lengths in %s (run it from the "
