@@ -56,8 +56,13 @@ public:
     BasicBotMatch(std::uint8_t level, std::uint32_t seed, bool localPlayer = true,
                   FrameLengths lengths = {})
         : random(seed), steps(lengths.minMs, lengths.maxMs), trace(std::move(lengths.trace)) {
-        if (!trace.empty())
-            traceAt = std::uniform_int_distribution<std::size_t>(0, trace.size() - 1)(random);
+        if (!trace.empty()) {
+            // The engine's first draw lands close for some seeds (5 and 16 started a
+            // frame apart and played the same match); a mixed seed spreads the starts.
+            std::seed_seq mixed{seed};
+            std::mt19937 placer(mixed);
+            traceAt = std::uniform_int_distribution<std::size_t>(0, trace.size() - 1)(placer);
+        }
         using namespace GameLogicView;
         GlobalGameState* state = GlobalGameState::Instance();
         skipTutorial = state->GetFlagValue(FLAG_SKIP_TUTORIAL);
