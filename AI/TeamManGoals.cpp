@@ -50,15 +50,30 @@ std::uint16_t FlagActorId(const GameLogicView::Flag* flag) {
     return flag->GetActor() ? flag->GetActor()->GetId() : flag->GetId();
 }
 
-// Whether a flag rests too high above the bot to be reached from where it
-// stands. The bot then climbs by a searched path first: walking straight at a
-// flag on a mound or a keep ends against the wall under it, where the bot
-// would wait for good.
-bool FlagAboveReach(const BotGameView& bot, const GameLogicView::Flag& flag) {
+GridCell ToGridCell(const Geometry::Vector3& cell) {
+    return GridCell{static_cast<int>(cell.x), static_cast<int>(cell.y), static_cast<int>(cell.z)};
+}
+
+// Whether the bot cannot walk straight to the flag: the flag rests too high
+// above it, or on another floor, or a gap lies between (the top of another
+// keep). The bot then goes there by a searched path first: walking straight
+// at a flag on a mound or a keep ends against the wall under it, and walking
+// at one across a gap ends below the ledge, where the bot would turn back and
+// try again for good.
+bool FlagOutOfWalk(const BotGameView& bot, const GameLogicView::Flag& flag) {
     constexpr float kReachAbove = 2.5f;
     const GameLogicView::Player* player = bot.GetPlayer();
-    return player != nullptr && flag.GetActor() &&
-           flag.GetActor()->GetPosition().y - player->GetPosition().y > kReachAbove;
+    if (player == nullptr || !flag.GetActor()) return false;
+    const Geometry::Vector3 botPosition = player->GetPosition();
+    if (flag.GetActor()->GetPosition().y - botPosition.y > kReachAbove) return true;
+    const AIMan* ai = AIMan::Get();
+    if (ai == nullptr) return false;
+    const SearchSpace& space = ai->GetSearchSpace();
+    const GridCell botCell = ToGridCell(space.WorldToCell(space.GetGroundPosition(botPosition)));
+    const GridCell flagCell =
+        ToGridCell(BotSight::RestingCell(space, *flag.GetActor(), botPosition));
+    // From the flag's side: its own cell may be the one the flag stands in.
+    return !space.IsWalkClear(flagCell, botCell);
 }
 
 // Where a bot stands beside the flag on the floor the flag rests on, on the
@@ -71,18 +86,29 @@ Geometry::Vector3 PointBesideFlag(const BotGameView& bot, const GameLogicView::F
     const SearchSpace& space = ai->GetSearchSpace();
     const Geometry::Vector3 cell =
         BotSight::RestingCell(space, *flag.GetActor(), player->GetPosition());
-    return space.CellToPathPoint(
-        GridCell{static_cast<int>(cell.x), static_cast<int>(cell.y), static_cast<int>(cell.z)});
+    return space.CellToPathPoint(ToGridCell(cell));
 }
 
-// The first enemy flag in view that is not in a hand. A flag a teammate
-// carries is in view too, but going for it would end at once (the block is
-// held) and start again the next frame, for as long as the teammate is seen.
-const GameLogicView::Flag* FirstFlagToGrab(const StrategyRecord& record) {
+// The nearest enemy flag in view that is not in a hand (the first of equals).
+// A flag a teammate carries is in view too, but going for it would end at
+// once (the block is held) and start again the next frame, for as long as
+// the teammate is seen. Not simply the first in view: a bot on top of a keep
+// would leave the flag at its feet for one on the next keep.
+const GameLogicView::Flag* FlagToGrab(const BotGameView& bot, const StrategyRecord& record) {
+    const GameLogicView::Player* player = bot.GetPlayer();
+    const GameLogicView::Flag* nearest = nullptr;
+    float nearestSquared = 0.0f;
     for (const GameLogicView::Flag* flag : record.visibleEnemyFlags) {
-        if (flag->GetState() != GameLogicView::kFlagCarried) return flag;
+        if (flag->GetState() == GameLogicView::kFlagCarried) continue;
+        if (player == nullptr || !flag->GetActor()) return flag;
+        const float squared = Geometry::LengthSquared(
+            Geometry::Subtract(flag->GetActor()->GetPosition(), player->GetPosition()));
+        if (nearest == nullptr || squared < nearestSquared) {
+            nearest = flag;
+            nearestSquared = squared;
+        }
     }
-    return nullptr;
+    return nearest;
 }
 
 bool HumanNeedsTutor(const HumanMember& human, std::uint16_t botId) {
@@ -214,13 +240,13 @@ GoalEntry TeamMan::MakeGoal(const std::string& name) {
         };
     } else if (name == "GRAB_FLAG") {
         goal.condition = [record](BotGameView& bot) {
-            return !record(bot).holdsFlag && FirstFlagToGrab(record(bot)) != nullptr;
+            return !record(bot).holdsFlag && FlagToGrab(bot, record(bot)) != nullptr;
         };
         goal.activation = [record](BotGameView& bot) {
-            const GameLogicView::Flag* flag = FirstFlagToGrab(record(bot));
+            const GameLogicView::Flag* flag = FlagToGrab(bot, record(bot));
             if (flag == nullptr) return false;
             std::vector<PlanStep> plan;
-            if (FlagAboveReach(bot, *flag)) {
+            if (FlagOutOfWalk(bot, *flag)) {
                 plan.push_back(FollowPathTo(PointBesideFlag(bot, *flag), {1.0f, 1.0f, 1.0f}));
             }
             plan.push_back(Step("PickUpBlock"));
