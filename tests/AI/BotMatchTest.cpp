@@ -67,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchOnEveryLevel, ::testing::Values(0, 1, 
 // plays 20 seeds a level; each level here plays one of its seeds whose match
 // lasts about three minutes, to keep the suite quick (Steps plays on the main
 // loop, tests/app/MatchOnTheMainLoopTest.cpp). A change of the bots or the
-// levels plays other matches: pick the seeds again from the tool's table.
+// levels plays other matches: pick the seeds again from the tool's table
+// (--frame-ms 30-36, the frames here), and check them in the Debug build too,
+// whose arithmetic plays some seeds differently.
 struct VictoryMatch {
     std::uint8_t level;
     std::uint32_t seed;
@@ -85,7 +87,7 @@ TEST_P(BotMatchVictory, AVictoryComesNeitherTooSoonNorNever) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchVictory,
                          ::testing::Values(VictoryMatch{0, 9}, VictoryMatch{1, 12},
-                                           VictoryMatch{2, 2}, VictoryMatch{4, 11}),
+                                           VictoryMatch{2, 3}, VictoryMatch{4, 5}),
                          [](const ::testing::TestParamInfo<VictoryMatch>& info) {
                              return "Level" + std::to_string(info.param.level) + "Seed" +
                                     std::to_string(info.param.seed);
