@@ -68,8 +68,9 @@ INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchOnEveryLevel, ::testing::Values(0, 1, 
 // lasts about three minutes, to keep the suite quick (Steps plays on the main
 // loop, tests/app/MatchOnTheMainLoopTest.cpp). A change of the bots or the
 // levels plays other matches: pick the seeds again from the tool's table
-// (--frame-ms 30-36, the frames here), and check them in the Debug build too,
-// whose arithmetic plays some seeds differently.
+// (--frame-ms 30-36, the frames here). Like the tool, ctest plays each match in
+// a process of its own; after other tests in one process a seed plays another
+// match (the game keeps state across matches in one process).
 struct VictoryMatch {
     std::uint8_t level;
     std::uint32_t seed;
@@ -87,7 +88,7 @@ TEST_P(BotMatchVictory, AVictoryComesNeitherTooSoonNorNever) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchVictory,
                          ::testing::Values(VictoryMatch{0, 9}, VictoryMatch{1, 12},
-                                           VictoryMatch{2, 3}, VictoryMatch{4, 5}),
+                                           VictoryMatch{2, 2}, VictoryMatch{4, 5}),
                          [](const ::testing::TestParamInfo<VictoryMatch>& info) {
                              return "Level" + std::to_string(info.param.level) + "Seed" +
                                     std::to_string(info.param.seed);
