@@ -58,8 +58,8 @@ GridCell ToGridCell(const Geometry::Vector3& cell) {
 // above it, or on another floor, or a gap lies between (the top of another
 // keep). The bot then goes there by a searched path first: walking straight
 // at a flag on a mound or a keep ends against the wall under it, and walking
-// at one across a gap ends below the ledge, where the bot would turn back and
-// try again for good.
+// from the top of one keep at the flag on the next ends on the ground between,
+// from where the bot no longer sees the flag and goes back up, for good.
 bool FlagOutOfWalk(const BotGameView& bot, const GameLogicView::Flag& flag) {
     constexpr float kReachAbove = 2.5f;
     const GameLogicView::Player* player = bot.GetPlayer();
@@ -89,26 +89,14 @@ Geometry::Vector3 PointBesideFlag(const BotGameView& bot, const GameLogicView::F
     return space.CellToPathPoint(ToGridCell(cell));
 }
 
-// The nearest enemy flag in view that is not in a hand (the first of equals).
-// A flag a teammate carries is in view too, but going for it would end at
-// once (the block is held) and start again the next frame, for as long as
-// the teammate is seen. Not simply the first in view: a bot on top of a keep
-// would leave the flag at its feet for one on the next keep.
-const GameLogicView::Flag* FlagToGrab(const BotGameView& bot, const StrategyRecord& record) {
-    const GameLogicView::Player* player = bot.GetPlayer();
-    const GameLogicView::Flag* nearest = nullptr;
-    float nearestSquared = 0.0f;
+// The first enemy flag in view that is not in a hand. A flag a teammate
+// carries is in view too, but going for it would end at once (the block is
+// held) and start again the next frame, for as long as the teammate is seen.
+const GameLogicView::Flag* FirstFlagToGrab(const StrategyRecord& record) {
     for (const GameLogicView::Flag* flag : record.visibleEnemyFlags) {
-        if (flag->GetState() == GameLogicView::kFlagCarried) continue;
-        if (player == nullptr || !flag->GetActor()) return flag;
-        const float squared = Geometry::LengthSquared(
-            Geometry::Subtract(flag->GetActor()->GetPosition(), player->GetPosition()));
-        if (nearest == nullptr || squared < nearestSquared) {
-            nearest = flag;
-            nearestSquared = squared;
-        }
+        if (flag->GetState() != GameLogicView::kFlagCarried) return flag;
     }
-    return nearest;
+    return nullptr;
 }
 
 bool HumanNeedsTutor(const HumanMember& human, std::uint16_t botId) {
@@ -240,10 +228,10 @@ GoalEntry TeamMan::MakeGoal(const std::string& name) {
         };
     } else if (name == "GRAB_FLAG") {
         goal.condition = [record](BotGameView& bot) {
-            return !record(bot).holdsFlag && FlagToGrab(bot, record(bot)) != nullptr;
+            return !record(bot).holdsFlag && FirstFlagToGrab(record(bot)) != nullptr;
         };
         goal.activation = [record](BotGameView& bot) {
-            const GameLogicView::Flag* flag = FlagToGrab(bot, record(bot));
+            const GameLogicView::Flag* flag = FirstFlagToGrab(record(bot));
             if (flag == nullptr) return false;
             std::vector<PlanStep> plan;
             if (FlagOutOfWalk(bot, *flag)) {

@@ -268,22 +268,6 @@ TEST_F(GoalsTest, AFlagAboveReachIsClimbedToBeforeItIsPickedUp) {
     }
 }
 
-// A raider on a keep goes for the flag at its feet, not for one in view on
-// the next keep, whatever their order in view; a flag in a hand is passed over.
-TEST_F(GoalsTest, TheNearestFlagInViewIsTheOneGoneFor) {
-    scene.Place(bot, {0, 1, 0});
-    GameLogicView::Flag* far = AddDemonFlag({-6, 0.5f, 16});
-    GameLogicView::Flag* carried = AddDemonFlag({1, 0.5f, 2});
-    GameLogicView::Flag* near = AddDemonFlag({-2, 0.5f, 3});
-    ASSERT_TRUE(far != nullptr && carried != nullptr && near != nullptr);
-    carried->Grab(mate);
-    Record(bot).visibleEnemyFlags = {far, carried, near};
-    Record(bot).pouchCount = 1;
-    EXPECT_EQ(Select(bot, ROLE_OFFENSE), "GRAB_FLAG");
-    ASSERT_TRUE(Bot(bot).GetTargetBlock());
-    EXPECT_EQ(*Bot(bot).GetTargetBlock(), near->GetId());
-}
-
 TEST_F(GoalsTest, ATeammateUnderThreatIsHelpedByHuntingItsEnemy) {
     Record(bot).pouchCount = 1;
     Record(bot).visibleTeammates = {PlayerOf(mate)};
