@@ -43,7 +43,7 @@ bool ClosingIn::StillClosing(float distance, std::uint64_t now) {
         closest = distance;
         closestAt = now;
     }
-    return now - closestAt < kPatienceMs;
+    return now - closestAt < patienceMs;
 }
 
 bool ReadyToThrow(const BotGameView& bot, const GameLogicView::Player& target, bool inRange,

@@ -32,13 +32,16 @@ class ClosingIn {
 public:
     static constexpr std::uint64_t kPatienceMs = 2000;
 
+    explicit ClosingIn(std::uint64_t patienceMs = kPatienceMs) : patienceMs(patienceMs) {}
+
     // Notes the distance to the target at the AI clock; false once it has
-    // not shrunk by a step for kPatienceMs.
+    // not shrunk by a step for the patience.
     bool StillClosing(float distance, std::uint64_t now);
     // After a throw, or out of range.
     void Reset() { started = false; }
 
 private:
+    std::uint64_t patienceMs;
     bool started = false;
     float closest = 0.0f;
     std::uint64_t closestAt = 0;

@@ -1,5 +1,6 @@
 #include "AI/Chase.h"
 
+#include <cmath>
 #include <memory>
 
 #include "AI/AIMan.h"
@@ -76,15 +77,22 @@ void Chase::Attack() {
         RequestNextInPlan();
         return;
     }
+    const bool inRange = distanceSquared < settings.throwDist * settings.throwDist;
+    if (inRange) {
+        running.Reset();
+    } else if (!running.StillClosing(std::sqrt(distanceSquared), AIMan::Get()->GetClock())) {
+        GiveUpGoal(*this, *bot);
+        return;
+    }
     // Out of range, or with a wall in the block's way: closer first.
-    if (!ReadyToThrow(*bot, *target, distanceSquared < settings.throwDist * settings.throwDist,
-                      closing)) {
+    if (!ReadyToThrow(*bot, *target, inRange, closing)) {
         SteerStraightAtWithoutAvoidance(*bot, goal);
         return;
     }
     const Squad* squad = bot->GetSquad();
     const bool humanLeads = squad != nullptr && squad->humanLeader;
     ThrowAt(*bot, *target, humanLeads ? settings.squadThrowRand : settings.throwRandomness);
+    running.Reset();
     SetState(PAUSE);
 }
 

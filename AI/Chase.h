@@ -1,7 +1,10 @@
 #pragma once
 // Attacks an enemy already in sight: a wind-up, then throws with pauses
 // between them, running closer while out of throwing distance. Ends when the
-// target dies (with a taunt), leaves sight or the bot runs out of blocks.
+// target dies (with a taunt), leaves sight or the bot runs out of blocks. A
+// bot that runs at its target out of range and gets no closer for
+// kRunPatienceMs (held by something the grid does not show, or outrun) gives
+// the attack up for a while.
 #include "AI/AttackSteps.h"
 #include "AI/SML/statemch.h"
 
@@ -18,6 +21,7 @@ public:
     // Chase changes states, not substates.
     enum ChaseState { WIND_UP = 0, ATTACK = 1, PAUSE = 2 };
     static constexpr std::uint32_t kTauntShownMs = 5000;
+    static constexpr std::uint64_t kRunPatienceMs = 4000;
 
     Chase(BotGameView* bot, GameLogicView::Player* target);
     ~Chase() override;
@@ -31,6 +35,7 @@ private:
     BotGameView* bot;
     GameLogicView::Player* target;
     ClosingIn closing;
+    ClosingIn running{kRunPatienceMs};
 };
 
 }  // namespace AI

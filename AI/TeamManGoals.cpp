@@ -50,15 +50,30 @@ std::uint16_t FlagActorId(const GameLogicView::Flag* flag) {
     return flag->GetActor() ? flag->GetActor()->GetId() : flag->GetId();
 }
 
-// Whether a flag rests too high above the bot to be reached from where it
-// stands. The bot then climbs by a searched path first: walking straight at a
-// flag on a mound or a keep ends against the wall under it, where the bot
-// would wait for good.
-bool FlagAboveReach(const BotGameView& bot, const GameLogicView::Flag& flag) {
+GridCell ToGridCell(const Geometry::Vector3& cell) {
+    return GridCell{static_cast<int>(cell.x), static_cast<int>(cell.y), static_cast<int>(cell.z)};
+}
+
+// Whether the bot cannot walk straight to the flag: the flag rests too high
+// above it, or on another floor, or a gap lies between (the top of another
+// keep). The bot then goes there by a searched path first: walking straight
+// at a flag on a mound or a keep ends against the wall under it, and walking
+// from the top of one keep at the flag on the next ends on the ground between,
+// from where the bot no longer sees the flag and goes back up, for good.
+bool FlagOutOfWalk(const BotGameView& bot, const GameLogicView::Flag& flag) {
     constexpr float kReachAbove = 2.5f;
     const GameLogicView::Player* player = bot.GetPlayer();
-    return player != nullptr && flag.GetActor() &&
-           flag.GetActor()->GetPosition().y - player->GetPosition().y > kReachAbove;
+    if (player == nullptr || !flag.GetActor()) return false;
+    const Geometry::Vector3 botPosition = player->GetPosition();
+    if (flag.GetActor()->GetPosition().y - botPosition.y > kReachAbove) return true;
+    const AIMan* ai = AIMan::Get();
+    if (ai == nullptr) return false;
+    const SearchSpace& space = ai->GetSearchSpace();
+    const GridCell botCell = ToGridCell(space.WorldToCell(space.GetGroundPosition(botPosition)));
+    const GridCell flagCell =
+        ToGridCell(BotSight::RestingCell(space, *flag.GetActor(), botPosition));
+    // From the flag's side: its own cell may be the one the flag stands in.
+    return !space.IsWalkClear(flagCell, botCell);
 }
 
 // Where a bot stands beside the flag on the floor the flag rests on, on the
@@ -71,8 +86,7 @@ Geometry::Vector3 PointBesideFlag(const BotGameView& bot, const GameLogicView::F
     const SearchSpace& space = ai->GetSearchSpace();
     const Geometry::Vector3 cell =
         BotSight::RestingCell(space, *flag.GetActor(), player->GetPosition());
-    return space.CellToPathPoint(
-        GridCell{static_cast<int>(cell.x), static_cast<int>(cell.y), static_cast<int>(cell.z)});
+    return space.CellToPathPoint(ToGridCell(cell));
 }
 
 // The first enemy flag in view that is not in a hand. A flag a teammate
@@ -220,7 +234,7 @@ GoalEntry TeamMan::MakeGoal(const std::string& name) {
             const GameLogicView::Flag* flag = FirstFlagToGrab(record(bot));
             if (flag == nullptr) return false;
             std::vector<PlanStep> plan;
-            if (FlagAboveReach(bot, *flag)) {
+            if (FlagOutOfWalk(bot, *flag)) {
                 plan.push_back(FollowPathTo(PointBesideFlag(bot, *flag), {1.0f, 1.0f, 1.0f}));
             }
             plan.push_back(Step("PickUpBlock"));

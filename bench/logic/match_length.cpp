@@ -15,7 +15,8 @@
 //                                          [--first-seed 1] [--cap-minutes 20] [--jobs 1]
 //                                          [--timeline 1] [--frame-ms 10 | --frame-ms 30-36]
 //                                          [--frame-trace bench/logic/game_frame_ms.txt]
-// --timeline 1 also prints when each flag was grabbed, dropped and captured.
+// --timeline 1 also prints when each flag was grabbed, dropped and captured,
+// and every half minute where each bot is, with its goal, machine and state.
 // out_of_reach is the first game second (-1: never) at which the bots' grid
 // left a team no way to one of its capture gates or to a flag stand;
 // grid_holes the most grid cells, at those 10 s samples, that the bots' grid
@@ -155,8 +156,14 @@ void PrintWhereabouts(AI::Testing::BotMatch& match, std::uint32_t seed) {
                 const GameLogicView::Player* player = bot->GetPlayer();
                 if (player == nullptr) continue;
                 const Geometry::Vector3 p = player->GetPosition();
-                std::printf(" [%u %s %.0f,%.0f,%.0f%s]", bot->GetTeam(), bot->GetGoalName().c_str(),
-                            p.x, p.y, p.z, player->IsDead() ? " dead" : "");
+                // The goal, and the machine running it with its state: a bot
+                // that stalls in one state shows it there.
+                const AI::StateMachine* machine = bot->GetStateMachine();
+                std::printf(" [%u %s/%s:%d %.0f,%.0f,%.0f%s]", bot->GetTeam(),
+                            bot->GetGoalName().c_str(),
+                            machine != nullptr ? machine->GetName().c_str() : "-",
+                            machine != nullptr ? machine->GetState() : -1, p.x, p.y, p.z,
+                            player->IsDead() ? " dead" : "");
             }
         }
     }

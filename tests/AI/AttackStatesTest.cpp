@@ -136,10 +136,10 @@ TEST_F(AttackStatesTest, ChaseThrowsOnlyAlongAClearFlightAndClosesInOtherwise) {
         Geometry::Scale(Geometry::Add(hand, target().GetPosition()), 0.5f);
     SearchSpace& grid = scene.Ai().GetSearchSpace();
     const GridCell cell = grid.WorldToGridCell(middle);
-    for (const Case& c : {Case{"nothing", Obstacle::None, true},
-                          Case{"a wall cell", Obstacle::WallCell, false},
-                          Case{"a loose block", Obstacle::LooseBlock, false},
-                          Case{"a loose block aside", Obstacle::LooseBlockAside, true}}) {
+    for (const Case& c :
+         {Case{"nothing", Obstacle::None, true}, Case{"a wall cell", Obstacle::WallCell, false},
+          Case{"a loose block", Obstacle::LooseBlock, false},
+          Case{"a loose block aside", Obstacle::LooseBlockAside, true}}) {
         SCOPED_TRACE(c.name);
         GameLogicView::BlockDataPtr block;
         if (c.obstacle == Obstacle::WallCell) grid.SetCell(cell.x, cell.y, cell.z, true);
@@ -168,6 +168,35 @@ TEST_F(AttackStatesTest, ChaseThrowsOnlyAlongAClearFlightAndClosesInOtherwise) {
 
         grid.SetCell(cell.x, cell.y, cell.z, false);
         if (block) block->SetStateDirect(GameLogicView::kBlockHeld);  // out of the way
+    }
+}
+
+// A chaser out of range runs at its target; one that gets no closer for a
+// while (held in place by something the grid does not show) gives the attack
+// up instead of running on the spot for good. One that closes in runs on.
+TEST_F(AttackStatesTest, AChaserThatGetsNoCloserOutOfRangeGivesTheAttackUp) {
+    const float outOfRange = scene.Ai().GetSettings().throwDist + 3.0f;
+    ASSERT_LT(outOfRange, scene.Ai().GetSettings().botSight);
+    scene.Place(targetId, {0.5f, 1.5f, 0.5f + outOfRange});
+    for (const bool closes : {true, false}) {
+        SCOPED_TRACE(closes ? "closing in" : "held in place");
+        scene.Place(botId, {0.5f, 1.5f, 0.5f});
+        bot().SetGoalName("ATTACK");
+        bot().ClearStack();
+        Chase chase(&bot(), &target());
+        StartAttacking(chase);
+        UpdateAndDeliver(chase);
+        EXPECT_TRUE(log.Throws().empty());
+        ASSERT_FALSE(log.Moves().empty());
+        EXPECT_NEAR(log.Moves().back()->direction.z, 1.0f, 1e-4f);
+        for (int step = 1; step <= 2; ++step) {
+            if (closes) scene.Place(botId, {0.5f, 1.5f, 0.5f + static_cast<float>(step)});
+            scene.Ai().Update(static_cast<int>(Chase::kRunPatienceMs / 2 + 1));
+            UpdateAndDeliver(chase);
+        }
+        const std::uint64_t now = scene.Ai().GetClock();
+        EXPECT_EQ(bot().HasGivenUp("ATTACK", now), !closes);
+        EXPECT_EQ(bot().GetPendingRequest() == REQUEST_DEFAULT_GOAL, !closes);
     }
 }
 

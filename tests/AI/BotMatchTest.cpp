@@ -67,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchOnEveryLevel, ::testing::Values(0, 1, 
 // plays 20 seeds a level; each level here plays one of its seeds whose match
 // lasts about three minutes, to keep the suite quick (Steps plays on the main
 // loop, tests/app/MatchOnTheMainLoopTest.cpp). A change of the bots or the
-// levels plays other matches: pick the seeds again from the tool's table.
+// levels plays other matches: pick the seeds again from the tool's table
+// (--frame-ms 30-36, the frames here). Like the tool, ctest plays each match in
+// a process of its own; after other tests in one process a seed plays another
+// match (the game keeps state across matches in one process).
 struct VictoryMatch {
     std::uint8_t level;
     std::uint32_t seed;
@@ -84,8 +87,8 @@ TEST_P(BotMatchVictory, AVictoryComesNeitherTooSoonNorNever) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchVictory,
-                         ::testing::Values(VictoryMatch{0, 9}, VictoryMatch{1, 12},
-                                           VictoryMatch{2, 2}, VictoryMatch{4, 11}),
+                         ::testing::Values(VictoryMatch{0, 7}, VictoryMatch{1, 10},
+                                           VictoryMatch{2, 2}, VictoryMatch{4, 5}),
                          [](const ::testing::TestParamInfo<VictoryMatch>& info) {
                              return "Level" + std::to_string(info.param.level) + "Seed" +
                                     std::to_string(info.param.seed);
