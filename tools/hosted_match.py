@@ -26,6 +26,12 @@ Run from the repository root, after building the Release game:
 
 Runs started at the same time need different --slot values (each pair of
 copies binds its own two loopback addresses, 127.0.<slot>.1 and .2).
+
+  tools/hosted_match.py --timeline /tmp/hosted/l2/timeline.txt [SECONDS]
+
+reads a run's timeline: each minute the score, the flags away from home and
+the bots that stood still (within one unit) for the last SECONDS (60), with
+their goals and machines.
 """
 import argparse
 import os
@@ -87,7 +93,56 @@ def stop(process):
         process.wait()
 
 
+def read_timeline(path):
+    """The timeline's snapshots: (seconds, score, flags, players) each."""
+    snapshots = []
+    for line in open(path):
+        words = line.split()
+        if not words:
+            continue
+        if words[0] == "T":
+            snapshots.append({"t": int(words[1]), "score": None, "flags": [], "players": {}})
+        elif not snapshots:
+            continue
+        elif words[0] == "score":
+            snapshots[-1]["score"] = (int(words[1]), int(words[2]))
+        elif words[0] == "flag":
+            snapshots[-1]["flags"].append(words[1:])
+        elif words[0] == "player":
+            snapshots[-1]["players"][words[1]] = words[2:]
+    return snapshots
+
+
+def summarize(path, still_for):
+    """Per minute: the score, the flags away from home and the bots that
+    stood within one unit of one spot for the last `still_for` seconds."""
+    snapshots = read_timeline(path)
+    for index, snap in enumerate(snapshots):
+        if snap["t"] % 60 >= 5 and index != len(snapshots) - 1:
+            continue
+        away = ["%s:t%s:%s" % (f[0], f[1], ("home", "carried", "dropped", "captured")[int(f[2])])
+                for f in snap["flags"] if f[2] != "0"]
+        print("t=%4d score=%s flags=%s" % (snap["t"], snap["score"], " ".join(away) or "-"))
+        earlier = [s for s in snapshots if snap["t"] - still_for <= s["t"] <= snap["t"]]
+        if not earlier or snap["t"] - earlier[0]["t"] < still_for * 0.9:
+            continue
+        for actor, now in sorted(snap["players"].items()):
+            team, kind, dead, carries, x, y, z = now[:7]
+            if kind != "bot":
+                continue
+            spots = [s["players"].get(actor) for s in earlier]
+            if any(p is None or p[2] == "1" for p in spots):
+                continue
+            if all(abs(float(p[3]) - float(x)) < 1 and abs(float(p[5]) - float(z)) < 1
+                   for p in spots):
+                print("   still bot %s team %s at (%.1f, %.1f, %.1f) carries=%s %s %s" %
+                      (actor, team, float(x), float(y), float(z), carries, now[7], now[8]))
+
+
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "--timeline":
+        summarize(sys.argv[2], float(sys.argv[3]) if len(sys.argv) > 3 else 60)
+        return 0
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--level", type=int, required=True, help="0 Meadow ... 4 Quick")
     parser.add_argument("--tutorial", choices=("on", "off"), default="off")
