@@ -193,6 +193,11 @@ def main():
             if won:
                 result, winner, game_s = "won", won.group(1), won.group(2)
                 break
+            # An older game says only when the game is over, a second later.
+            over = re.search(r"autoplay: game over, winner (\d+)", host_text)
+            if over and started is not None:
+                result, winner = "won", over.group(1)
+                break
             if host.poll() is not None or join.poll() is not None:
                 result = "exited"
                 break
