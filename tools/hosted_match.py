@@ -133,7 +133,7 @@ def summarize(path, still_for):
             spots = [s["players"].get(actor) for s in earlier]
             if any(p is None or p[2] == "1" for p in spots):
                 continue
-            if all(abs(float(p[3]) - float(x)) < 1 and abs(float(p[5]) - float(z)) < 1
+            if all(abs(float(p[4]) - float(x)) < 1 and abs(float(p[6]) - float(z)) < 1
                    for p in spots):
                 print("   still bot %s team %s at (%.1f, %.1f, %.1f) carries=%s %s %s" %
                       (actor, team, float(x), float(y), float(z), carries, now[7], now[8]))
