@@ -88,6 +88,7 @@ void NetAutoplay::Listen(const EventSystem::EventType& type,
 
 void NetAutoplay::Update(int ms, HumanGameView* view, BaseGameLogic* logic) {
     clock += static_cast<uint32_t>(ms > 0 ? ms : 0);
+    ++frames;
     if (view != nullptr && step < 2) UseMenus(*view);
     if (role == Role::Join && playing && !throwCameBack && ownActor != 0xFFFF &&
         clock - lastThrow >= kThrowRetry) {
@@ -236,7 +237,12 @@ void NetAutoplay::WriteHoldings(const HumanGameView* view, BaseGameLogic* logic)
     if (role == Role::Host) {
         if (auto* hosted = dynamic_cast<VumbaGameLogic*>(logic)) {
             lines = HostHoldings(*hosted, thrownBlock);
-            if (playing) WriteLines(matchPath, HostMatch(*hosted));
+            if (playing) {
+                std::vector<std::string> match = HostMatch(*hosted);
+                match.insert(match.begin(), "clock " + std::to_string(clock - playingSince) + ' ' +
+                                                std::to_string(frames - framesAtStart));
+                WriteLines(matchPath, match);
+            }
         }
     } else if (view != nullptr && playing) {
         lines = ClientHoldings(*view, ownActor, thrownBlock);
@@ -271,6 +277,7 @@ bool NetAutoplay::OnStartGame(const EventSystem::IEvent&) {
     if (!playing) {
         Say("game started with %u actors", static_cast<unsigned>(actors.size()));
         playingSince = clock;
+        framesAtStart = frames;
     }
     playing = true;
     lastThrow = clock;

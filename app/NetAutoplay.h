@@ -99,6 +99,8 @@ private:
     // The block of the last throw by this client (a host: by any client).
     uint16_t thrownBlock = 0xFFFF;
     uint32_t clock = 0;
+    uint32_t frames = 0;
+    uint32_t framesAtStart = 0;
     uint32_t lastThrow = 0;
     uint32_t lastWrite = 0;
     uint32_t leaveAfter = 0;

@@ -29,9 +29,9 @@ copies binds its own two loopback addresses, 127.0.<slot>.1 and .2).
 
   tools/hosted_match.py --timeline /tmp/hosted/l2/timeline.txt [SECONDS]
 
-reads a run's timeline: each minute the score, the flags away from home and
-the bots that stood still (within one unit) for the last SECONDS (60), with
-their goals and machines.
+reads a run's timeline: each minute the score, the host's mean frame length
+over the last SECONDS (60), the flags away from home and the bots that stood
+still (within one unit) for those SECONDS, with their goals and machines.
 """
 import argparse
 import os
@@ -101,9 +101,12 @@ def read_timeline(path):
         if not words:
             continue
         if words[0] == "T":
-            snapshots.append({"t": int(words[1]), "score": None, "flags": [], "players": {}})
+            snapshots.append({"t": int(words[1]), "score": None, "flags": [], "players": {},
+                              "clock": None})
         elif not snapshots:
             continue
+        elif words[0] == "clock":
+            snapshots[-1]["clock"] = (int(words[1]), int(words[2]))
         elif words[0] == "score":
             snapshots[-1]["score"] = (int(words[1]), int(words[2]))
         elif words[0] == "flag":
@@ -122,8 +125,13 @@ def summarize(path, still_for):
             continue
         away = ["%s:t%s:%s" % (f[0], f[1], ("home", "carried", "dropped", "captured")[int(f[2])])
                 for f in snap["flags"] if f[2] != "0"]
-        print("t=%4d score=%s flags=%s" % (snap["t"], snap["score"], " ".join(away) or "-"))
         earlier = [s for s in snapshots if snap["t"] - still_for <= s["t"] <= snap["t"]]
+        frame = "-"
+        if earlier and earlier[0]["clock"] and snap["clock"]:
+            ms, count = (snap["clock"][i] - earlier[0]["clock"][i] for i in (0, 1))
+            frame = "%.1f" % (ms / count) if count else "-"
+        print("t=%4d score=%s frame_ms=%s flags=%s" %
+              (snap["t"], snap["score"], frame, " ".join(away) or "-"))
         if not earlier or snap["t"] - earlier[0]["t"] < still_for * 0.9:
             continue
         for actor, now in sorted(snap["players"].items()):
