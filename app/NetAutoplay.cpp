@@ -8,10 +8,12 @@
 #include <sstream>
 #include <vector>
 
+#include "Screens/ButtonGroup.h"
 #include "Screens/InGameMenu.h"
 #include "Screens/JoinMenuScreen.h"
 #include "Screens/MainMenuScreen.h"
 #include "Screens/SimpleMenus.h"
+#include "app/NetAutoplayMatch.h"
 #include "app/NetHoldings.h"
 #include "events/ActorEvents.h"
 #include "events/BlockEvents.h"
@@ -45,7 +47,13 @@ void Say(const char* format, unsigned a = 0, unsigned b = 0, unsigned c = 0) {
 std::unique_ptr<NetAutoplay> NetAutoplay::FromEnvironment() {
     const char* text = std::getenv("VUMBA_AUTOPLAY");
     if (text == nullptr) return nullptr;
-    if (std::strcmp(text, "host") == 0) return std::make_unique<NetAutoplay>(Role::Host);
+    if (std::strcmp(text, "host") == 0) {
+        auto autoplay = std::make_unique<NetAutoplay>(Role::Host);
+        if (const char* level = std::getenv("VUMBA_AUTOPLAY_LEVEL")) {
+            autoplay->ChooseLevel(static_cast<int>(std::strtol(level, nullptr, 10)));
+        }
+        return autoplay;
+    }
     if (std::strcmp(text, "join") != 0) return nullptr;
     auto autoplay = std::make_unique<NetAutoplay>(Role::Join);
     if (const char* leave = std::getenv("VUMBA_AUTOPLAY_LEAVE_AFTER")) {
@@ -55,7 +63,10 @@ std::unique_ptr<NetAutoplay> NetAutoplay::FromEnvironment() {
 }
 
 NetAutoplay::NetAutoplay(Role playRole, std::string path, std::string holdings)
-    : role(playRole), actorsPath(std::move(path)), holdingsPath(std::move(holdings)) {
+    : role(playRole),
+      actorsPath(std::move(path)),
+      holdingsPath(std::move(holdings)),
+      matchPath(actorsPath.substr(0, actorsPath.find_last_of('/') + 1) + "match.txt") {
     using namespace EventTypes;
     Listen(EventUpdateGameIDs::StaticType(), &NetAutoplay::OnJoinConfirmed);
     Listen(EventUpdateInitializeGameView::StaticType(), &NetAutoplay::OnInitializeGameView);
@@ -67,6 +78,7 @@ NetAutoplay::NetAutoplay(Role playRole, std::string path, std::string holdings)
     Listen(EventUpdateThrowBlock::StaticType(), &NetAutoplay::OnThrow);
     Listen(Networking::EventClientToBot::StaticType(), &NetAutoplay::OnClientToBot);
     Listen(EventUpdateGameOver::StaticType(), &NetAutoplay::OnGameOver);
+    Listen(EventUpdateTeamVictory::StaticType(), &NetAutoplay::OnTeamVictory);
 }
 
 void NetAutoplay::Listen(const EventSystem::EventType& type,
@@ -76,6 +88,7 @@ void NetAutoplay::Listen(const EventSystem::EventType& type,
 
 void NetAutoplay::Update(int ms, HumanGameView* view, BaseGameLogic* logic) {
     clock += static_cast<uint32_t>(ms > 0 ? ms : 0);
+    ++frames;
     if (view != nullptr && step < 2) UseMenus(*view);
     if (role == Role::Join && playing && !throwCameBack && ownActor != 0xFFFF &&
         clock - lastThrow >= kThrowRetry) {
@@ -126,6 +139,21 @@ bool ClickButton(MenuScreen& screen, const std::string& name) {
     return true;
 }
 
+// Clicks the group's right arrow until the option with that action shows, as
+// a person steps through the choices; false when the group or the option is
+// not there.
+bool ChooseOption(MenuScreen& screen, const std::string& groupName, const std::string& action) {
+    ButtonGroup* group = screen.GetButtonMan().FindGroup(groupName);
+    if (group == nullptr) return false;
+    const std::shared_ptr<Button> arrow = group->GetButtons()[1];
+    for (std::size_t click = 0; click <= group->GetOptions().size(); ++click) {
+        const ButtonGroupOption* shown = group->GetSelected();
+        if (shown != nullptr && shown->action == action) return true;
+        ClickAt(screen, arrow->GetX(), arrow->GetY());
+    }
+    return false;
+}
+
 }  // namespace
 
 void NetAutoplay::UseMenus(HumanGameView& view) {
@@ -146,6 +174,9 @@ void NetAutoplay::UseMenus(HumanGameView& view) {
         ButtonGroup* net = menu->GetButtonMan().FindGroup("net");
         if (net == nullptr || !net->SelectAction("netMulti")) return;
         net->Select();
+        if (level >= 0 && !ChooseOption(*menu, "level", "level" + std::to_string(level))) {
+            Say("no level %u in the start menu", static_cast<unsigned>(level));
+        }
         step = 2;
         ClickButton(*menu, "TextStartGame");
         Say("hosting");
@@ -153,6 +184,9 @@ void NetAutoplay::UseMenus(HumanGameView& view) {
     }
     auto* menu = dynamic_cast<JoinMenuScreen*>(top.get());
     if (menu == nullptr || menu->GetServerList().Entries().empty()) return;
+    // The host's person plays the first side, as its start menu shows it
+    // first: this one takes the other.
+    if (!ChooseOption(*menu, "side", "teamDemons")) Say("the join menu offers no side");
     const ServerList& list = menu->GetServerList();
     ClickAt(*menu, list.ColumnX(1), list.BandCentre(0));
     step = 2;
@@ -203,6 +237,12 @@ void NetAutoplay::WriteHoldings(const HumanGameView* view, BaseGameLogic* logic)
     if (role == Role::Host) {
         if (auto* hosted = dynamic_cast<VumbaGameLogic*>(logic)) {
             lines = HostHoldings(*hosted, thrownBlock);
+            if (playing) {
+                std::vector<std::string> match = HostMatch(*hosted);
+                match.insert(match.begin(), "clock " + std::to_string(clock - playingSince) + ' ' +
+                                                std::to_string(frames - framesAtStart));
+                WriteLines(matchPath, match);
+            }
         }
     } else if (view != nullptr && playing) {
         lines = ClientHoldings(*view, ownActor, thrownBlock);
@@ -237,6 +277,7 @@ bool NetAutoplay::OnStartGame(const EventSystem::IEvent&) {
     if (!playing) {
         Say("game started with %u actors", static_cast<unsigned>(actors.size()));
         playingSince = clock;
+        framesAtStart = frames;
     }
     playing = true;
     lastThrow = clock;
@@ -301,6 +342,14 @@ bool NetAutoplay::OnThrow(const EventSystem::IEvent& event) {
 bool NetAutoplay::OnClientToBot(const EventSystem::IEvent& event) {
     if (const auto* record = event.GetDataAs<Networking::EventClientToBotData>()) {
         Say("client's actor %u handed to a bot", record->playerId);
+    }
+    return false;
+}
+
+bool NetAutoplay::OnTeamVictory(const EventSystem::IEvent& event) {
+    const auto* record = event.GetDataAs<EventTypes::EventUpdateTeamVictoryData>();
+    if (playing && record != nullptr) {
+        Say("team %u won after %u s of play", record->team, (clock - playingSince) / 1000);
     }
     return false;
 }

@@ -2,8 +2,13 @@
 // Unattended network play for scripted runs of the game, through the menus:
 // with VUMBA_AUTOPLAY set to "host" it clicks Start in the main menu, chooses
 // network play in the start menu and starts; with "join" it clicks Join Game,
+// chooses the second side in the join menu's side group (the host's person
+// keeps the start menu's first side, so the two play against each other),
 // selects the first game the join menu lists and joins it, throws a block
-// once it plays, and says when it is back in the main menu after the game. With
+// once it plays, and says when it is back in the main menu after the game.
+// With VUMBA_AUTOPLAY_LEVEL set to a level number, a host steps the start
+// menu's level group to that level before it starts. Both say when a team
+// has won and after how many seconds of play (game time). With
 // VUMBA_AUTOPLAY_LEAVE_AFTER set to a number of seconds, a joiner quits to the
 // main menu through the pause menu once it has played that long, and joins
 // again at once (once). A join that ends before its game starts is reported
@@ -11,7 +16,8 @@
 // the cursor is put on the button and the left button's release goes to the top screen. What
 // happens is printed on standard output ("autoplay: ..." lines), and the actors as this side knows
 // them are written to Logs/actors.txt each second, what the players hold to Logs/holdings.txt
-// (NetHoldings.h), so a script can compare the two sides.
+// (NetHoldings.h), so a script can compare the two sides; a host also writes
+// the match as its logic has it to Logs/match.txt (NetAutoplayMatch.h).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -38,6 +44,8 @@ public:
     // A joiner quits to the main menu after playing this long (ms) and joins
     // again; 0: it stays.
     void LeaveAfter(uint32_t ms) { leaveAfter = ms; }
+    // A host chooses this level in the start menu; negative: the shown one.
+    void ChooseLevel(int number) { level = number; }
     NetAutoplay(const NetAutoplay&) = delete;
     NetAutoplay& operator=(const NetAutoplay&) = delete;
 
@@ -70,10 +78,12 @@ private:
     bool OnThrow(const EventSystem::IEvent& event);
     bool OnClientToBot(const EventSystem::IEvent& event);
     bool OnGameOver(const EventSystem::IEvent& event);
+    bool OnTeamVictory(const EventSystem::IEvent& event);
 
     Role role;
     std::string actorsPath;
     std::string holdingsPath;
+    std::string matchPath;
     // Menu steps done: host 0 main menu, 1 start menu, 2 started; join 0
     // main menu, 1 join menu, 2 joined.
     int step = 0;
@@ -89,9 +99,12 @@ private:
     // The block of the last throw by this client (a host: by any client).
     uint16_t thrownBlock = 0xFFFF;
     uint32_t clock = 0;
+    uint32_t frames = 0;
+    uint32_t framesAtStart = 0;
     uint32_t lastThrow = 0;
     uint32_t lastWrite = 0;
     uint32_t leaveAfter = 0;
+    int level = -1;
     uint32_t playingSince = 0;
     uint32_t lastPause = 0;
     bool left = false;

@@ -179,6 +179,10 @@ TEST_F(ScriptedNetMenus, AGameHostedFromTheStartMenuIsJoinedThroughTheJoinMenu) 
     PacedFrame();
     EXPECT_EQ(list.GetSelected(), 0u);
     EXPECT_FALSE(join.GetButtonMan().FindButton("JoinGame")->IsStatic());
+    // The host's person plays the first side; this one takes the other.
+    menus.ClickArrow("side", true);
+    PacedFrame();
+    ASSERT_EQ(join.GetButtonMan().FindGroup("side")->GetSelected()->action, "teamDemons");
     menus.Click("JoinGame");
 
     // The host's game comes over: this side plays in it with its own player.
@@ -189,9 +193,12 @@ TEST_F(ScriptedNetMenus, AGameHostedFromTheStartMenuIsJoinedThroughTheJoinMenu) 
     EXPECT_FALSE(play.View().IsMenuMode());
     EXPECT_EQ(menus.Top<JoinMenuScreen>(), nullptr);
     const uint16_t own = play.View().GetLocalPlayerId();
-    // The host confirms the client's player as well as its own.
-    ASSERT_TRUE(HostSaid("autoplay: player confirmed: actor " + std::to_string(own) + " "))
+    EXPECT_EQ(play.View().GetLocalTeam(), 1);
+    // The host confirms the client's player, on the side it chose, as well
+    // as its own.
+    ASSERT_TRUE(HostSaid("autoplay: player confirmed: actor " + std::to_string(own) + " team 1\n"))
         << ReadFile(hostOutput);
+    EXPECT_NE(ReadFile(hostOutput).find(" team 0\n"), std::string::npos) << ReadFile(hostOutput);
     EXPECT_GT(actors.size(), 10u);
     EXPECT_EQ(actors.count(own), 1u);
 

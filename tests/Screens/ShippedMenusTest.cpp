@@ -52,7 +52,7 @@ TEST(ShippedMenus, LoadWithTheButtonsAndGroupsTheirScreensUse) {
               {}},
              {"startgamemenu.ini", {"TextStartGame", "TextBack"}, {"side", "level", "mode", "net"}},
              {"creditsmenu.ini", {"TextBack"}, {}},
-             {"joingamemenu.ini", {"ServerBG", "ServerSelect", "JoinGame", "TextBack"}, {}},
+             {"joingamemenu.ini", {"ServerBG", "ServerSelect", "JoinGame", "TextBack"}, {"side"}},
              {"ingamemenu.ini", {"TextResume", "OptionInvert", "TextQuit"}, {}},
              {"loadingMenu.ini", {"TextLoading"}, {}},
              {"closingScreen.ini", {}, {}},

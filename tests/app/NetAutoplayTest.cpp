@@ -1,6 +1,7 @@
 // What the unattended network player says about a game, as the scripts that
 // wait for its lines read it: a join whose game never starts is a failure,
-// and the game behind the menus that starts after it is not the joined one.
+// the game behind the menus that starts after it is not the joined one, and
+// a won game says which team won after how long.
 #include "app/NetAutoplay.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ namespace {
 
 using GameLogicView::NetAutoplay;
 
-TEST(NetAutoplayTest, SaysAJoinFailedWhenItsGameEndsBeforeItStarts) {
+TEST(NetAutoplayTest, SaysAJoinFailedWhenItsGameEndsBeforeItStartsAndWhoWonAPlayedGame) {
     // Events as the game sends them: a game view with the local player is a
     // network game being set up, one without is the game behind the menus.
     const auto realView = [] {
@@ -28,6 +29,7 @@ TEST(NetAutoplayTest, SaysAJoinFailedWhenItsGameEndsBeforeItStarts) {
     };
     const auto start = [] { return std::make_shared<EventTypes::EventUpdateStartGame>(); };
     const auto over = [] { return std::make_shared<EventTypes::EventUpdateGameOver>(0xFF, 0); };
+    const auto won = [] { return std::make_shared<EventTypes::EventUpdateTeamVictory>(1); };
     struct Case {
         const char* what;
         NetAutoplay::Role role;
@@ -45,6 +47,10 @@ TEST(NetAutoplayTest, SaysAJoinFailedWhenItsGameEndsBeforeItStarts) {
          {"join failed"}},
         {"a host's game set up and ended", NetAutoplay::Role::Host, {realView(), over()}, {},
          {"join failed"}},
+        {"a host's game won", NetAutoplay::Role::Host, {realView(), start(), won(), over()},
+         {"team 1 won after 0 s of play"}, {}},
+        {"the game behind the menus won", NetAutoplay::Role::Host, {backdropView(), start(), won()},
+         {}, {"won after"}},
     };
     TestSupport::ScopedTempDir folder;
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
 // Two copies of the built game on loopback, one hosting and one joining, as
 // two processes (the network manager is one per process): discovery, the
-// join, the same actors on both sides, the client's own hand, pouch and
+// join on the side the joiner chose, the same actors on both sides, the client's own hand, pouch and
 // thrown block in its view as the host's logic has them, a stopped client
 // handed to a bot, and a stopped host sending the client back to the main
 // menu. Each copy writes what it knows to files in its Logs folder.
@@ -125,13 +125,17 @@ protected:
         waitpid(game.pid, nullptr, 0);
         game.pid = -1;
     }
-    // Waits until the game's output holds the text; false when it does not
-    // within the patience.
+    // Waits until the game's output (or another file it writes) holds the
+    // text; false when it does not within the patience.
     static bool WaitFor(const Game& game, const std::string& text,
+                        std::chrono::seconds patience = kPatience) {
+        return WaitFor(game, text, game.output, patience);
+    }
+    static bool WaitFor(const Game&, const std::string& text, const fs::path& file,
                         std::chrono::seconds patience = kPatience) {
         const auto deadline = Clock::now() + patience;
         while (Clock::now() < deadline) {
-            if (ReadFile(game.output).find(text) != std::string::npos) return true;
+            if (ReadFile(file).find(text) != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
@@ -216,17 +220,27 @@ protected:
 }  // namespace
 
 TEST_F(TwoGamesTest, AClientFindsJoinsAndPlaysWithAHostAndEachSurvivesTheOthersSilence) {
-    host = Start("host", "host", "127.0.0.1", "127.0.0.2");
+    // The host's person picks the last level in the start menu and keeps the
+    // first side; the joining person picks the other side in the join menu.
+    host = Start("host", "host", "127.0.0.1", "127.0.0.2", {{"VUMBA_AUTOPLAY_LEVEL", "4"}});
     client = Start("client", "join", "127.0.0.2", "127.0.0.1");
 
     // Both copies load, and the host sets its game up, before a row shows:
     // slow on a loaded machine.
-    ASSERT_TRUE(WaitFor(client, "autoplay: server listed", 2 * kPatience))
+    ASSERT_TRUE(WaitFor(client, "autoplay: server listed: mode 0 level 4 ", 2 * kPatience))
         << ReadFile(client.output) << ReadFile(host.output);
     ASSERT_TRUE(WaitFor(client, "autoplay: player confirmed")) << ReadFile(client.output);
     ASSERT_TRUE(WaitFor(client, "autoplay: game started")) << ReadFile(client.output);
     const std::string own = OwnActor(client);
     ASSERT_FALSE(own.empty()) << ReadFile(client.output);
+    ASSERT_FALSE(OwnActor(host).empty()) << ReadFile(host.output);
+    EXPECT_TRUE(WaitFor(host, "autoplay: player confirmed: actor " + OwnActor(host) + " team 0\n"))
+        << ReadFile(host.output);
+    EXPECT_TRUE(WaitFor(client, "autoplay: player confirmed: actor " + own + " team 1\n"))
+        << ReadFile(client.output);
+    // The host's logic has the client's person on that side.
+    EXPECT_TRUE(WaitFor(host, "player " + own + " 1 person ", host.folder / "Logs" / "match.txt"))
+        << ReadFile(host.folder / "Logs" / "match.txt");
     // The client's throw goes to the host's logic and comes back to it.
     ASSERT_TRUE(WaitFor(host, "autoplay: host heard the throw of client's actor " + own + "\n"))
         << ReadFile(host.output);
