@@ -69,7 +69,7 @@ bool FlagOutOfWalk(const BotGameView& bot, const GameLogicView::Flag& flag) {
     const AIMan* ai = AIMan::Get();
     if (ai == nullptr) return false;
     const SearchSpace& space = ai->GetSearchSpace();
-    const GridCell botCell = ToGridCell(space.WorldToCell(space.GetGroundPosition(botPosition)));
+    const GridCell botCell = space.WorldToGridCell(space.GetGroundPosition(botPosition));
     const GridCell flagCell =
         ToGridCell(BotSight::RestingCell(space, *flag.GetActor(), botPosition));
     // From the flag's side: its own cell may be the one the flag stands in.

@@ -129,10 +129,10 @@ protected:
     // text; false when it does not within the patience.
     static bool WaitFor(const Game& game, const std::string& text,
                         std::chrono::seconds patience = kPatience) {
-        return WaitFor(game, text, game.output, patience);
+        return WaitForIn(game.output, text, patience);
     }
-    static bool WaitFor(const Game&, const std::string& text, const fs::path& file,
-                        std::chrono::seconds patience = kPatience) {
+    static bool WaitForIn(const fs::path& file, const std::string& text,
+                          std::chrono::seconds patience = kPatience) {
         const auto deadline = Clock::now() + patience;
         while (Clock::now() < deadline) {
             if (ReadFile(file).find(text) != std::string::npos) return true;
@@ -239,7 +239,7 @@ TEST_F(TwoGamesTest, AClientFindsJoinsAndPlaysWithAHostAndEachSurvivesTheOthersS
     EXPECT_TRUE(WaitFor(client, "autoplay: player confirmed: actor " + own + " team 1\n"))
         << ReadFile(client.output);
     // The host's logic has the client's person on that side.
-    EXPECT_TRUE(WaitFor(host, "player " + own + " 1 person ", host.folder / "Logs" / "match.txt"))
+    EXPECT_TRUE(WaitForIn(host.folder / "Logs" / "match.txt", "player " + own + " 1 person "))
         << ReadFile(host.folder / "Logs" / "match.txt");
     // The client's throw goes to the host's logic and comes back to it.
     ASSERT_TRUE(WaitFor(host, "autoplay: host heard the throw of client's actor " + own + "\n"))
