@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "AI/AIMan.h"
 #include "AI/BotGameView.h"
 #include "AI/ChatPool.h"
 #include "AI/FollowPath.h"
@@ -28,6 +29,11 @@ Utility::Implementation::IRandImpl<float>& SharedLooks() {
     static const std::shared_ptr<Utility::Implementation::IRandImpl<float>> source =
         Utility::CreateRandFloat(1);
     return *source;
+}
+
+std::uint64_t Now() {
+    const AIMan* ai = AIMan::Get();
+    return ai != nullptr ? ai->GetClock() : 0;
 }
 
 }  // namespace
@@ -56,6 +62,7 @@ void Guard::DrawLook(Utility::Implementation::IRandImpl<float>& source) {
     delays->SetRange(0, 1);
     turnSign = delays->Next() == 0 ? -1.0f : 1.0f;
     turned = 0.0f;
+    turnedAt = Now();
 }
 
 void Guard::ArmMoveOn() {
@@ -74,6 +81,10 @@ void Guard::OnEnter() {
 void Guard::Turn() {
     const GameLogicView::Player* player = bot->GetPlayer();
     if (player == nullptr) return;
+    const std::uint64_t now = Now();
+    const float step =
+        kTurnStep * static_cast<float>(now - turnedAt) / static_cast<float>(kTurnStepMs);
+    turnedAt = now;
     const Geometry::Quaternion orientation = player->GetOrientation();
     const Geometry::Vector3 facing =
         Geometry::QuatRotateVector(orientation, Geometry::Vector3{0.0f, 0.0f, 1.0f});
@@ -85,11 +96,16 @@ void Guard::Turn() {
         SetSubstate(PAUSE);
         return;
     }
-    turned += kTurnStep;
-    const Geometry::Quaternion step =
-        Geometry::QuatFromAxisAngle(Geometry::Vector3{0.0f, 1.0f, 0.0f}, turnSign * kTurnStep);
+    // A long frame turns further, but never past the look direction.
+    float turn = step;
+    const float toLook = turnSign * std::atan2(facing.z * look.x - facing.x * look.z,
+                                               facing.x * look.x + facing.z * look.z);
+    if (toLook >= 0.0f && toLook < turn) turn = toLook;
+    turned += step;
+    const Geometry::Quaternion rotation =
+        Geometry::QuatFromAxisAngle(Geometry::Vector3{0.0f, 1.0f, 0.0f}, turnSign * turn);
     EventSystem::SafeQueueEvent(new EventTypes::EventCommandActorTurn(
-        bot->GetActorId(), Geometry::QuatMultiply(step, orientation)));
+        bot->GetActorId(), Geometry::QuatMultiply(rotation, orientation)));
     SendMove(*bot, Geometry::ZeroVector);
 }
 

@@ -68,6 +68,20 @@ void VumbaGameLogic::OnUpdate(int ms) {
         BaseGameLogic::OnUpdate(ms, false);
         return;
     }
+    // A slow frame is played as several shorter ones, each with the event tick
+    // the main loop gives a frame, so that the bots see, decide and steer as
+    // often in a second of game time whatever the frame length.
+    const int parts = ms > kMaxUpdateMs ? (ms + kMaxUpdateMs - 1) / kMaxUpdateMs : 1;
+    int left = ms;
+    for (int part = 0; part < parts; ++part) {
+        const int partMs = left / (parts - part);
+        left -= partMs;
+        if (part > 0) EventSystem::SafeTickEventManager();
+        UpdatePart(partMs);
+    }
+}
+
+void VumbaGameLogic::UpdatePart(int ms) {
     BaseGameLogic::OnUpdate(ms, true);
     if (GetState() == kLogicInitialised) {
         SetState(kLogicLevelDue);

@@ -50,6 +50,9 @@ public:
     explicit VumbaGameLogic(const PerfSetting& perfSetting = PerfSetting());
     ~VumbaGameLogic() override;
 
+    // The longest stretch of game time the logic plays as one frame; a longer
+    // frame is played as several equal parts.
+    static constexpr int kMaxUpdateMs = 16;
     void OnUpdate(int ms) override;
     void StartLevel() override;
 
@@ -145,6 +148,8 @@ public:
     }
 
 private:
+    // One part of a frame: the processes, the event tick and the views.
+    void UpdatePart(int ms);
     void RegisterListeners();
     // The tags of a new actor: the table's record of its state, with the
     // request filling the asset tags and alpha left unset, flags OR-ed.

@@ -1,9 +1,13 @@
 #include "physics/PhysProc.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/core/PerfMon.h"
 #include "events/ActorEvents.h"
 #include "events/CollisionEvents.h"
 #include "events/EventManager.h"
+#include "physics/PhysMath.h"
 
 namespace Physics {
 
@@ -43,12 +47,14 @@ void PhysProc::UpdateBody(const std::shared_ptr<PhysBody>& body) {
 
 // A frame longer than the longest step is cut into equal steps, so the world keeps the
 // logic's time (the frame clock caps a frame at 100 ms) while no single step grows past what
-// the solver holds together. Each step's impacts are reported; a body that moved in several
-// steps is reported once, where the last step left it.
+// the solver holds together. A frame in which a body flies fast is cut finer still: contacts
+// are found where each step leaves the bodies, so a thrown block that crossed a player or a
+// wall within one step would pass through it unseen. Each step's impacts are reported; a body
+// that moved in several steps is reported once, where the last step left it.
 void PhysProc::OnUpdate(int ms) {
     Utility::PerfMon& profiler = Utility::PerfMon::Get();
     profiler.BeginSection("PHYS");
-    const int steps = StepsForFrame(ms);
+    const int steps = StepsForFrame(ms, FastestSpeed());
     const float dt = static_cast<float>(ms / 1000.0 / steps);
     moves.clear();
     for (int step = 0; step < steps; ++step) {
@@ -63,9 +69,24 @@ void PhysProc::OnUpdate(int ms) {
     profiler.EndSection();
 }
 
-int PhysProc::StepsForFrame(int ms) {
+int PhysProc::StepsForFrame(int ms, float fastestSpeed) {
     const int maxStepMs = static_cast<int>(PhysWorld::kMaxTimeStep * 1000.0f + 0.5f);
-    return ms > maxStepMs ? (ms + maxStepMs - 1) / maxStepMs : 1;
+    int steps = ms > maxStepMs ? (ms + maxStepMs - 1) / maxStepMs : 1;
+    const double travel = static_cast<double>(fastestSpeed) * ms / 1000.0;
+    if (travel > kMaxStepTravel) {
+        const int byTravel = static_cast<int>(std::ceil(travel / kMaxStepTravel));
+        steps = std::max(steps, std::min(byTravel, kMaxStepsForSpeed));
+    }
+    return steps;
+}
+
+float PhysProc::FastestSpeed() const {
+    float fastest = 0.0f;
+    for (const auto& body : world.ActiveBodies()) {
+        if (body->IsStatic() || body->IsAsleep()) continue;
+        fastest = std::max(fastest, LengthSq3(body->GetVelocity()));
+    }
+    return std::sqrt(fastest);
 }
 
 void PhysProc::KeepLastMoveOfEachBody(std::vector<MoveRecord>& records) {

@@ -29,11 +29,18 @@ public:
     explicit PhysProc(ActorTypeLookup owner = {}, uint32_t seed = 1);
     ~PhysProc() override;
 
+    // No body moves further than this in one step, up to kMaxStepsForSpeed steps a frame: a
+    // unit block in flight then meets a player or a wall block in one of the steps instead of
+    // passing it between two.
+    static constexpr float kMaxStepTravel = 0.75f;
+    static constexpr int kMaxStepsForSpeed = 16;
+
     // Advances the world by ms milliseconds in steps of at most 40 ms (0 advances 0.1 ms),
-    // then queues the events.
+    // shorter while a body flies fast, then queues the events.
     void OnUpdate(int ms) override;
-    // How many equal steps a frame of ms milliseconds takes.
-    static int StepsForFrame(int ms);
+    // How many equal steps a frame of ms milliseconds takes when the fastest awake body moves
+    // at fastestSpeed (units a second).
+    static int StepsForFrame(int ms, float fastestSpeed = 0.0f);
 
     PhysWorld& World() { return world; }
 
@@ -53,6 +60,8 @@ public:
     static void SendMoveEvent(const MoveRecord& record);
 
 private:
+    // The speed of the fastest awake body that is not static.
+    float FastestSpeed() const;
     // Drops all but the last record of each actor, keeping the order of those left.
     static void KeepLastMoveOfEachBody(std::vector<MoveRecord>& records);
 

@@ -184,7 +184,10 @@ TEST_F(GuardTest, GuardTurnsInSmallStepsAndPausesAfterTwoRadians) {
     if (AngleBetween(facing, guard.GetLookDirection()).value_or(0.0f) < Guard::kFacingTolerance) {
         GTEST_SKIP() << "the first look falls in front of the bot";
     }
+    // One turn step of game time between updates.
+    scene.Ai().GetSettings().disableBots = true;
     for (int i = 0; i < 40 && guard.GetSubstate() == Guard::TURNING; ++i) {
+        scene.Ai().Update(static_cast<int>(Guard::kTurnStepMs));
         guard.Update();
         ++turns;
     }

@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "AI/AIMan.h"
 #include "AI/BotGameView.h"
@@ -23,8 +24,12 @@ using Testing::HeadlessLogic;
 class CountingProcess : public ProcessSystem::IProcess {
 public:
     CountingProcess() : IProcess(ProcessSystem::PROCESS_GAME) {}
-    void OnUpdate(int) override { ++updates; }
+    void OnUpdate(int ms) override {
+        ++updates;
+        lengths.push_back(ms);
+    }
     int updates = 0;
+    std::vector<int> lengths;
 };
 
 ActorCreateParams BlockRequest(const Geometry::Vector3& position) {
@@ -154,6 +159,31 @@ TEST(GameLogicTest, PausedFrameTicksEventsAndViewsButRunsNoProcess) {
     game.Frame();
     EXPECT_EQ(counter->updates, 1);
     EXPECT_EQ(game.Logic().GetState(), kLogicRunning);
+}
+
+// A slow frame is played as equal parts of at most kMaxUpdateMs, each with its
+// event tick, its processes and its views, so what the bots and the rules do in
+// a second of game time does not hang on how long the frames are.
+TEST(GameLogicTest, ASlowFrameIsPlayedInPartsOfAtMostTheLongestUpdate) {
+    struct Case {
+        int ms;
+        std::vector<int> parts;
+    };
+    static_assert(VumbaGameLogic::kMaxUpdateMs == 16, "the table's parts are of 16 ms at most");
+    for (const Case& c : {Case{10, {10}}, Case{16, {16}}, Case{17, {8, 9}}, Case{33, {11, 11, 11}},
+                          Case{100, {14, 14, 14, 14, 14, 15, 15}}}) {
+        HeadlessLogic game;
+        ASSERT_TRUE(game.StartGame());
+        auto counter = std::make_shared<CountingProcess>();
+        game.Logic().GetProcessManager().Attach(counter);
+        const int updatesBefore = game.View().Updates();
+        // A block deleted in the first part is heard by the views before the last.
+        game.Logic().DeleteActor(42);
+        game.Logic().OnUpdate(c.ms);
+        EXPECT_EQ(counter->lengths, c.parts) << c.ms;
+        EXPECT_EQ(game.View().Updates() - updatesBefore, static_cast<int>(c.parts.size())) << c.ms;
+        EXPECT_EQ(game.View().Count("LtVEventUpdateDeleteActor"), 1u) << c.ms;
+    }
 }
 
 TEST(GameLogicTest, GameOverClearsTheGameAndTheNextOneStarts) {

@@ -1,6 +1,7 @@
 // The physics process: its step length, the events it queues and the current-process forwarders.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "events/ActorEvents.h"
@@ -122,6 +123,53 @@ TEST_F(PhysProcEvents, AFrameAdvancesTheWorldByItsWholeTimeInStepsOfAtMost40Ms) 
         // Reported once, where the frame left it.
         ASSERT_EQ(recorder->moves.size(), 1u) << c.ms;
         EXPECT_FLOAT_EQ(recorder->moves[0].position.y, box->GetPosition().y) << c.ms;
+    }
+}
+
+// A frame in which a body flies fast is cut so that no body moves more than kMaxStepTravel in a
+// step, up to a limit; a slow world keeps the steps of the frame's length.
+TEST(PhysProcSteps, AFastBodyCutsTheFrameIntoShortSteps) {
+    struct Case {
+        int ms;
+        float fastest;
+        int steps;
+    };
+    for (const Case c : {Case{10, 0.0f, 1}, Case{10, 60.0f, 1}, Case{16, 60.0f, 2},
+                         Case{33, 60.0f, 3}, Case{41, 0.0f, 2}, Case{100, 0.0f, 3},
+                         Case{100, 10.0f, 3}, Case{100, 60.0f, 8}, Case{100, 1000.0f, 16}}) {
+        EXPECT_EQ(PhysProc::StepsForFrame(c.ms, c.fastest), c.steps) << c.ms << " " << c.fastest;
+        if (c.steps < PhysProc::kMaxStepsForSpeed) {
+            EXPECT_LE(c.fastest * c.ms / 1000.0f / static_cast<float>(c.steps),
+                      PhysProc::kMaxStepTravel);
+        }
+    }
+}
+
+// A thrown block crosses a player's width in less than a 33 ms step: whatever the frame, the
+// block meets the slab in its way, head on and fast, instead of passing through it between two
+// steps.
+TEST_F(PhysProcEvents, AFastBlockMeetsWhatStandsInItsWayAtAnyFrameLength) {
+    for (const int ms : {10, 33, 40, 100}) {
+        for (const float distance : {2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f}) {
+            PhysProc process(LookUp);
+            auto slab = MakeBox({distance, 0, 0}, {0.3f, 2, 2}, "plane");
+            slab->SetActorId(3);
+            auto block = MakeBox({0, 0, 0}, {0.5f, 0.5f, 0.5f});
+            block->SetActorId(7);
+            block->SetVelocity({55, 0, 0});
+            process.World().AddBody(slab);
+            process.World().AddBody(block);
+            bool hit = false;
+            for (int elapsed = 0; elapsed < 200 && !hit; elapsed += ms) {
+                Frame(process, ms);
+                for (const EventUpdateCollisionData& c : recorder->collisions) {
+                    hit = hit || (c.actorIdB == 7 && std::fabs(c.contactNormal.x) > 0.9f &&
+                                  std::fabs(c.impactSpeed) > 40.0f);
+                }
+            }
+            EXPECT_TRUE(hit) << ms << " ms frames, slab " << distance << " away";
+            EXPECT_LT(block->GetPosition().x, distance) << ms << " ms frames";
+        }
     }
 }
 
