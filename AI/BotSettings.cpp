@@ -44,6 +44,7 @@ BotSettings LoadBotSettings(const std::string& path) {
     s.offenseQuota = ini.GetInt("Team", "OffenseQuota", 2);
     s.defenseQuota = ini.GetInt("Team", "DefenseQuota", 2);
     s.maxSquadSize = ini.GetInt("Team", "MaxSquadSize", 3);
+    s.standoffMs = ini.GetInt("Team", "StandoffMs", 0);
     return s;
 }
 

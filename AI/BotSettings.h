@@ -33,6 +33,9 @@ struct BotSettings {
     int offenseQuota = 2;
     int defenseQuota = 2;
     int maxSquadSize = 3;
+    // Game ms without a capture after which each team sends one more guard
+    // forward (AI::Standoff); 0 never does.
+    int standoffMs = 0;
 };
 
 // Reads the settings file; a missing file or key gives the default above. A

@@ -39,6 +39,8 @@ void TeamMan::Update() {
 
     // Roles and goals are chosen from what was just perceived, before the
     // bumps of the last frame turn into commands.
+    WatchStandoff();
+    SendGuardForward();
     for (const std::shared_ptr<BotGameView>& bot : bots) {
         if (!bot->IsDead()) AssignRole(*bot);
     }

@@ -12,6 +12,7 @@
 #include "AI/GuardMan.h"
 #include "AI/HumanMember.h"
 #include "AI/SquadMan.h"
+#include "AI/Standoff.h"
 #include "AI/StrategyMan.h"
 #include "events/EventRegistry.h"
 #include "gamelogic/BlockData.h"
@@ -65,6 +66,9 @@ public:
     // positions remain, then offense as a squad leader, then a place in the
     // nearest squad with room. A bot that fits nowhere keeps no role.
     void AssignRole(BotGameView& bot);
+    // DefenseQuota, less the guards sent forward because no flag has been
+    // carried home for a while (AI::Standoff).
+    int DefenseQuotaNow() const;
     // Leaves the old role, then takes the new one, keeping the counts.
     void SetRole(BotGameView& bot, std::int32_t role);
     // Gives up what the bot's role holds: its count, its guard position and,
@@ -159,6 +163,11 @@ public:
 private:
     void RegisterListeners();
     void BuildHumanThreats();
+    // Notes captures (and a running tutorial) for the standoff count.
+    void WatchStandoff();
+    // A guard beyond DefenseQuotaNow gives its role up, one a frame and only
+    // while it guards or idles, and takes another with the other bots.
+    void SendGuardForward();
     void BuildOffenseGoals();
     void BuildDefenseGoals();
     void BuildSquadGoals();
@@ -173,6 +182,7 @@ private:
     StrategyMan strategy;
     GuardMan guards;
     SquadMan squads;
+    Standoff standoff;
     GoalList offenseGoals;
     GoalList defenseGoals;
     GoalList squadGoals;

@@ -5,6 +5,9 @@
 #include "AI/BotGameView.h"
 #include "AI/TeamMan.h"
 #include "gamelogic/Player.h"
+#include "gamelogic/ScoreMan.h"
+#include "gamelogic/VumbaGameLogic.h"
+#include "util/HtmlLog.h"
 
 namespace AI {
 
@@ -23,7 +26,7 @@ int MaxSquadSize() {
 void TeamMan::AssignRole(BotGameView& bot) {
     if (bot.GetRole() != ROLE_NONE) return;
     const AIMan* ai = AIMan::Get();
-    const int defenseQuota = ai != nullptr ? ai->GetSettings().defenseQuota : 2;
+    const int defenseQuota = DefenseQuotaNow();
     const int offenseQuota = ai != nullptr ? ai->GetSettings().offenseQuota : 2;
 
     if (defenseCount < defenseQuota && static_cast<std::size_t>(defenseCount) < guards.Count()) {
@@ -40,6 +43,46 @@ void TeamMan::AssignRole(BotGameView& bot) {
     if (Squad* squad = squads.FindNearestSquad(player->GetPosition())) {
         SetRole(bot, ROLE_SQUAD);
         SquadMan::AddMember(*squad, bot);
+    }
+}
+
+int TeamMan::DefenseQuotaNow() const {
+    const AIMan* ai = AIMan::Get();
+    if (ai == nullptr) return 2;
+    const BotSettings& settings = ai->GetSettings();
+    const std::uint64_t period =
+        settings.standoffMs > 0 ? static_cast<std::uint64_t>(settings.standoffMs) : 0;
+    return std::max(0, settings.defenseQuota - standoff.GuardsSentForward(ai->GetClock(), period));
+}
+
+void TeamMan::WatchStandoff() {
+    const AIMan* ai = AIMan::Get();
+    if (ai == nullptr) return;
+    if (ai->IsTutorialRunning()) {
+        standoff.Restart(ai->GetClock());
+        return;
+    }
+    const GameLogicView::VumbaGameLogic* logic = ai->GetLogic();
+    const GameLogicView::ScoreMan* score = logic != nullptr ? logic->GetScoreMan() : nullptr;
+    if (score != nullptr) {
+        standoff.Observe(score->GetRemaining(0) + score->GetRemaining(1), ai->GetClock());
+    }
+}
+
+void TeamMan::SendGuardForward() {
+    if (defenseCount <= DefenseQuotaNow()) return;
+    // The last guard to come, so that the first keep their places.
+    for (auto entry = bots.rbegin(); entry != bots.rend(); ++entry) {
+        BotGameView& bot = **entry;
+        if (bot.IsDead() || bot.GetRole() != ROLE_DEFENSE) continue;
+        if (bot.GetGoalName() != "GUARD" && bot.GetGoalName() != kGoalIdle) continue;
+        SetRole(bot, ROLE_NONE);
+        bot.OnDefaultGoal();
+        Utility::GfxLog().Write(Utility::LOG_INFO,
+                                "TeamMan::SendGuardForward: team %u sends %s forward at %llu s",
+                                static_cast<unsigned>(team), bot.GetBotName().c_str(),
+                                static_cast<unsigned long long>(AIMan::Get()->GetClock() / 1000));
+        return;
     }
 }
 

@@ -15,6 +15,7 @@
 //                                          [--first-seed 1] [--cap-minutes 20] [--jobs 1]
 //                                          [--timeline 1] [--frame-ms 10 | --frame-ms 30-36]
 //                                          [--frame-trace bench/logic/game_frame_ms.txt]
+//                                          [--people 2]
 // --timeline 1 also prints when each flag was grabbed, dropped and captured,
 // and every half minute where each bot is, with its goal, machine and state.
 // out_of_reach is the first game second (-1: never) at which the bots' grid
@@ -27,7 +28,9 @@
 // over a range instead. The first line printed says which. The searches
 // count their budget in expanded nodes so that a seed repeats; --search clock
 // times them on the clock as the game does (A*TimeSlice ms a frame), which
-// makes the matches depend on the machine's load.
+// makes the matches depend on the machine's load. --people 2 lets an idle
+// person join the other team too, taking a bot's place as the client of a
+// hosted game does.
 // Run from the repository root (it reads Config/ and Levels/).
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,6 +72,7 @@ struct Options {
     int minFrameMs = 0;  // above 0: frames from this range, not the trace
     int maxFrameMs = 0;
     bool clockedSearch = false;
+    int people = 1;  // 2: a second idle person joins the other team, as in a hosted game
 };
 
 struct MatchResult {
@@ -133,6 +137,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         } else if (key == "--frame-trace") {
             options.frameTrace = argv[i + 1];
             options.minFrameMs = options.maxFrameMs = 0;
+        } else if (key == "--people") {
+            options.people = std::atoi(argv[i + 1]);
+            if (options.people < 1 || options.people > 2) return false;
         } else if (key == "--cap-minutes") {
             options.capMinutes = std::atoi(argv[i + 1]);
         } else {
@@ -159,8 +166,8 @@ void PrintWhereabouts(AI::Testing::BotMatch& match, std::uint32_t seed) {
                 // The goal, and the machine running it with its state: a bot
                 // that stalls in one state shows it there.
                 const AI::StateMachine* machine = bot->GetStateMachine();
-                std::printf(" [%u %s/%s:%d %.0f,%.0f,%.0f%s]", bot->GetTeam(),
-                            bot->GetGoalName().c_str(),
+                std::printf(" [%u r%d %s/%s:%d %.0f,%.0f,%.0f%s]", bot->GetTeam(),
+                            static_cast<int>(bot->GetRole()), bot->GetGoalName().c_str(),
                             machine != nullptr ? machine->GetName().c_str() : "-",
                             machine != nullptr ? machine->GetState() : -1, p.x, p.y, p.z,
                             player->IsDead() ? " dead" : "");
@@ -194,10 +201,13 @@ bool IsAfterAPlayer(std::uint16_t botId) {
 // A kill is a death whose killer is another player whose last throw was at a
 // player: bombs, falls and stray blocks do not count.
 MatchResult PlayMatch(std::uint8_t level, std::uint32_t seed, int capMinutes, bool timeline,
-                      const AI::Testing::FrameLengths& frames, bool clockedSearch) {
+                      const AI::Testing::FrameLengths& frames, bool clockedSearch, int people) {
     AI::Testing::BotMatch match(level, seed, true, frames);
     MatchResult result;
     if (!match.Started()) return result;
+    // The joining person takes a bot's place on the other side, as a client
+    // of a hosted game does.
+    if (people == 2) match.Logic().AddPlayer(1);
     if (clockedSearch) {
         if (AI::AIMan* ai = AI::AIMan::Get()) {
             ai->GetSearch().SetBudget(AI::SearchBudget::Milliseconds);
@@ -269,7 +279,7 @@ struct RunningMatch {
 };
 
 RunningMatch StartMatch(std::uint8_t level, std::uint32_t seed, int capMinutes, bool timeline,
-                        const AI::Testing::FrameLengths& frames, bool clockedSearch) {
+                        const AI::Testing::FrameLengths& frames, bool clockedSearch, int people) {
     int ends[2];
     if (::pipe(ends) != 0) return {};
     std::fflush(stdout);
@@ -277,7 +287,7 @@ RunningMatch StartMatch(std::uint8_t level, std::uint32_t seed, int capMinutes, 
     if (pid == 0) {
         ::close(ends[0]);
         const MatchResult result =
-            PlayMatch(level, seed, capMinutes, timeline, frames, clockedSearch);
+            PlayMatch(level, seed, capMinutes, timeline, frames, clockedSearch, people);
         std::fflush(stdout);
         const ssize_t written = ::write(ends[1], &result, sizeof result);
         ::_exit(written == static_cast<ssize_t>(sizeof result) ? 0 : 1);
@@ -342,6 +352,7 @@ int main(int argc, char** argv) {
         std::printf("frames: the game's recorded frame times, %s (%zu frames, median %.0f ms)\n",
                     options.frameTrace.c_str(), frames.trace.size(), Median(sorted));
     }
+    if (options.people == 2) std::printf("people: one idle person on each team\n");
     std::printf("searches: %s\n", options.clockedSearch
                                       ? "timed on the clock (A*TimeSlice ms a frame)"
                                       : "counted in expanded nodes");
@@ -363,7 +374,8 @@ int main(int argc, char** argv) {
             for (int seed = batch; seed <= std::min(lastSeed, batch + options.jobs - 1); ++seed) {
                 running.push_back(StartMatch(static_cast<std::uint8_t>(level),
                                              static_cast<std::uint32_t>(seed), options.capMinutes,
-                                             options.timeline, frames, options.clockedSearch));
+                                             options.timeline, frames, options.clockedSearch,
+                                             options.people));
             }
             for (std::size_t i = 0; i < running.size(); ++i) {
                 const MatchResult result = FinishMatch(running[i]);

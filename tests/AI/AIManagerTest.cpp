@@ -68,6 +68,7 @@ TEST(BotSettingsTest, AnEmptyFileGivesTheDefaults) {
     EXPECT_EQ(s.offenseQuota, 2);
     EXPECT_EQ(s.defenseQuota, 2);
     EXPECT_EQ(s.maxSquadSize, 3);
+    EXPECT_EQ(s.standoffMs, 0);  // no guard goes forward for want of captures
 }
 
 TEST(BotSettingsTest, KeysAreReadFromTheirOwnSections) {
@@ -79,7 +80,7 @@ TEST(BotSettingsTest, KeysAreReadFromTheirOwnSections) {
                                "[InfluenceMaps]\nInfluenceRadius = 4.5\n"
                                "[Builder]\nBuilderTimeSlice = 9\n"
                                "[Debug]\nDrawPath = 1\nDrawInfluenceMaps = 2\n"
-                               "[Team]\nOffenseQuota = 1\nDefenseQuota = 3\n"
+                               "[Team]\nOffenseQuota = 1\nDefenseQuota = 3\nStandoffMs = 90000\n"
                                "# a team key in the wrong section counts for nothing\n"
                                "[Bot]\nMaxSquadSize = 1\n");
     const BotSettings s = LoadBotSettings(dir.File("ai_settings.ini"));
@@ -95,6 +96,7 @@ TEST(BotSettingsTest, KeysAreReadFromTheirOwnSections) {
     EXPECT_TRUE(s.drawInfluenceMaps);
     EXPECT_EQ(s.offenseQuota, 1);
     EXPECT_EQ(s.defenseQuota, 3);
+    EXPECT_EQ(s.standoffMs, 90000);
     EXPECT_EQ(s.maxSquadSize, 3);
 }
 
