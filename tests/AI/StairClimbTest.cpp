@@ -31,9 +31,11 @@ constexpr std::uint8_t kSteps = 3;
 constexpr std::uint8_t kQuick = 4;
 constexpr std::uint8_t kAngels = 0, kDemons = 1;
 
-// Steps: each team's flags stand on a plateau six layers high, and the outer
-// ones in line with a staircase of five steps that starts 12 cells in front
-// of the flag's column and rises toward it.
+// Steps: each team's flags stand along the back of a plateau six layers high,
+// climbed by staircases of five steps at its north and south ends. The bot
+// starts on the valley floor 17 cells in front of the outer flag: it walks
+// along the plateau's foot to a staircase, climbs it and comes back along
+// the top.
 constexpr float kFromFlagToStart = 17.0f;
 // Given to reach the flag from the foot of the stairs, and more than the
 // 4 s a bot may make for one waypoint before it is stuck.

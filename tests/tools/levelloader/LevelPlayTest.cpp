@@ -89,12 +89,12 @@ TEST_F(LevelPlayTest, AWallBlockKillsAnEnemyAndCarriedFlagsWinTheGame) {
     }
     game.Frames(2);
 
-    // Angel's wall in front of its base: column 21 of the 88 columns, rows 1
+    // Angel's wall in front of its base: column 21 of the 100 columns, rows 1
     // to 38 but for two openings, two layers high and one cell thick, of
-    // blocks up to two cells in size, so x -23 to -22. Stand two units west
+    // blocks up to two cells in size, so x -29 to -28. Stand two units west
     // of it and look at the block that holds the upper layer of row 5
     // (z -14.5).
-    const Geometry::Vector3 wallCell{-22.5f, 1.5f, -14.5f};
+    const Geometry::Vector3 wallCell{-28.5f, 1.5f, -14.5f};
     BlockDataPtr wallBlock;
     for (const auto& [id, actor] : Logic().GetActors()) {
         const BlockDataPtr block = Logic().GetBlockMan()->GetBlockData(id);
@@ -108,7 +108,7 @@ TEST_F(LevelPlayTest, AWallBlockKillsAnEnemyAndCarriedFlagsWinTheGame) {
     }
     ASSERT_TRUE(wallBlock);
     ASSERT_EQ(wallBlock->GetState(), GameLogicView::kBlockPlaced);
-    Pin(*me, Geometry::Vector3{-24.5f, 1.5f, -14.5f});
+    Pin(*me, Geometry::Vector3{-30.5f, 1.5f, -14.5f});
     // The picker lifts the aim by 0.3: this view looks straight east.
     Trigger(std::make_shared<EventTypes::EventHackActorView>(myId,
                                                              Geometry::Vector3{1.0f, -0.3f, 0.0f}));
@@ -118,7 +118,7 @@ TEST_F(LevelPlayTest, AWallBlockKillsAnEnemyAndCarriedFlagsWinTheGame) {
 
     // Throw it at the enemy; the physics reports the hit at the block's speed.
     enemy->SetInvincible(false);
-    Pin(*enemy, Geometry::Vector3{-18.0f, 1.0f, -14.5f});
+    Pin(*enemy, Geometry::Vector3{-24.0f, 1.0f, -14.5f});
     game.Frames(20);  // past the throw lock after the pick-up
     Trigger(std::make_shared<EventTypes::EventCommandThrowBlock>(
         myId, Geometry::Vector3{1.0f, 0.0f, 0.0f}));
@@ -141,11 +141,11 @@ TEST_F(LevelPlayTest, AWallBlockKillsAnEnemyAndCarriedFlagsWinTheGame) {
     EXPECT_GT(game.View().Count("LtVUpdateActorSpawn"), spawnsBefore);
 
     // The Demon flags stand at home on their platforms; the Angel capture gate
-    // stands on a keep three high at the back of its side, at (-41, 6, -9).
+    // stands on a keep three high at the back of its side, at (-47, 6, -9).
     const GameLogicView::CapMan* caps = Logic().GetCapMan();
     ASSERT_EQ(caps->GetCapturePoints(0).size(), 1u);
     const Geometry::Vector3 gate = caps->GetCapturePoints(0)[0];
-    EXPECT_EQ(gate.x, -41.0f);
+    EXPECT_EQ(gate.x, -47.0f);
     EXPECT_EQ(gate.y, 6.0f);
     std::vector<ActorPtr> demonFlags;
     for (const auto& [id, actor] : Logic().GetActors()) {

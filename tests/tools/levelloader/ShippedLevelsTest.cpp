@@ -31,7 +31,7 @@ const Golden kGolden[5] = {
     {"Corridors", 667, 164, 8, {4, 4}, {2, 2}, 4, 0x5c34a49a2b2c8476ull},
     {"Fortress", 1309, 421, 6, {4, 4}, {3, 3}, 6, 0xb7857966c7ab0739ull},
     {"Steps", 1154, 1154, 10, {3, 3}, {2, 2}, 3, 0xc5fc5285f65b5334ull},
-    {"Quick", 774, 513, 6, {2, 2}, {1, 1}, 2, 0xe67296021cff1d01ull},
+    {"Quick", 1501, 1233, 6, {2, 2}, {1, 1}, 2, 0x5342b29cb9c48bf9ull},
 };
 
 class ShippedLevelsTest : public ::testing::Test {
