@@ -17,8 +17,8 @@ void Standoff::Restart(std::uint64_t now) {
 int Standoff::GuardsSentForward(std::uint64_t now, std::uint64_t periodMs) const {
     if (periodMs == 0 || now <= since) return 0;
     const std::uint64_t periods = (now - since) / periodMs;
-    return static_cast<int>(
-        std::min<std::uint64_t>(periods, static_cast<std::uint64_t>(std::numeric_limits<int>::max())));
+    return static_cast<int>(std::min<std::uint64_t>(
+        periods, static_cast<std::uint64_t>(std::numeric_limits<int>::max())));
 }
 
 }  // namespace AI

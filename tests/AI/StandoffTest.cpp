@@ -150,8 +150,8 @@ TEST(StandoffInAMatch, ALullWithoutCapturesSendsAGuardOfEachTeamForward) {
             return quiet >= standoffMs + 15000;
         },
         15 * 60 * 1000);
-    ASSERT_TRUE(lull && !match.Victory()) << "no lull of " << standoffMs / 1000
-                                          << " s in this match: pick another seed";
+    ASSERT_TRUE(lull && !match.Victory())
+        << "no lull of " << standoffMs / 1000 << " s in this match: pick another seed";
     std::printf("lull from %.1f s to %.1f s: most guards %d and %d\n", lastCapture / 1000.0,
                 match.SimulatedMs() / 1000.0, mostGuards[0], mostGuards[1]);
     EXPECT_LT(mostGuards[0], defenseQuota);
