@@ -87,7 +87,7 @@ TEST_P(BotMatchVictory, AVictoryComesNeitherTooSoonNorNever) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchVictory,
-                         ::testing::Values(VictoryMatch{0, 7}, VictoryMatch{1, 10},
+                         ::testing::Values(VictoryMatch{0, 7}, VictoryMatch{1, 1},
                                            VictoryMatch{2, 2}, VictoryMatch{4, 7}),
                          [](const ::testing::TestParamInfo<VictoryMatch>& info) {
                              return "Level" + std::to_string(info.param.level) + "Seed" +
