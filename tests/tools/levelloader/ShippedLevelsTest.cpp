@@ -28,7 +28,7 @@ struct Golden {
 // a palette or a block key changes these; the text maps explain the counts.
 const Golden kGolden[5] = {
     {"Meadow", 720, 373, 6, {4, 4}, {3, 3}, 4, 0xf65804564652f63aull},
-    {"Corridors", 667, 164, 8, {4, 4}, {2, 2}, 4, 0x5c34a49a2b2c8476ull},
+    {"Corridors", 1017, 574, 8, {4, 4}, {2, 2}, 4, 0x457b7f86a34f426aull},
     {"Fortress", 1309, 421, 6, {4, 4}, {3, 3}, 6, 0xb7857966c7ab0739ull},
     {"Steps", 1154, 1154, 10, {3, 3}, {2, 2}, 3, 0xc5fc5285f65b5334ull},
     {"Quick", 1501, 1233, 6, {2, 2}, {1, 1}, 2, 0x5342b29cb9c48bf9ull},
