@@ -11,10 +11,10 @@ namespace {
 
 TEST(MatchOnTheMainLoop, AVictoryComesNeitherTooSoonNorNever) {
     constexpr std::uint8_t kSteps = 3;
-    constexpr std::uint32_t kSeed = 2;
+    constexpr std::uint32_t kSeed = 1;
     AI::Testing::BasicBotMatch<AppTests::RunnerGame> match(kSteps, kSeed);
     ASSERT_TRUE(match.Started());
-    AI::Testing::ExpectAVictoryNeitherTooSoonNorNever(match, "Steps seed 2 on the main loop");
+    AI::Testing::ExpectAVictoryNeitherTooSoonNorNever(match, "Steps seed 1 on the main loop");
 }
 
 }  // namespace
