@@ -81,6 +81,11 @@ public:
 
     // Milliseconds of AI time since Init.
     std::uint64_t GetClock() const { return clock; }
+    // The running AI's clock, or 0 when no AI runs.
+    static std::uint64_t Now() {
+        const AIMan* ai = Get();
+        return ai != nullptr ? ai->GetClock() : 0;
+    }
 
     BotSettings& GetSettings() { return settings; }
     const BotSettings& GetSettings() const { return settings; }

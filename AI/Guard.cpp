@@ -31,11 +31,6 @@ Utility::Implementation::IRandImpl<float>& SharedLooks() {
     return *source;
 }
 
-std::uint64_t Now() {
-    const AIMan* ai = AIMan::Get();
-    return ai != nullptr ? ai->GetClock() : 0;
-}
-
 }  // namespace
 
 std::optional<float> AngleBetween(const Geometry::Vector3& a, const Geometry::Vector3& b) {
@@ -62,7 +57,7 @@ void Guard::DrawLook(Utility::Implementation::IRandImpl<float>& source) {
     delays->SetRange(0, 1);
     turnSign = delays->Next() == 0 ? -1.0f : 1.0f;
     turned = 0.0f;
-    turnedAt = Now();
+    turnedAt = AIMan::Now();
 }
 
 void Guard::ArmMoveOn() {
@@ -81,7 +76,7 @@ void Guard::OnEnter() {
 void Guard::Turn() {
     const GameLogicView::Player* player = bot->GetPlayer();
     if (player == nullptr) return;
-    const std::uint64_t now = Now();
+    const std::uint64_t now = AIMan::Now();
     const float step =
         kTurnStep * static_cast<float>(now - turnedAt) / static_cast<float>(kTurnStepMs);
     turnedAt = now;

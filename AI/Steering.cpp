@@ -58,13 +58,8 @@ void SendJump(const BotGameView& bot) {
 
 // Watches the bot's way along the path: when it has made for one waypoint
 // a while, it jumps, in case a step or a block holds it back.
-std::uint64_t Now() {
-    const AIMan* ai = AIMan::Get();
-    return ai != nullptr ? ai->GetClock() : 0;
-}
-
 void WatchProgress(const BotGameView& bot, PathCursor& walk) {
-    const std::uint64_t now = Now();
+    const std::uint64_t now = AIMan::Now();
     if (!walk.watching || walk.watchedCursor != walk.cursor) {
         walk.watching = true;
         walk.watchedCursor = walk.cursor;
@@ -148,7 +143,7 @@ bool Climb(const BotGameView& bot, PathCursor& walk, const Geometry::Vector3& po
         if (velocity.x * velocity.x + velocity.z * velocity.z > kStandingSpeed * kStandingSpeed)
             return false;
     }
-    const std::uint64_t now = Now();
+    const std::uint64_t now = AIMan::Now();
     if (now - walk.lastJump >= kClimbJumpEveryMs) {
         walk.lastJump = now;
         SendJump(bot);
@@ -238,7 +233,7 @@ Geometry::Vector3 AvoidTeammates(const BotGameView& bot, const Geometry::Vector3
 bool Steer(BotGameView& bot, PathCursor& walk, SteerVariant variant) {
     if (walk.Done()) return true;
     const bool exact = variant == SteerVariant::Exact;
-    if (!exact && walk.Stuck(Now())) {
+    if (!exact && walk.Stuck(AIMan::Now())) {
         ++walk.timesStuck;
         walk.path.clear();
         walk.cursor = 0;
