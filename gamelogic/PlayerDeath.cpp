@@ -129,6 +129,9 @@ void Player::Die(const Geometry::Vector3& point, const Geometry::Vector3& direct
             QueueLogicEvent(logic, std::make_shared<EventTypes::EventUpdateFlagDropped>(
                                        actorId, heldBlock->GetId(), team, flagTeam));
         }
+        // A block taken from the pouch still waits under the level until a
+        // move lifts it into the hand; it falls from the hand, not from there.
+        PlaceHeldBlock();
         heldBlock->SetState(kBlockFree);
         if (heldBlock->GetActor()) {
             heldBlock->GetActor()->SetVelocity(

@@ -136,6 +136,20 @@ TEST_F(PlayerDeathTest, DeathSpillsThePouchAndRespawnFollowsAfterTheDelay) {
     EXPECT_EQ(scene.View().Count("LtVUpdateActorSpawn"), 3u);
 }
 
+// The block in a fresh player's hand came from the pouch and has not been
+// carried anywhere yet: it must fall where the player died, not under the level.
+TEST_F(PlayerDeathTest, TheBlockInAnUnmovedHandFallsWhereThePlayerDied) {
+    const BlockDataPtr held = Victim().GetHeldBlock();
+    ASSERT_TRUE(held);
+    const Geometry::Vector3 body = Victim().GetActor()->GetPosition();
+    scene.Collide(victim, Incoming(attacker)->GetId(), 30.0f, Geometry::Vector3{1.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(Victim().IsDead());
+    const Geometry::Vector3 block = held->GetActor()->GetPosition();
+    EXPECT_NEAR(block.x, body.x, 3.0f);
+    EXPECT_NEAR(block.z, body.z, 3.0f);
+    EXPECT_GT(block.y, body.y);
+}
+
 TEST_F(PlayerDeathTest, NoKillAfterTheGameIsOver) {
     scene.Logic().SetGameOver(true);
     scene.Collide(victim, Incoming(attacker)->GetId(), 30.0f, Geometry::Vector3{1.0f, 0.0f, 0.0f});
