@@ -88,8 +88,12 @@ FlagSearchOutcome SearchForAngelFlag(GameLogicView::VumbaGameLogic& logic) {
     return outcome;
 }
 
+// In some matches the Angels take blocks out of their own walls for throwing
+// and open a way in before any bomb flies; this seed is not one of them.
+constexpr std::uint32_t kSeed = 6;
+
 TEST(WalledFlag, ABombOpensTheWallAndTheFlagIsReached) {
-    BotMatch match(kFortress, 1);
+    BotMatch match(kFortress, kSeed);
     ASSERT_TRUE(match.Started());
     EXPECT_EQ(SearchForAngelFlag(match.Logic()).status, FlagSearchOutcome::FOUND);
     CloseTheGate(match.Logic());
