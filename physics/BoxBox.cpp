@@ -77,21 +77,19 @@ struct ClipList {
 // One clipping round: the edges of box other, taken in the frame of box ref, are cut by the six
 // face planes of ref; every cut that lies within its face is added in world coordinates. The
 // planes are visited from the face that looks most towards the other box, so that the round's
-// few points go to the faces that actually touch. towardsOther points from ref to other.
+// few points go to the faces that actually touch. towardsOther points from ref to other;
+// axis[k][i] is other's axis k, scaled by its half-extent, along ref's axis i.
 void ClipRound(const BoxShape& ref, const BoxShape& other, const Vector3& towardsOther,
-               ClipList& list) {
+               const float axis[3][3], ClipList& list) {
     const float rh[3] = {ref.halfExtents.x, ref.halfExtents.y, ref.halfExtents.z};
-    const float oh[3] = {other.halfExtents.x, other.halfExtents.y, other.halfExtents.z};
 
-    // The other box's centre and axes in ref's frame.
+    // The other box's centre in ref's frame.
     const Vector3 d = Minus(other.centre, ref.centre);
     float centre[3];
-    float axis[3][3];  // axis[k][i]: other's axis k, scaled by its half-extent, along ref's axis i
     float facing[3];
     for (int i = 0; i < 3; ++i) {
         centre[i] = Dot3(d, ref.axes[i]);
         facing[i] = Dot3(towardsOther, ref.axes[i]);
-        for (int k = 0; k < 3; ++k) axis[k][i] = Dot3(other.axes[k], ref.axes[i]) * oh[k];
     }
     // Corner c has sign bit k set for -h along axis k. The sums run in the order
     // centre + s0 a0 + s1 a1 + s2 a2 (a sign flip is exact), shared between the corners.
@@ -278,8 +276,18 @@ bool BoxBox(const BoxShape& a, const BoxShape& b, PhysContact& out, bool makeCon
         const float smallest = std::min({ha[0], ha[1], ha[2], hb[0], hb[1], hb[2]});
         const float merge = 0.1f * smallest;
         clipped.mergeDistanceSq = merge * merge;
-        ClipRound(a, b, Times(n, -1.0f), clipped);
-        ClipRound(b, a, n, clipped);
+        // The axes of each box in the other's frame are the cosines the axis tests used (a
+        // product of two floats does not depend on their order).
+        float bInA[3][3];
+        float aInB[3][3];
+        for (int i = 0; i < 3; ++i) {
+            for (int k = 0; k < 3; ++k) {
+                bInA[k][i] = c[i][k] * hb[k];
+                aInB[k][i] = c[k][i] * ha[k];
+            }
+        }
+        ClipRound(a, b, Times(n, -1.0f), bInA, clipped);
+        ClipRound(b, a, n, aInB, clipped);
     }
 
     Vector3 reference;
