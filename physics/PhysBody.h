@@ -21,7 +21,6 @@ class PhysWorld;
 struct PhysMassProps {
     float mass = 0.0f;
     float inverseMass = 0.0f;
-    float boundingRadius = 0.0f;
     Vector3 unitInertia;         // diagonal of the inertia per unit mass
     Vector3 unitInertiaInverse;  // 1 / each moment, 0 for a zero moment
     Vector3 bodyInverseInertia;  // unitInertiaInverse * inverseMass (diagonal, body frame)
@@ -43,7 +42,7 @@ struct PhysBodyState {
     Matrix3x3 worldInverseInertia{0, 0, 0, 0, 0, 0, 0, 0, 0};
 };
 
-class PhysBody {
+class alignas(64) PhysBody {
 public:
     static constexpr unsigned short kNoActor = 0xFFFF;
     static constexpr float kGravity = 10.0f;
@@ -66,7 +65,7 @@ public:
     float GetMass() const { return massProps.mass; }
     float GetInverseMass() const { return massProps.inverseMass; }
     float GetVolume() const { return massProps.volume; }
-    float GetBoundingRadius() const { return massProps.boundingRadius; }
+    float GetBoundingRadius() const { return boundingRadius; }
     const Vector3& GetHalfExtents() const { return massProps.halfExtents; }
     const Vector3& GetUnitInertia() const { return massProps.unitInertia; }
     const std::string& GetMaterialName() const { return massProps.materialName; }
@@ -164,15 +163,18 @@ private:
     // at it in its next wake check and sleep partition (it walks only such bodies).
     void NeedsAttention();
 
-    // What the contact solver reads and writes comes first, so that it shares few cache lines.
-    PhysBodyState state;
-    bool moved = false;
-    bool asleep = false;
-    uint32_t impulseCount = 0;  // impulses taken from contacts (see PhysWorld::IsDone)
-    // What the pair tests read of every candidate sits beside it.
+    // What the pair tests read of every candidate comes first, on one cache line with the
+    // position: a body's query walks hundreds of candidates, most of them wall blocks that are
+    // never otherwise touched.
     uint32_t testStamp = 0;
     int activeIndex = 0;  // place in the active list, set for each contact search
+    float boundingRadius = 0.0f;
     bool inSleepingList = false;
+    bool asleep = false;
+    // What the contact solver reads and writes follows, so that it shares few cache lines.
+    PhysBodyState state;
+    bool moved = false;
+    uint32_t impulseCount = 0;  // impulses taken from contacts (see PhysWorld::IsDone)
     std::vector<PhysContact*> contacts;
     PhysMassProps massProps;
 
