@@ -10,6 +10,10 @@ constexpr float kSlack = 1e-6f;
 constexpr int kMaxClipped = 8;
 constexpr int kMaxPerRound = 6;
 constexpr float kCornerRounding = 1e-5f;
+// The twelve edges of a box as pairs of corners (corner c has sign bit k set for -h along axis
+// k), each from its lower corner, in the order of the lower corner and then of the axis.
+constexpr int kBoxEdges[12][2] = {{0, 1}, {0, 2}, {0, 4}, {1, 3}, {1, 5}, {2, 3},
+                                  {2, 6}, {3, 7}, {4, 5}, {4, 6}, {5, 7}, {6, 7}};
 // A face lying on a face is held by this many clipped points besides the reference point.
 constexpr int kFaceContactPoints = 4;
 static_assert(1 + kFaceContactPoints <= PhysContact::kMaxPoints, "a face contact fits its record");
@@ -107,27 +111,23 @@ void ClipRound(const BoxShape& ref, const BoxShape& other, const Vector3& toward
     }
     // Which slabs of ref each corner lies beyond: bit 2i above +h, bit 2i+1 below -h. An edge
     // whose two corners lie beyond the same slab cannot cut a face within it.
+    const float limit[3] = {rh[0] + kSlack, rh[1] + kSlack, rh[2] + kSlack};
     unsigned outside[8];
     for (int c = 0; c < 8; ++c) {
         unsigned code = 0;
         for (int i = 0; i < 3; ++i) {
-            const float limit = rh[i] + kSlack;
-            code |= (corner[c][i] > limit ? 1u : 0u) << (2 * i);
-            code |= (corner[c][i] < -limit ? 1u : 0u) << (2 * i + 1);
+            code |= (corner[c][i] > limit[i] ? 1u : 0u) << (2 * i);
+            code |= (corner[c][i] < -limit[i] ? 1u : 0u) << (2 * i + 1);
         }
         outside[c] = code;
     }
     int edges[12][2];
     int edgeCount = 0;
-    for (int c0 = 0; c0 < 8; ++c0) {
-        for (int k = 0; k < 3; ++k) {
-            if (c0 & (1 << k)) continue;
-            const int c1 = c0 | (1 << k);
-            if ((outside[c0] & outside[c1]) == 0) {
-                edges[edgeCount][0] = c0;
-                edges[edgeCount][1] = c1;
-                ++edgeCount;
-            }
+    for (const auto& edge : kBoxEdges) {
+        if ((outside[edge[0]] & outside[edge[1]]) == 0) {
+            edges[edgeCount][0] = edge[0];
+            edges[edgeCount][1] = edge[1];
+            ++edgeCount;
         }
     }
     if (edgeCount == 0) return;
