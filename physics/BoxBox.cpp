@@ -241,15 +241,18 @@ bool BoxBox(const BoxShape& a, const BoxShape& b, PhysContact& out, bool makeCon
         const float ra = ha[0] * absC[0][j] + ha[1] * absC[1][j] + ha[2] * absC[2][j];
         if (!testAxis(3 + j, b.axes[j], 1.0f, ra, hb[j], Dot3(d, b.axes[j]))) return false;
     }
+    // The other two indices of each axis, in turn.
+    constexpr int kNext[3] = {1, 2, 0};
+    constexpr int kAfterNext[3] = {2, 0, 1};
     for (int i = 0; i < 3; ++i) {
-        const int i1 = (i + 1) % 3;
-        const int i2 = (i + 2) % 3;
+        const int i1 = kNext[i];
+        const int i2 = kAfterNext[i];
         for (int j = 0; j < 3; ++j) {
             const Vector3 axis = Cross3(a.axes[i], b.axes[j]);
             const float lengthSq = LengthSq3(axis);
             if (lengthSq < 1e-6f) continue;  // parallel edges
-            const int j1 = (j + 1) % 3;
-            const int j2 = (j + 2) % 3;
+            const int j1 = kNext[j];
+            const int j2 = kAfterNext[j];
             // |a_k . (a_i x b_j)| = |a_m . b_j| for the third index m, and likewise for b.
             const float ra = ha[i1] * absC[i2][j] + ha[i2] * absC[i1][j];
             const float rb = hb[j1] * absC[i][j2] + hb[j2] * absC[i][j1];
