@@ -120,7 +120,7 @@ bool CreateBody(const Vector3& position, const Vector3& halfExtents, std::shared
     const Vector3& h = halfExtents;
     body->massProps.volume = 8.0f * h.x * h.y * h.z;
     body->ComputeUnitInertia();
-    body->boundingRadius = std::sqrt(LengthSq3(h));
+    body->massProps.boundingRadius = std::sqrt(LengthSq3(h));
 
     body->ApplyMaterial(materialName);
     body->UpdateFromOrientation();

@@ -21,6 +21,7 @@ class PhysWorld;
 struct PhysMassProps {
     float mass = 0.0f;
     float inverseMass = 0.0f;
+    float boundingRadius = 0.0f;
     Vector3 unitInertia;         // diagonal of the inertia per unit mass
     Vector3 unitInertiaInverse;  // 1 / each moment, 0 for a zero moment
     Vector3 bodyInverseInertia;  // unitInertiaInverse * inverseMass (diagonal, body frame)
@@ -42,7 +43,7 @@ struct PhysBodyState {
     Matrix3x3 worldInverseInertia{0, 0, 0, 0, 0, 0, 0, 0, 0};
 };
 
-class alignas(64) PhysBody {
+class PhysBody {
 public:
     static constexpr unsigned short kNoActor = 0xFFFF;
     static constexpr float kGravity = 10.0f;
@@ -65,7 +66,7 @@ public:
     float GetMass() const { return massProps.mass; }
     float GetInverseMass() const { return massProps.inverseMass; }
     float GetVolume() const { return massProps.volume; }
-    float GetBoundingRadius() const { return boundingRadius; }
+    float GetBoundingRadius() const { return massProps.boundingRadius; }
     const Vector3& GetHalfExtents() const { return massProps.halfExtents; }
     const Vector3& GetUnitInertia() const { return massProps.unitInertia; }
     const std::string& GetMaterialName() const { return massProps.materialName; }
@@ -163,18 +164,15 @@ private:
     // at it in its next wake check and sleep partition (it walks only such bodies).
     void NeedsAttention();
 
-    // What the pair tests read of every candidate comes first, on one cache line with the
-    // position: a body's query walks hundreds of candidates, most of them wall blocks that are
-    // never otherwise touched.
-    uint32_t testStamp = 0;
-    int activeIndex = 0;  // place in the active list, set for each contact search
-    float boundingRadius = 0.0f;
-    bool inSleepingList = false;
-    bool asleep = false;
-    // What the contact solver reads and writes follows, so that it shares few cache lines.
+    // What the contact solver reads and writes comes first, so that it shares few cache lines.
     PhysBodyState state;
     bool moved = false;
+    bool asleep = false;
     uint32_t impulseCount = 0;  // impulses taken from contacts (see PhysWorld::IsDone)
+    // What the pair tests read of every candidate sits beside it.
+    uint32_t testStamp = 0;
+    int activeIndex = 0;  // place in the active list, set for each contact search
+    bool inSleepingList = false;
     std::vector<PhysContact*> contacts;
     PhysMassProps massProps;
 

@@ -68,7 +68,7 @@ inline bool PhysWorld::TestPair(PhysBody& candidate, PhysBody& body, float toler
 
     const Vector3 offset = Minus(candidate.state.position, body.state.position);
     const float reach =
-        body.boundingRadius + candidate.boundingRadius + tolerance;
+        body.massProps.boundingRadius + candidate.massProps.boundingRadius + tolerance;
     if (LengthSq3(offset) > reach * reach) {
         ++stats.sphereRejected;
         return false;
