@@ -10,6 +10,10 @@ constexpr float kSlack = 1e-6f;
 constexpr int kMaxClipped = 8;
 constexpr int kMaxPerRound = 6;
 constexpr float kCornerRounding = 1e-5f;
+// The twelve edges of a box as pairs of corners (corner c has sign bit k set for -h along axis
+// k), each from its lower corner, in the order of the lower corner and then of the axis.
+constexpr int kBoxEdges[12][2] = {{0, 1}, {0, 2}, {0, 4}, {1, 3}, {1, 5}, {2, 3},
+                                  {2, 6}, {3, 7}, {4, 5}, {4, 6}, {5, 7}, {6, 7}};
 // A face lying on a face is held by this many clipped points besides the reference point.
 constexpr int kFaceContactPoints = 4;
 static_assert(1 + kFaceContactPoints <= PhysContact::kMaxPoints, "a face contact fits its record");
@@ -77,21 +81,19 @@ struct ClipList {
 // One clipping round: the edges of box other, taken in the frame of box ref, are cut by the six
 // face planes of ref; every cut that lies within its face is added in world coordinates. The
 // planes are visited from the face that looks most towards the other box, so that the round's
-// few points go to the faces that actually touch. towardsOther points from ref to other.
+// few points go to the faces that actually touch. towardsOther points from ref to other;
+// axis[k][i] is other's axis k, scaled by its half-extent, along ref's axis i.
 void ClipRound(const BoxShape& ref, const BoxShape& other, const Vector3& towardsOther,
-               ClipList& list) {
+               const float axis[3][3], ClipList& list) {
     const float rh[3] = {ref.halfExtents.x, ref.halfExtents.y, ref.halfExtents.z};
-    const float oh[3] = {other.halfExtents.x, other.halfExtents.y, other.halfExtents.z};
 
-    // The other box's centre and axes in ref's frame.
+    // The other box's centre in ref's frame.
     const Vector3 d = Minus(other.centre, ref.centre);
     float centre[3];
-    float axis[3][3];  // axis[k][i]: other's axis k, scaled by its half-extent, along ref's axis i
     float facing[3];
     for (int i = 0; i < 3; ++i) {
         centre[i] = Dot3(d, ref.axes[i]);
         facing[i] = Dot3(towardsOther, ref.axes[i]);
-        for (int k = 0; k < 3; ++k) axis[k][i] = Dot3(other.axes[k], ref.axes[i]) * oh[k];
     }
     // Corner c has sign bit k set for -h along axis k. The sums run in the order
     // centre + s0 a0 + s1 a1 + s2 a2 (a sign flip is exact), shared between the corners.
@@ -109,27 +111,23 @@ void ClipRound(const BoxShape& ref, const BoxShape& other, const Vector3& toward
     }
     // Which slabs of ref each corner lies beyond: bit 2i above +h, bit 2i+1 below -h. An edge
     // whose two corners lie beyond the same slab cannot cut a face within it.
+    const float limit[3] = {rh[0] + kSlack, rh[1] + kSlack, rh[2] + kSlack};
     unsigned outside[8];
     for (int c = 0; c < 8; ++c) {
         unsigned code = 0;
         for (int i = 0; i < 3; ++i) {
-            const float limit = rh[i] + kSlack;
-            code |= (corner[c][i] > limit ? 1u : 0u) << (2 * i);
-            code |= (corner[c][i] < -limit ? 1u : 0u) << (2 * i + 1);
+            code |= (corner[c][i] > limit[i] ? 1u : 0u) << (2 * i);
+            code |= (corner[c][i] < -limit[i] ? 1u : 0u) << (2 * i + 1);
         }
         outside[c] = code;
     }
     int edges[12][2];
     int edgeCount = 0;
-    for (int c0 = 0; c0 < 8; ++c0) {
-        for (int k = 0; k < 3; ++k) {
-            if (c0 & (1 << k)) continue;
-            const int c1 = c0 | (1 << k);
-            if ((outside[c0] & outside[c1]) == 0) {
-                edges[edgeCount][0] = c0;
-                edges[edgeCount][1] = c1;
-                ++edgeCount;
-            }
+    for (const auto& edge : kBoxEdges) {
+        if ((outside[edge[0]] & outside[edge[1]]) == 0) {
+            edges[edgeCount][0] = edge[0];
+            edges[edgeCount][1] = edge[1];
+            ++edgeCount;
         }
     }
     if (edgeCount == 0) return;
@@ -243,15 +241,18 @@ bool BoxBox(const BoxShape& a, const BoxShape& b, PhysContact& out, bool makeCon
         const float ra = ha[0] * absC[0][j] + ha[1] * absC[1][j] + ha[2] * absC[2][j];
         if (!testAxis(3 + j, b.axes[j], 1.0f, ra, hb[j], Dot3(d, b.axes[j]))) return false;
     }
+    // The other two indices of each axis, in turn.
+    constexpr int kNext[3] = {1, 2, 0};
+    constexpr int kAfterNext[3] = {2, 0, 1};
     for (int i = 0; i < 3; ++i) {
-        const int i1 = (i + 1) % 3;
-        const int i2 = (i + 2) % 3;
+        const int i1 = kNext[i];
+        const int i2 = kAfterNext[i];
         for (int j = 0; j < 3; ++j) {
             const Vector3 axis = Cross3(a.axes[i], b.axes[j]);
             const float lengthSq = LengthSq3(axis);
             if (lengthSq < 1e-6f) continue;  // parallel edges
-            const int j1 = (j + 1) % 3;
-            const int j2 = (j + 2) % 3;
+            const int j1 = kNext[j];
+            const int j2 = kAfterNext[j];
             // |a_k . (a_i x b_j)| = |a_m . b_j| for the third index m, and likewise for b.
             const float ra = ha[i1] * absC[i2][j] + ha[i2] * absC[i1][j];
             const float rb = hb[j1] * absC[i][j2] + hb[j2] * absC[i][j1];
@@ -278,8 +279,18 @@ bool BoxBox(const BoxShape& a, const BoxShape& b, PhysContact& out, bool makeCon
         const float smallest = std::min({ha[0], ha[1], ha[2], hb[0], hb[1], hb[2]});
         const float merge = 0.1f * smallest;
         clipped.mergeDistanceSq = merge * merge;
-        ClipRound(a, b, Times(n, -1.0f), clipped);
-        ClipRound(b, a, n, clipped);
+        // The axes of each box in the other's frame are the cosines the axis tests used (a
+        // product of two floats does not depend on their order).
+        float bInA[3][3];
+        float aInB[3][3];
+        for (int i = 0; i < 3; ++i) {
+            for (int k = 0; k < 3; ++k) {
+                bInA[k][i] = c[i][k] * hb[k];
+                aInB[k][i] = c[k][i] * ha[k];
+            }
+        }
+        ClipRound(a, b, Times(n, -1.0f), bInA, clipped);
+        ClipRound(b, a, n, aInB, clipped);
     }
 
     Vector3 reference;

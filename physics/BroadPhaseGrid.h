@@ -64,6 +64,10 @@ public:
     // visit must not change the grid.
     template <class Visit>
     void ForEachCandidate(const Bounds& rectangle, Visit visit) const;
+    // The same when the caller already knows CellsOf(rectangle), e.g. from the registration of
+    // a body just updated with that rectangle.
+    template <class Visit>
+    void ForEachCandidate(const CellRange& range, const Bounds& rectangle, Visit visit) const;
 
     bool IsRegistered(const PhysBody* body) const;
     CellRange RegisteredCells(const PhysBody* body) const;
@@ -124,7 +128,11 @@ inline const std::vector<PhysBody*>* BroadPhaseGrid::Find(const Key& key) const 
 
 template <class Visit>
 void BroadPhaseGrid::ForEachCandidate(const Bounds& r, Visit visit) const {
-    const CellRange range = CellsOf(r);
+    ForEachCandidate(CellsOf(r), r, visit);
+}
+
+template <class Visit>
+void BroadPhaseGrid::ForEachCandidate(const CellRange& range, const Bounds& r, Visit visit) const {
     int k0 = 0;
     int k1 = -1;
     LayersOf(r.min.y - kLayerMargin, r.max.y + kLayerMargin, k0, k1);

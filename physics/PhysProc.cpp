@@ -90,17 +90,20 @@ float PhysProc::FastestSpeed() const {
 }
 
 void PhysProc::KeepLastMoveOfEachBody(std::vector<MoveRecord>& records) {
-    std::vector<bool> seen(0x10000, false);
+    // The table is made once and cleared record by record afterwards: filling 64 K flags for
+    // every frame cut into steps cost more than the records themselves.
+    if (seenActors.empty()) seenActors.assign(0x10000, false);
     std::size_t kept = records.size();
     for (std::size_t i = records.size(); i-- > 0;) {
         const uint16_t id = records[i].actorId;
         if (id != MoveRecord{}.actorId) {  // bodies without an actor are all kept
-            if (seen[id]) continue;
-            seen[id] = true;
+            if (seenActors[id]) continue;
+            seenActors[id] = true;
         }
         records[--kept] = records[i];
     }
     records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(kept));
+    for (const MoveRecord& record : records) seenActors[record.actorId] = false;
 }
 
 void PhysProc::SendCollisionEvent(const CollisionRecord& record, const ActorTypeLookup& owner) {

@@ -63,12 +63,14 @@ private:
     // The speed of the fastest awake body that is not static.
     float FastestSpeed() const;
     // Drops all but the last record of each actor, keeping the order of those left.
-    static void KeepLastMoveOfEachBody(std::vector<MoveRecord>& records);
+    void KeepLastMoveOfEachBody(std::vector<MoveRecord>& records);
 
     PhysWorld world;
     ActorTypeLookup owner;
     std::vector<CollisionRecord> collisions;
     std::vector<MoveRecord> moves;
+    // One flag per actor id for KeepLastMoveOfEachBody, all clear between calls.
+    std::vector<bool> seenActors;
 };
 
 }  // namespace Physics

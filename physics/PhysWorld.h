@@ -101,7 +101,9 @@ private:
     void FindContacts(float dt);
     void UpdateGrid();
     const Bounds& BoundsOf(PhysBody& body);
-    void CollideBody(PhysBody& body, float tolerance, bool sleepingOnly, bool makeContacts);
+    // cells: the grid cells of the body's bounds.
+    void CollideBody(PhysBody& body, const CellRange& cells, float tolerance, bool sleepingOnly,
+                     bool makeContacts);
     bool TestPair(PhysBody& candidate, PhysBody& body, float tolerance, bool sleepingOnly,
                   bool makeContacts);
     bool TestBounds(PhysBody& candidate, PhysBody& body, float tolerance, bool makeContacts);

@@ -30,7 +30,8 @@ void PhysWorld::FindContacts(float dt) {
     for (const auto& body : active) {
         ++testStamp;
         body->testStamp = testStamp;
-        CollideBody(*body, kStepTolerance, false, true);
+        // UpdateGrid has just registered the body with the cells of its current bounds.
+        CollideBody(*body, grid.RegisteredCells(body.get()), kStepTolerance, false, true);
     }
     pairBothWays = false;
     ShuffleContacts();
@@ -107,8 +108,9 @@ bool PhysWorld::TestBounds(PhysBody& candidate, PhysBody& body, float tolerance,
     return true;
 }
 
-void PhysWorld::CollideBody(PhysBody& body, float tolerance, bool sleepingOnly, bool makeContacts) {
-    grid.ForEachCandidate(BoundsOf(body), [&](PhysBody* candidate) {
+void PhysWorld::CollideBody(PhysBody& body, const CellRange& cells, float tolerance,
+                            bool sleepingOnly, bool makeContacts) {
+    grid.ForEachCandidate(cells, BoundsOf(body), [&](PhysBody* candidate) {
         TestPair(*candidate, body, tolerance, sleepingOnly, makeContacts);
     });
 }
@@ -129,7 +131,7 @@ bool PhysWorld::CollideForWake(PhysBody& body, bool force, std::size_t& firstNew
     ++testStamp;
     body.testStamp = testStamp;
     firstNew = contacts.size();
-    CollideBody(body, kUpdateTolerance, true, firstPass);
+    CollideBody(body, grid.CellsOf(BoundsOf(body)), kUpdateTolerance, true, firstPass);
     return true;
 }
 

@@ -173,18 +173,21 @@ bool PhysWorld::Solve(SolverContact& c, SolverPoint* points) {
     const int count = static_cast<int>(c.pointCount);
     for (int i = count - 1; i >= 0; --i) {
         const SolverPoint& p = points[i];
-        weights[i] = 0.0f;
+        // Each weight is stored once: clearing the array first cost a memset call per solve.
+        float weight = 0.0f;
         // n . (w x r) = w . (r x n)
         float vn = vnCentres + Dot3(spinA, p.normalLeverA);
         if (bMoves) vn -= Dot3(spinB, p.normalLeverB);
-        if (vn > p.targetSpeed) continue;
-        float desired = -c.restitution * vn;
-        if (desired < kMinImpulseChange) desired = p.targetSpeed;
-        const float dv = desired - vn;
-        if (dv >= kMinImpulseChange) weights[i] = dv * p.inverseK;
-        sumWeights += weights[i];
-        sumTargets += p.targetSpeed * weights[i];
-        sumPoints = PlusScaled(sumPoints, p.worldPoint, weights[i]);
+        if (!(vn > p.targetSpeed)) {
+            float desired = -c.restitution * vn;
+            if (desired < kMinImpulseChange) desired = p.targetSpeed;
+            const float dv = desired - vn;
+            if (dv >= kMinImpulseChange) weight = dv * p.inverseK;
+            sumWeights += weight;
+            sumTargets += p.targetSpeed * weight;
+            sumPoints = PlusScaled(sumPoints, p.worldPoint, weight);
+        }
+        weights[i] = weight;
     }
     if (sumWeights <= 1e-6f) return false;
 

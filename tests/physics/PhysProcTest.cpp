@@ -126,6 +126,25 @@ TEST_F(PhysProcEvents, AFrameAdvancesTheWorldByItsWholeTimeInStepsOfAtMost40Ms) 
     }
 }
 
+// Frame after frame cut into steps, every moving body is reported once, where the frame left it.
+TEST_F(PhysProcEvents, EveryCutFrameReportsEachMovingBodyOnce) {
+    PhysProc process;
+    auto first = MakeBox({0, 10, 0});
+    first->SetActorId(5);
+    auto second = MakeBox({5, 10, 0});
+    second->SetActorId(0xFFFE);
+    process.World().AddBody(first);
+    process.World().AddBody(second);
+    for (int frame = 0; frame < 3; ++frame) {
+        Frame(process, 100);
+        ASSERT_EQ(recorder->moves.size(), 2u) << frame;
+        EXPECT_EQ(recorder->moves[0].actorId, 5) << frame;
+        EXPECT_FLOAT_EQ(recorder->moves[0].position.y, first->GetPosition().y) << frame;
+        EXPECT_EQ(recorder->moves[1].actorId, 0xFFFE) << frame;
+        EXPECT_FLOAT_EQ(recorder->moves[1].position.y, second->GetPosition().y) << frame;
+    }
+}
+
 // A frame in which a body flies fast is cut so that no body moves more than kMaxStepTravel in a
 // step, up to a limit; a slow world keeps the steps of the frame's length.
 TEST(PhysProcSteps, AFastBodyCutsTheFrameIntoShortSteps) {
