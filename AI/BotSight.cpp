@@ -27,14 +27,15 @@ Geometry::Vector3 RestingCell(const SearchSpace& grid, const GameLogicView::Acto
                               const Geometry::Vector3& looker) {
     const Geometry::Quaternion turn = actor.GetOrientation();
     const Geometry::Vector3 extents = actor.GetExtents();
+    const Geometry::Vector3 turnedHalves[3] = {
+        Geometry::QuatRotateVector(turn, Geometry::Vector3{extents.x, 0.0f, 0.0f}),
+        Geometry::QuatRotateVector(turn, Geometry::Vector3{0.0f, extents.y, 0.0f}),
+        Geometry::QuatRotateVector(turn, Geometry::Vector3{0.0f, 0.0f, extents.z})};
     // The half size of the turned box along an axis: each turned half axis
     // adds its share.
     const auto halfSize = [&](int axis) {
         float size = 0.0f;
-        for (const Geometry::Vector3& half :
-             {Geometry::Vector3{extents.x, 0.0f, 0.0f}, Geometry::Vector3{0.0f, extents.y, 0.0f},
-              Geometry::Vector3{0.0f, 0.0f, extents.z}}) {
-            const Geometry::Vector3 turned = Geometry::QuatRotateVector(turn, half);
+        for (const Geometry::Vector3& turned : turnedHalves) {
             size += std::fabs(axis == 0 ? turned.x : axis == 1 ? turned.y : turned.z);
         }
         return size;

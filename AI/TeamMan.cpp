@@ -125,6 +125,7 @@ HumanMember* TeamMan::FindHuman(std::uint16_t actorId) const {
 }
 
 void TeamMan::CollectPlayers(std::vector<GameLogicView::Player*>& out) const {
+    out.reserve(out.size() + bots.size() + humans.size());
     for (const std::shared_ptr<BotGameView>& bot : bots) {
         if (bot->GetPlayer() != nullptr) out.push_back(bot->GetPlayer());
     }

@@ -120,15 +120,19 @@ Arrival FlyTo(const ThrowFlight& flight, float pitch, float reach, float lowest)
 // The launch pitch whose flight passes `reach` along the ground at `rise`
 // above the start (the flatter of two), and its flight time.
 float LaunchPitch(const ThrowFlight& flight, float reach, float rise, float& time) {
-    const float lowest = rise - 1.0f;
+    // A block coming down below the rise stays below it: a flight that does
+    // so before the reach passes under, and need not be followed further.
     auto over = [&](float pitch, Arrival& arrival) {
-        arrival = FlyTo(flight, pitch, reach, lowest);
+        arrival = FlyTo(flight, pitch, reach, rise);
         return arrival.reached && arrival.height >= rise;
     };
     Arrival arrival;
     float low = std::max(kLowestLaunch, kSteepestAim + flight.lift);
     float high = kHighestLaunch;
-    if (!over(high, arrival)) {  // out of reach: the longest throw
+    // The highest throw is followed a little lower: when it falls short, its
+    // flight time to the reach is the time of the longest throw.
+    arrival = FlyTo(flight, high, reach, rise - 1.0f);
+    if (!(arrival.reached && arrival.height >= rise)) {  // out of reach: the longest throw
         time = arrival.reached ? arrival.time : 0.0f;
         return high;
     }
@@ -169,9 +173,14 @@ Launch LaunchAt(const ThrowFlight& flight, const Geometry::Vector3& point,
                 const Geometry::Vector3& targetVelocity) {
     Launch launch;
     float time = 0.0f;
+    Geometry::Vector3 lastLed;
     for (int round = 0; round < kLeadRounds; ++round) {
         const Geometry::Vector3 led{point.x + targetVelocity.x * time, point.y,
                                     point.z + targetVelocity.z * time};
+        // The same point again (a target standing still): so would every
+        // round after be.
+        if (round > 0 && led.x == lastLed.x && led.z == lastLed.z) break;
+        lastLed = led;
         const Geometry::Vector3 offset = Geometry::Subtract(led, flight.start);
         launch.reach = std::sqrt(offset.x * offset.x + offset.z * offset.z);
         if (launch.reach < kStraightThrowReach) {

@@ -33,6 +33,7 @@ void PlayerManager::GetAllPlayers(std::vector<Player*>& out) {
 }
 
 void PlayerManager::GetTeamPlayers(std::vector<Player*>& out, uint8_t team) {
+    out.reserve(out.size() + players.size());
     for (auto& entry : players) {
         if (entry.second.GetTeam() == team) out.push_back(&entry.second);
     }

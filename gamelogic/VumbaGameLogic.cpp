@@ -70,13 +70,15 @@ void VumbaGameLogic::OnUpdate(int ms) {
     }
     // A slow frame is played as several shorter ones, each with the event tick
     // the main loop gives a frame, so that the bots see, decide and steer as
-    // often in a second of game time whatever the frame length.
+    // often in a second of game time whatever the frame length. The bodies'
+    // moves wait for the last part: the views draw the frame's end.
     const int parts = ms > kMaxUpdateMs ? (ms + kMaxUpdateMs - 1) / kMaxUpdateMs : 1;
     int left = ms;
     for (int part = 0; part < parts; ++part) {
         const int partMs = left / (parts - part);
         left -= partMs;
         if (part > 0) EventSystem::SafeTickEventManager();
+        if (physProc) physProc->HoldMoves(part + 1 < parts);
         UpdatePart(partMs);
     }
 }

@@ -50,13 +50,13 @@ void PhysProc::UpdateBody(const std::shared_ptr<PhysBody>& body) {
 // the solver holds together. A frame in which a body flies fast is cut finer still: contacts
 // are found where each step leaves the bodies, so a thrown block that crossed a player or a
 // wall within one step would pass through it unseen. Each step's impacts are reported; a body
-// that moved in several steps is reported once, where the last step left it.
+// that moved in several steps (or updates, while moves are held) is reported once, where the
+// last step left it.
 void PhysProc::OnUpdate(int ms) {
     Utility::PerfMon& profiler = Utility::PerfMon::Get();
     profiler.BeginSection("PHYS");
     const int steps = StepsForFrame(ms, FastestSpeed());
     const float dt = static_cast<float>(ms / 1000.0 / steps);
-    moves.clear();
     for (int step = 0; step < steps; ++step) {
         world.Step(dt);
         collisions.clear();
@@ -64,8 +64,14 @@ void PhysProc::OnUpdate(int ms) {
         for (const CollisionRecord& record : collisions) SendCollisionEvent(record, owner);
         world.CollectMovedBodies(moves);
     }
-    if (steps > 1) KeepLastMoveOfEachBody(moves);
-    for (const MoveRecord& record : moves) SendMoveEvent(record);
+    if (movesHeld) {
+        movesWaiting = true;
+    } else {
+        if (steps > 1 || movesWaiting) KeepLastMoveOfEachBody(moves);
+        for (const MoveRecord& record : moves) SendMoveEvent(record);
+        moves.clear();
+        movesWaiting = false;
+    }
     profiler.EndSection();
 }
 

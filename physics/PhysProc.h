@@ -44,6 +44,11 @@ public:
 
     PhysWorld& World() { return world; }
 
+    // While held, the moves of each update wait; the next update that is not held reports each
+    // body once, where the last step left it. The logic holds them over the parts of a slow
+    // frame: only the views and the network hear of moves, and they need the frame's last.
+    void HoldMoves(bool hold) { movesHeld = hold; }
+
     // The current process, which the static forwarders use; null when there is none.
     static void SetCurrent(PhysProc* process);
     static PhysProc* GetCurrent();
@@ -69,6 +74,9 @@ private:
     ActorTypeLookup owner;
     std::vector<CollisionRecord> collisions;
     std::vector<MoveRecord> moves;
+    bool movesHeld = false;
+    // Whether `moves` holds records of updates before this one.
+    bool movesWaiting = false;
     // One flag per actor id for KeepLastMoveOfEachBody, all clear between calls.
     std::vector<bool> seenActors;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -183,6 +184,32 @@ TEST(GameLogicTest, ASlowFrameIsPlayedInPartsOfAtMostTheLongestUpdate) {
         EXPECT_EQ(counter->lengths, c.parts) << c.ms;
         EXPECT_EQ(game.View().Updates() - updatesBefore, static_cast<int>(c.parts.size())) << c.ms;
         EXPECT_EQ(game.View().Count("LtVEventUpdateDeleteActor"), 1u) << c.ms;
+    }
+}
+
+// The views draw a frame's end: a body that moved in several parts of a slow
+// frame is heard of once, where the last part left it.
+TEST(GameLogicTest, ASlowFrameReportsEachMovingBodyOnceWhereItsLastPartLeftIt) {
+    for (const int ms : {48, 100}) {
+        HeadlessLogic game;
+        ASSERT_TRUE(game.StartGame());
+        ActorPtr block;
+        game.Logic().CreateActor(BlockRequest({0, 30, 0}), block);
+        ASSERT_TRUE(block);
+        game.Frame();
+        game.View().Clear();
+        game.Logic().OnUpdate(ms);
+        EventSystem::SafeTickEventManager();
+        std::map<uint16_t, int> heard;
+        const EventTypes::EventUpdateActorMoveData* fall = nullptr;
+        for (const auto* move :
+             game.View().All<EventTypes::EventUpdateActorMoveData>("LtVUpdateActorMove")) {
+            EXPECT_EQ(++heard[move->actorId], 1) << ms << " actor " << move->actorId;
+            if (move->actorId == block->GetId()) fall = move;
+        }
+        ASSERT_NE(fall, nullptr) << ms;
+        EXPECT_EQ(fall->position.y, block->GetPosition().y) << ms;
+        EXPECT_LT(fall->position.y, 30.0f) << ms;
     }
 }
 
