@@ -49,6 +49,8 @@ bool EventManager::ValidateType(const EventType& type) const {
     if (found == knownTypes.end() || type.name == nullptr || found->second.name == nullptr) {
         return true;
     }
+    // An event class hands every event its one name: the same text, nothing to compare.
+    if (found->second.name == type.name) return true;
     return EqualIgnoringAsciiCase(found->second.name, type.name);
 }
 
