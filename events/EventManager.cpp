@@ -46,17 +46,20 @@ EventManager::DispatchScope::~DispatchScope() {
 
 bool EventManager::ValidateType(const EventType& type) const {
     const auto found = knownTypes.find(type.id);
-    if (found == knownTypes.end() || type.name == nullptr || found->second.name == nullptr) {
+    if (found == knownTypes.end() || type.name == nullptr || found->second.type.name == nullptr) {
         return true;
     }
     // An event class hands every event its one name: the same text, nothing to compare.
-    if (found->second.name == type.name) return true;
-    return EqualIgnoringAsciiCase(found->second.name, type.name);
+    KnownType& known = found->second;
+    if (known.type.name == type.name || known.sameName == type.name) return true;
+    if (!EqualIgnoringAsciiCase(known.type.name, type.name)) return false;
+    known.sameName = type.name;
+    return true;
 }
 
 EventType EventManager::GetKnownType(uint32_t id) const {
     const auto found = knownTypes.find(id);
-    return found == knownTypes.end() ? EventType() : found->second;
+    return found == knownTypes.end() ? EventType() : found->second.type;
 }
 
 bool EventManager::HasListeners(const EventType& type) const {
@@ -84,7 +87,7 @@ bool EventManager::AddListenerCore(const EventType& type, IEventListenerPtr list
     if (!listener || !ValidateType(type)) {
         return false;
     }
-    EventType& known = knownTypes[type.id];
+    EventType& known = knownTypes[type.id].type;
     // A nameless type (from the network) never hides a name already known.
     if (type.name != nullptr || known.name == nullptr) {
         known = type;

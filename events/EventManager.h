@@ -92,7 +92,13 @@ private:
     std::deque<IEventPtr> queues[2];
     int active = 0;
     std::unordered_map<uint32_t, ListenerRun> listeners;
-    std::unordered_map<uint32_t, EventType> knownTypes;
+    struct KnownType {
+        EventType type;
+        // Another copy of the same name, already compared once: two event classes may share
+        // a name, each with its own text.
+        const char* sameName = nullptr;
+    };
+    mutable std::unordered_map<uint32_t, KnownType> knownTypes;
     int dispatchDepth = 0;
     std::vector<uint32_t> idsWithRemovedEntries;
 };
