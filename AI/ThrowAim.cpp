@@ -28,10 +28,14 @@ constexpr float kHighestLaunch = 42.0f * kPi / 180.0f;
 // An aim is kept this far from straight down: the logic raises only an aim
 // that has a direction in the ground plane.
 constexpr float kSteepestAim = -88.0f * kPi / 180.0f;
-constexpr int kAngleSteps = 24;
+// Halving the launch angles this often leaves less than a hundredth of a
+// degree, under a hundredth of a unit at the longest throw.
+constexpr int kAngleSteps = 14;
 // Leading a moving target: where it will be depends on the flight time and
-// the flight on where it will be; a few rounds settle both.
+// the flight on where it will be; a few rounds settle both, and a round that
+// moves the point less than kSettledLead changes nothing worth a throw.
 constexpr int kLeadRounds = 4;
+constexpr float kSettledLead = 0.01f;
 // A target closer than this in the ground plane is thrown at straight.
 constexpr float kStraightThrowReach = 0.05f;
 // How far apart along the ground the points of a flight are given.
@@ -177,9 +181,9 @@ Launch LaunchAt(const ThrowFlight& flight, const Geometry::Vector3& point,
     for (int round = 0; round < kLeadRounds; ++round) {
         const Geometry::Vector3 led{point.x + targetVelocity.x * time, point.y,
                                     point.z + targetVelocity.z * time};
-        // The same point again (a target standing still): so would every
-        // round after be.
-        if (round > 0 && led.x == lastLed.x && led.z == lastLed.z) break;
+        const float movedX = led.x - lastLed.x;
+        const float movedZ = led.z - lastLed.z;
+        if (round > 0 && movedX * movedX + movedZ * movedZ < kSettledLead * kSettledLead) break;
         lastLed = led;
         const Geometry::Vector3 offset = Geometry::Subtract(led, flight.start);
         launch.reach = std::sqrt(offset.x * offset.x + offset.z * offset.z);

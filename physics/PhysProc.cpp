@@ -55,7 +55,7 @@ void PhysProc::UpdateBody(const std::shared_ptr<PhysBody>& body) {
 void PhysProc::OnUpdate(int ms) {
     Utility::PerfMon& profiler = Utility::PerfMon::Get();
     profiler.BeginSection("PHYS");
-    const int steps = StepsForFrame(ms, FastestSpeed());
+    const int steps = StepsForFrame(ms, FastestMeetingSpeed(ms));
     const float dt = static_cast<float>(ms / 1000.0 / steps);
     for (int step = 0; step < steps; ++step) {
         world.Step(dt);
@@ -86,13 +86,31 @@ int PhysProc::StepsForFrame(int ms, float fastestSpeed) {
     return steps;
 }
 
-float PhysProc::FastestSpeed() const {
-    float fastest = 0.0f;
+// A body flying through open air cannot pass through anything, however fast: a block that a bomb
+// sends high over the level does not cut the whole world's frame into short steps. A fast body
+// counts when another box lies within the frame's travel of its own, the other's travel included
+// (no body moves further than the fastest).
+float PhysProc::FastestMeetingSpeed(int ms) const {
+    const float seconds = static_cast<float>(ms) / 1000.0f;
+    float fastestSq = 0.0f;
+    // A body added since the last step is not in the grid yet, where the others would find it.
+    bool allInGrid = true;
+    for (const auto& body : world.ActiveBodies()) {
+        allInGrid = allInGrid && world.Grid().IsRegistered(body.get());
+        if (body->IsStatic() || body->IsAsleep()) continue;
+        fastestSq = std::max(fastestSq, LengthSq3(body->GetVelocity()));
+    }
+    const float fastest = std::sqrt(fastestSq);
+    if (fastest * seconds <= kMaxStepTravel || !allInGrid) return fastest;
+    float meeting = 0.0f;
     for (const auto& body : world.ActiveBodies()) {
         if (body->IsStatic() || body->IsAsleep()) continue;
-        fastest = std::max(fastest, LengthSq3(body->GetVelocity()));
+        const float speed = std::sqrt(LengthSq3(body->GetVelocity()));
+        if (speed <= meeting) continue;
+        const bool fast = speed * seconds > kMaxStepTravel;
+        if (!fast || world.MayMeetWithin(*body, (speed + fastest) * seconds)) meeting = speed;
     }
-    return std::sqrt(fastest);
+    return meeting;
 }
 
 void PhysProc::KeepLastMoveOfEachBody(std::vector<MoveRecord>& records) {

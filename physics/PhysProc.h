@@ -65,8 +65,9 @@ public:
     static void SendMoveEvent(const MoveRecord& record);
 
 private:
-    // The speed of the fastest awake body that is not static.
-    float FastestSpeed() const;
+    // The speed of the fastest awake body, not static, that could meet another body within a
+    // frame of ms milliseconds.
+    float FastestMeetingSpeed(int ms) const;
     // Drops all but the last record of each actor, keeping the order of those left.
     void KeepLastMoveOfEachBody(std::vector<MoveRecord>& records);
 

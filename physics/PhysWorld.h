@@ -66,6 +66,10 @@ public:
     // The active bodies that moved, turn or are driven, in list order.
     void CollectMovedBodies(std::vector<MoveRecord>& out) const;
 
+    // Whether the box of another body lies within distance of the body's box: something the body
+    // could meet before it has moved that far.
+    bool MayMeetWithin(const PhysBody& body, float distance) const;
+
     const std::vector<std::shared_ptr<PhysBody>>& ActiveBodies() const { return active; }
     const std::vector<std::shared_ptr<PhysBody>>& SleepingBodies() const { return sleeping; }
     const std::vector<PhysContact*>& Contacts() const { return contacts; }

@@ -15,6 +15,22 @@ const Bounds& PhysWorld::BoundsOf(PhysBody& body) {
     return body.bounds;
 }
 
+bool PhysWorld::MayMeetWithin(const PhysBody& body, float distance) const {
+    Bounds reach = body.shape.ComputeBounds();
+    const Vector3 widen{distance, distance, distance};
+    reach.min = Minus(reach.min, widen);
+    reach.max = Plus(reach.max, widen);
+    bool meets = false;
+    grid.ForEachCandidate(reach, [&](const PhysBody* other) {
+        if (meets || other == &body) return;
+        const Bounds box = other->shape.ComputeBounds();
+        meets = box.min.x <= reach.max.x && box.max.x >= reach.min.x &&
+                box.min.y <= reach.max.y && box.max.y >= reach.min.y &&
+                box.min.z <= reach.max.z && box.max.z >= reach.min.z;
+    });
+    return meets;
+}
+
 void PhysWorld::UpdateGrid() {
     for (const auto& body : active) grid.Update(body.get(), BoundsOf(*body));
 }

@@ -192,6 +192,28 @@ TEST_F(PhysProcEvents, AFastBlockMeetsWhatStandsInItsWayAtAnyFrameLength) {
     }
 }
 
+// Only a fast body with something within its reach cuts the frame: a block flying high over
+// everything leaves the world its frame's steps, one flying at a wall cuts them short.
+TEST_F(PhysProcEvents, AFastBodyCutsTheFrameOnlyWhenItCouldMeetSomething) {
+    struct Case {
+        const char* what;
+        bool wallAhead;
+        float step;
+    };
+    for (const Case c : {Case{"open air", false, 0.1f / 3}, Case{"wall ahead", true, 0.1f / 8}}) {
+        PhysProc process;
+        auto ground = MakeBox({0, -1, 0}, {100, 1, 100}, "plane");
+        auto block = MakeBox({0, 50, 0}, {0.5f, 0.5f, 0.5f});
+        process.World().AddBody(ground);
+        process.World().AddBody(block);
+        if (c.wallAhead) process.World().AddBody(MakeBox({12, 50, 0}, {0.3f, 4, 4}, "plane"));
+        Frame(process, 10);  // everything finds its place in the grid
+        block->SetVelocity({60, 0, 0});
+        Frame(process, 100);
+        EXPECT_FLOAT_EQ(process.World().TimeStep(), c.step) << c.what;
+    }
+}
+
 TEST(PhysProcCurrent, ForwardersUseTheCurrentProcessOnly) {
     auto box = MakeBox({0, 5, 0});
     PhysProc::AddBody(box);  // no current process: nothing happens
