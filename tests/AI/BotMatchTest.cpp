@@ -87,8 +87,8 @@ TEST_P(BotMatchVictory, AVictoryComesNeitherTooSoonNorNever) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchVictory,
-                         ::testing::Values(VictoryMatch{0, 18}, VictoryMatch{1, 2},
-                                           VictoryMatch{2, 14}, VictoryMatch{4, 4}),
+                         ::testing::Values(VictoryMatch{0, 15}, VictoryMatch{1, 2},
+                                           VictoryMatch{2, 8}, VictoryMatch{4, 13}),
                          [](const ::testing::TestParamInfo<VictoryMatch>& info) {
                              return "Level" + std::to_string(info.param.level) + "Seed" +
                                     std::to_string(info.param.seed);
