@@ -124,11 +124,14 @@ Arrival FlyTo(const ThrowFlight& flight, float pitch, float reach, float lowest)
 // The launch pitch whose flight passes `reach` along the ground at `rise`
 // above the start (the flatter of two), and its flight time.
 float LaunchPitch(const ThrowFlight& flight, float reach, float rise, float& time) {
+    auto passesOver = [&](const Arrival& arrival) {
+        return arrival.reached && arrival.height >= rise;
+    };
     // A block coming down below the rise stays below it: a flight that does
     // so before the reach passes under, and need not be followed further.
     auto over = [&](float pitch, Arrival& arrival) {
         arrival = FlyTo(flight, pitch, reach, rise);
-        return arrival.reached && arrival.height >= rise;
+        return passesOver(arrival);
     };
     Arrival arrival;
     float low = std::max(kLowestLaunch, kSteepestAim + flight.lift);
@@ -136,7 +139,7 @@ float LaunchPitch(const ThrowFlight& flight, float reach, float rise, float& tim
     // The highest throw is followed a little lower: when it falls short, its
     // flight time to the reach is the time of the longest throw.
     arrival = FlyTo(flight, high, reach, rise - 1.0f);
-    if (!(arrival.reached && arrival.height >= rise)) {  // out of reach: the longest throw
+    if (!passesOver(arrival)) {  // out of reach: the longest throw
         time = arrival.reached ? arrival.time : 0.0f;
         return high;
     }
