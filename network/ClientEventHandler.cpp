@@ -33,8 +33,37 @@ uint8_t OwnTeam() {
 ClientEventHandler::ClientEventHandler(NetworkManager& owner) : manager(owner) {}
 
 void ClientEventHandler::Update() {
+    if (connected && !manager.IsGameStarted()) {
+        const Connection* host = manager.GetConnection(0);
+        if (host == nullptr) return;
+        if (host->lastReliableReleased != lastReleased) {
+            lastReleased = host->lastReliableReleased;
+            lastProgress = manager.GetClock();
+        } else if (manager.GetClock() - lastProgress >= kRetryAfter) {
+            Retry();
+        }
+        return;
+    }
     if (!connecting || connected) return;
     if (manager.GetClock() - lastAttempt < kAttemptRepeat) return;
+    SendAttempt();
+}
+
+void ClientEventHandler::Retry() {
+    // The host's silence goes on counting: a join that never gets through
+    // still fails after it.
+    const Connection* old = manager.GetConnection(0);
+    const uint32_t silence = old != nullptr ? old->silence : 0;
+    manager.OpenConnection(0, hostAddress);
+    manager.GetConnection(0)->silence = silence;
+    connected = false;
+    connecting = true;
+    manager.SetClientCount(0);
+    manager.SetOwnClientId(0);
+    SetFlag(GameLogicView::FLAG_CLIENT_ID_ASSIGNED, 0);
+    Utility::NetworkLog().Write(Utility::LOG_WARNING,
+                                "ClientEventHandler: no word from the host since its client id, "
+                                "attempting again");
     SendAttempt();
 }
 
@@ -48,7 +77,8 @@ bool ClientEventHandler::OnOutgoing(const EventSystem::IEventPtr& event) {
         const auto* record = event->GetDataAs<EventConnectToServerData>();
         if (record == nullptr || connecting || connected) return true;
         connecting = true;
-        manager.OpenConnection(0, record->hostAddress);
+        hostAddress = record->hostAddress;
+        manager.OpenConnection(0, hostAddress);
         lastAttempt = manager.GetClock();
         EventSystem::SafeQueueEventPtr(std::make_shared<EventClientConnect>(OwnTeam()));
         return true;
@@ -79,6 +109,10 @@ bool ClientEventHandler::OnIncoming(const EventSystem::IEventPtr& event) {
             manager.SetClientCount(static_cast<uint8_t>(manager.GetClientCount() + 1));
             manager.SetOwnClientId(record->clientId);
             SetFlag(GameLogicView::FLAG_CLIENT_ID_ASSIGNED, 1);
+            if (const Connection* host = manager.GetConnection(0)) {
+                lastReleased = host->lastReliableReleased;
+            }
+            lastProgress = manager.GetClock();
         }
         return true;
     }

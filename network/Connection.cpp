@@ -171,12 +171,15 @@ void Connection::Resend(uint32_t now) {
     if (resentNow > 0) backoffSteps = std::min(backoffSteps + 1, kMaxBackoffSteps);
 }
 
+bool Connection::Awaits(uint16_t ack) const {
+    return ack != 0 && std::any_of(unacked.begin(), unacked.end(),
+                                   [ack](const Packet& packet) { return packet.GetId() == ack; });
+}
+
 bool Connection::ProcessAck(uint16_t ack, uint32_t now) {
     // Only the id of a packet that waits for its ack: an older ack changes
     // nothing, and any other was never sent on this connection.
-    const bool waiting = std::any_of(unacked.begin(), unacked.end(),
-                                     [ack](const Packet& packet) { return packet.GetId() == ack; });
-    if (ack == 0 || !waiting) return false;
+    if (!Awaits(ack)) return false;
     if (unanswered) {
         unanswered = false;
         allowanceBytes = 0;

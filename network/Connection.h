@@ -90,6 +90,8 @@ struct Connection {
     // one before it, measures the round trip by the newest of them, and the
     // peer has answered; true then. Any other ack changes nothing.
     bool ProcessAck(uint16_t ack, uint32_t now);
+    // True when `ack` is the id of an unacknowledged packet.
+    bool Awaits(uint16_t ack) const;
     // The peer gets only a budget until it acknowledges something.
     void LimitUntilAnswered(uint32_t now);
     // A datagram of `length` bytes came from the peer: while it has not
@@ -164,6 +166,8 @@ public:
     bool hasPlayer = false;
     uint16_t playerActorId = 0;
     uint8_t team = 0;
+    // Host only: when its player was confirmed (transport clock).
+    uint32_t playerSince = 0;
     // Host only: the team the peer asked for, and whether the logic has been
     // asked to make its player.
     uint8_t requestedTeam = 0;

@@ -4,6 +4,16 @@
 
 namespace Networking {
 
+namespace {
+
+// Its id went out kMaxIdResends more times and never came back.
+bool Unheard(const HalfOpenPeer& peer) {
+    return !peer.guesses.HasHeardTheId() && !peer.link.unacked.empty() &&
+           peer.link.unacked.front().GetResendCount() >= HalfOpenTable::kMaxIdResends;
+}
+
+}  // namespace
+
 bool SameSource(const sockaddr_in& a, const sockaddr_in& b) {
     return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
 }
@@ -15,11 +25,23 @@ HalfOpenPeer* HalfOpenTable::Find(const sockaddr_in& source, uint8_t team) {
     return nullptr;
 }
 
+bool HalfOpenTable::Holds(const sockaddr_in& source) const {
+    return std::any_of(peers.begin(), peers.end(), [&](const HalfOpenPeer& peer) {
+        return SameSource(peer.link.peer, source);
+    });
+}
+
 HalfOpenPeer& HalfOpenTable::Add(HalfOpenPeer peer) {
-    const auto oldest = [this](auto&& belongs) {
+    // The entry made longest ago among those that may go; an entry whose
+    // source sends its id back goes only when every entry does.
+    const auto oldest = [this](auto&& mayGo) {
         auto found = peers.end();
         for (auto it = peers.begin(); it != peers.end(); ++it) {
-            if (belongs(*it) && (found == peers.end() || it->lastAttempt < found->lastAttempt)) {
+            if (!mayGo(*it)) continue;
+            const bool spared = it->guesses.HasHeardTheId();
+            const bool foundSpared = found != peers.end() && found->guesses.HasHeardTheId();
+            if (found == peers.end() || (foundSpared && !spared) ||
+                (foundSpared == spared && it->created < found->created)) {
                 found = it;
             }
         }
@@ -45,15 +67,23 @@ std::size_t HalfOpenTable::Promised(std::size_t slot) const {
 
 std::optional<HalfOpenPeer> HalfOpenTable::Answer(const sockaddr_in& source, uint16_t ack,
                                                   std::size_t length, uint32_t now) {
-    for (auto peer = peers.begin(); peer != peers.end(); ++peer) {
-        if (!SameSource(peer->link.peer, source)) continue;
+    for (auto peer = peers.begin(); peer != peers.end();) {
+        if (!SameSource(peer->link.peer, source)) {
+            ++peer;
+            continue;
+        }
         peer->link.NoteReceived(length);
-        if (peer->link.ProcessAck(ack, now)) {
+        const AckGuesses::Verdict verdict = peer->guesses.Note(ack, peer->link.Awaits(ack));
+        if (verdict == AckGuesses::Verdict::Right && peer->link.ProcessAck(ack, now)) {
             HalfOpenPeer answered = std::move(*peer);
             RemoveSource(source);
             return answered;
         }
-        if (ack != 0) ++peer->wrongAcks;
+        if (verdict == AckGuesses::Verdict::Exhausted) {
+            peer = peers.erase(peer);
+        } else {
+            ++peer;
+        }
     }
     return std::nullopt;
 }
@@ -69,8 +99,7 @@ void HalfOpenTable::RemoveSource(const sockaddr_in& source) {
 void HalfOpenTable::Expire(uint32_t now) {
     peers.erase(std::remove_if(peers.begin(), peers.end(),
                                [now](const HalfOpenPeer& peer) {
-                                   return now - peer.lastAttempt > kLifetime ||
-                                          peer.wrongAcks > kMaxWrongAcks ||
+                                   return now - peer.lastAttempt > kLifetime || Unheard(peer) ||
                                           peer.link.HasFailed();
                                }),
                 peers.end());
@@ -81,7 +110,9 @@ void HalfOpenTable::SendQueued(uint32_t now) {
 }
 
 void HalfOpenTable::Resend(uint32_t now) {
-    for (HalfOpenPeer& peer : peers) peer.link.Resend(now);
+    for (HalfOpenPeer& peer : peers) {
+        if (!Unheard(peer)) peer.link.Resend(now);
+    }
 }
 
 }  // namespace Networking

@@ -249,6 +249,7 @@ HalfOpenPeer& NetworkManager::AddHalfOpen(std::size_t slot, uint8_t team) {
     peer.link = Connection(peerAddress, &socket);
     peer.slot = slot;
     peer.team = team;
+    peer.created = clock;
     peer.lastAttempt = clock;
     peer.link.LimitUntilAnswered(clock);
     peer.link.NoteReceived(datagramLength);
@@ -269,9 +270,23 @@ void NetworkManager::Promote(HalfOpenPeer peer) {
         }
     }
     Connection& target = connections[slot];
-    if (target.used) {
-        // The slot's own peer started again from the same address and port:
-        // nothing of its old stream may reach the new one.
+    Connection answered = std::move(peer.link);
+    // The slot's own peer started again from the same address and port:
+    // nothing of its old stream may reach the new one. On the side it
+    // played, it plays its old player on; a bot takes it only when the peer
+    // changes sides.
+    const bool restarted = target.used;
+    const bool keepsPlayer = restarted && roleHandler->KeepsPlayer(slot, peer.team);
+    if (keepsPlayer) {
+        Utility::NetworkLog().Write(Utility::LOG_WARNING, "Client %i joined again: keeps actor %u",
+                                    static_cast<int>(slot),
+                                    static_cast<unsigned>(target.playerActorId));
+        answered.hasPlayer = target.hasPlayer;
+        answered.playerActorId = target.playerActorId;
+        answered.team = target.team;
+        answered.playerSince = target.playerSince;
+        answered.playerRequested = target.playerRequested;
+    } else if (restarted) {
         Utility::NetworkLog().Write(Utility::LOG_WARNING,
                                     "Client %i joined again: actor %u handed to a bot",
                                     static_cast<int>(slot),
@@ -279,13 +294,15 @@ void NetworkManager::Promote(HalfOpenPeer peer) {
         HandOver(target);
         roleHandler->OnDropped(slot);
     }
-    target = std::move(peer.link);
+    target = std::move(answered);
     target.writesRows = true;
     target.answeredAt = clock;
     target.awaitingJoin = true;
     target.requestedTeam = peer.team;
-    ++clientCount;
-    SetPlayersFlag(static_cast<uint8_t>(clientCount + 1));
+    if (!keepsPlayer) {
+        ++clientCount;
+        SetPlayersFlag(static_cast<uint8_t>(clientCount + 1));
+    }
     Utility::NetworkLog().Write(Utility::LOG_INFO, "Client %i answered and joins team %i",
                                 static_cast<int>(slot), static_cast<int>(peer.team));
     roleHandler->OnAnswered(slot);
@@ -440,7 +457,11 @@ void NetworkManager::HandleDatagram(const uint8_t* bytes, std::size_t length) {
     Connection* connection =
         slot == BaseEventHandler::kUnknownPeer ? nullptr : GetConnection(static_cast<std::size_t>(slot));
     if (const char* refusal = RefusalOf(packet, slot)) {
-        LogRefusal(refusal, packet.GetSenderId());
+        // A source whose attempt is still open is in the middle of its
+        // answer (or guessing): neither gets a row.
+        if (connection != nullptr || !host || !halfOpen.Holds(peerAddress)) {
+            LogRefusal(refusal, packet.GetSenderId());
+        }
         if (connection != nullptr && packet.IsReliable()) {
             ReleaseEmpty(*connection, packet);
             DispatchInOrder(static_cast<std::size_t>(slot));

@@ -22,6 +22,9 @@ public:
     virtual bool OnOutgoing(const EventSystem::IEventPtr&) { return false; }
     // After a packing period's events have been packed and queued.
     virtual void OnPacked() {}
+    // Host: whether the slot's peer, started again and now asking for
+    // `team`, plays on with the player it had.
+    virtual bool KeepsPlayer(std::size_t /*slot*/, uint8_t /*team*/) const { return false; }
     // Host: a peer that answered now holds the slot.
     virtual void OnAnswered(std::size_t /*slot*/) {}
     // Host: the peer of the slot is gone (silent, failed or restarted).

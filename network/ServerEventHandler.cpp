@@ -69,6 +69,7 @@ bool ServerEventHandler::OnOutgoing(const EventSystem::IEventPtr& event) {
                 connection->hasPlayer = true;
                 connection->playerActorId = record->playerId;
                 connection->team = record->team;
+                connection->playerSince = manager.GetClock();
             }
             pendingJoins.push_back({slot, event});
             return true;
@@ -92,9 +93,16 @@ bool ServerEventHandler::OnOutgoing(const EventSystem::IEventPtr& event) {
         return false;
     }
     if (Is(*event, EventUpdateGameOver::StaticType())) {
-        // A new game reuses actor ids; nothing of this one may be sent again.
+        // A new game reuses actor ids; nothing of this one may be sent again,
+        // and each client gets a new player when the next one starts.
         manager.SetGameStarted(false);
         storedCreates.clear();
+        playerRequests.clear();
+        pendingJoins.clear();
+        for (Connection& connection : manager.GetConnections()) {
+            connection.hasPlayer = false;
+            connection.playerRequested = false;
+        }
         return false;
     }
     if (Is(*event, EventForcedActorUpdate::StaticType())) {
@@ -156,6 +164,11 @@ bool ServerEventHandler::Admit(uint8_t team) {
     if (live != kUnknownPeer) {
         const Connection* connection = manager.GetConnection(static_cast<std::size_t>(live));
         if (manager.GetClock() - connection->answeredAt < kLateAttemptWindow) return true;
+        // Started again on the other side too soon: it may try again later.
+        if (connection->hasPlayer && connection->team != team &&
+            manager.GetClock() - connection->playerSince < kSideChangeSpacing) {
+            return true;
+        }
     } else if (AddressHasSlot(peer)) {
         manager.LogRefusal(
             "ServerEventHandler: connection attempt from port %i of an address that has a slot "
@@ -174,6 +187,8 @@ bool ServerEventHandler::Admit(uint8_t team) {
                            static_cast<int>(slot));
         return false;
     }
+    // Spent its attempts for now: no row, a flood of them would write many.
+    if (!attempts.Take(peer.sin_addr.s_addr, manager.GetClock())) return true;
     HalfOpenPeer& halfOpen = manager.AddHalfOpen(slot, team);
     Packet assign(manager.GetOwnClientId());
     assign.AddEvent(EventAssignClientID(static_cast<uint8_t>(slot)));
@@ -196,8 +211,36 @@ std::size_t ServerEventHandler::FreeSlot() const {
     return best;
 }
 
+bool ServerEventHandler::KeepsPlayer(std::size_t slot, uint8_t team) const {
+    const Connection* connection = const_cast<NetworkManager&>(manager).GetConnection(slot);
+    if (connection == nullptr || !manager.IsGameStarted()) return false;
+    if (connection->hasPlayer) {
+        return connection->team == team && logic != nullptr &&
+               logic->GetActor(connection->playerActorId) != nullptr;
+    }
+    // Its player is being made: the confirmation comes to the slot.
+    return connection->playerRequested && connection->requestedTeam == team;
+}
+
 void ServerEventHandler::OnAnswered(std::size_t slot) {
-    if (manager.IsGameStarted()) RequestPlayer(slot, manager.GetConnection(slot)->requestedTeam);
+    const Connection* connection = manager.GetConnection(slot);
+    if (connection == nullptr) return;
+    if (connection->hasPlayer) {
+        // A peer that started again and plays on: its player, confirmed anew.
+        if (!HasPendingJoin(slot)) {
+            pendingJoins.push_back({slot, std::make_shared<EventTypes::EventUpdateGameIDs>(
+                                              0, connection->playerActorId, connection->team)});
+        }
+        return;
+    }
+    if (manager.IsGameStarted() && !connection->playerRequested) {
+        RequestPlayer(slot, connection->requestedTeam);
+    }
+}
+
+bool ServerEventHandler::HasPendingJoin(std::size_t slot) const {
+    return std::any_of(pendingJoins.begin(), pendingJoins.end(),
+                       [slot](const PendingJoin& join) { return join.slot == slot; });
 }
 
 void ServerEventHandler::OnDropped(std::size_t slot) {

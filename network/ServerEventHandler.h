@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "events/IEvent.h"
+#include "network/AttemptBudget.h"
 #include "network/Packet.h"
 #include "network/RoleHandler.h"
 
@@ -38,6 +39,7 @@ public:
     void OnPacked() override;
     bool OnIncoming(const EventSystem::IEventPtr& event) override;
     bool Accepts(const EventSystem::IEvent& event, int slot) const override;
+    bool KeepsPlayer(std::size_t slot, uint8_t team) const override;
     void OnAnswered(std::size_t slot) override;
     void OnDropped(std::size_t slot) override;
 
@@ -55,12 +57,18 @@ private:
     // An attempt from a peer's own source this soon (ms) after it answered
     // is a late copy of the attempt that made it, not a new start.
     static constexpr uint32_t kLateAttemptWindow = 1000;
+    // A peer that started again on the other side gets a new player only
+    // this long (ms) after its last one was confirmed: its old player goes
+    // to a bot, and a bot's player to it, no faster than a person notices.
+    static constexpr uint32_t kSideChangeSpacing = 10000;
 
     // Gives the datagram's source a client id and a half-open connection
     // (NetworkManager::AddHalfOpen); false when the attempt is refused (a
     // team that does not exist, a second player from one address, no free
     // slot).
     bool Admit(uint8_t team);
+    // True when the join package for the slot is due already.
+    bool HasPendingJoin(std::size_t slot) const;
     // The free slot promised to the fewest half-open peers, or the slot count.
     std::size_t FreeSlot() const;
     bool AddressHasSlot(const sockaddr_in& peer) const;
@@ -82,6 +90,7 @@ private:
     std::vector<EventSystem::IEventPtr> storedCreates;
     std::deque<std::size_t> playerRequests;
     std::vector<PendingJoin> pendingJoins;
+    AttemptBudget attempts;
 };
 
 }  // namespace Networking

@@ -184,3 +184,40 @@ TEST_F(ClientHandlerTest, ASilentHostEndsTheGame) {
     ASSERT_EQ(heard, (std::vector<std::string>{"LtVGameOver"}));
     EXPECT_EQ(manager->GetConnection(0), nullptr);
 }
+
+TEST_F(ClientHandlerTest, AClientWhoseAttemptTheHostLostAttemptsAgainOnAFreshConnection) {
+    Connect();
+    Frames(2);
+    host.Send({std::make_shared<Networking::EventAssignClientID>(2)}, 0, now);
+    Frames(2);
+    ASSERT_TRUE(handler->IsConnected());
+    struct Case {
+        const char* what;
+        bool hostKeepsTalking;  // a keep-alive a second, as a host with the slot sends
+        bool attemptsAgain;
+    };
+    const Case cases[] = {{"a host that keeps sending", true, false},
+                          {"a host that went quiet after the id", false, true}};
+    for (const Case& c : cases) {
+        EventList heard;
+        for (int frame = 0; frame < 4 * 1000 / 16; ++frame) {
+            if (c.hostKeepsTalking && frame % 62 == 0) {
+                host.Send({std::make_shared<Networking::EventClientIsAlive>(0)}, 0, now);
+            }
+            EventList events = Frames(1);
+            heard.insert(heard.end(), events.begin(), events.end());
+        }
+        EXPECT_EQ(CountName(heard, "ClientConnectionAttempt") > 0, c.attemptsAgain) << c.what;
+    }
+    // The attempt again comes on a fresh stream: its client id is taken
+    // from a host that starts its ids afresh, and the game starts.
+    EXPECT_FALSE(handler->IsConnected());
+    EXPECT_EQ(manager->GetConnection(0)->lastReliableReleased, 0);
+    host.ConnectTo(clientAddress);
+    host.Send({std::make_shared<Networking::EventAssignClientID>(1)}, 0, now);
+    host.Send({std::make_shared<EventTypes::EventUpdateStartGame>()}, 0, now);
+    Frames(3);
+    EXPECT_TRUE(handler->IsConnected());
+    EXPECT_EQ(manager->GetOwnClientId(), 1);
+    EXPECT_TRUE(manager->IsGameStarted());
+}

@@ -84,7 +84,7 @@ TEST_F(HostHandlerTest, AdmitsIntoFreeSlotsOncePerAddressAndRefusesWhenFull) {
             peers.back()->Send({std::make_shared<Networking::EventClientConnect>(c.team)}, 0,
                                Now());
         }
-        Frames(3);
+        Frames(6);  // three acknowledgements answer the attempt
         const char* what = c.address ? c.address : "repeat";
         const int slot = manager->SlotOf(peers.back()->Address());
         EXPECT_EQ(slot, c.expectedSlot) << what << " team " << int(c.team);
@@ -191,7 +191,7 @@ TEST_F(HostHandlerTest, SendsTheJoinPackageInOrderToTheJoiningClientOnly) {
 
 TEST_F(HostHandlerTest, AClientThatJoinsBeforeTheGameStartsGetsItsPlayerAtTheStart) {
     PeerStub& peer = Attempt("127.0.0.2", 1);
-    Frames(3);
+    Frames(6);  // three acknowledgements answer the attempt
     ASSERT_EQ(manager->SlotOf(peer.Address()), 0);
     EXPECT_EQ(game->View().Count("LtVJoinConfirmed"), 0u);
     ASSERT_TRUE(game->StartGame(0));
@@ -449,28 +449,21 @@ TEST_F(HostHandlerTest, AStrangerThatNeverAnswersDrawsLittleTraffic) {
 TEST_F(HostHandlerTest, AFloodOfRefusedDatagramsGrowsTheLogByLittle) {
     // No game runs, so the log holds no rows of ordinary traffic.
     PeerStub& peer = Attempt("127.0.0.2");
-    Frames(3);
+    Frames(6);  // three acknowledgements answer the attempt
     ASSERT_EQ(manager->SlotOf(peer.Address()), 0);
     PeerStub stranger;
     ASSERT_TRUE(stranger.Open("127.0.0.9"));
     stranger.ConnectTo(host);
-    const auto datagram = [](const EventSystem::IEvent& event, uint8_t sender, bool reliable) {
-        Packet packet(sender);
-        packet.AddEvent(event);
-        packet.SetReliable(reliable);
-        packet.WriteHeader();
-        return std::vector<uint8_t>(packet.GetData(), packet.GetData() + packet.GetUsedLength());
-    };
     struct Kind {
         std::vector<uint8_t> bytes;
         PeerStub* from;
     };
     const Kind kinds[] = {
         {std::vector<uint8_t>(40, 0x5A), &stranger},  // not ours
-        {datagram(Networking::EventClientIsAlive(0), 0, true), &stranger},
-        {datagram(Networking::EventClientConnect(9), 0, false), &stranger},
-        {datagram(Networking::EventClientIsAlive(2), 2, false), &peer},
-        {datagram(EventTypes::EventUpdateGameOver(0, 0), 0, false), &peer},
+        {Datagram(Networking::EventClientIsAlive(0), 0, true), &stranger},
+        {Datagram(Networking::EventClientConnect(9), 0, false), &stranger},
+        {Datagram(Networking::EventClientIsAlive(2), 2, false), &peer},
+        {Datagram(EventTypes::EventUpdateGameOver(0, 0), 0, false), &peer},
     };
     const std::size_t logBefore = Utility::NetworkLog().GetBytesWritten();
     constexpr int kDatagrams = 50000;
@@ -487,22 +480,6 @@ TEST_F(HostHandlerTest, AFloodOfRefusedDatagramsGrowsTheLogByLittle) {
     EXPECT_LT(growth, 100000u);
     EXPECT_EQ(manager->SlotOf(peer.Address()), 0);
 }
-
-namespace {
-
-// One datagram as a hostile source writes it: any event, any header.
-std::vector<uint8_t> Datagram(const EventSystem::IEvent& event, uint8_t sender, bool reliable,
-                              uint16_t ack = 0, uint16_t id = 1) {
-    Packet packet(sender);
-    packet.AddEvent(event);
-    packet.SetReliable(reliable);
-    packet.SetId(id);
-    packet.SetAck(ack);
-    packet.WriteHeader();
-    return std::vector<uint8_t>(packet.GetData(), packet.GetData() + packet.GetUsedLength());
-}
-
-}  // namespace
 
 TEST_F(HostHandlerTest, AClientThatStartsAgainFromItsOwnAddressAndPortPlaysOnAfresh) {
     ASSERT_TRUE(game->StartGame(0));
@@ -526,7 +503,7 @@ TEST_F(HostHandlerTest, AClientThatStartsAgainFromItsOwnAddressAndPortPlaysOnAfr
     PeerStub& again = *peers.back();
     ASSERT_TRUE(again.Open("127.0.0.2", port));
     again.ConnectTo(host);
-    again.Send({std::make_shared<Networking::EventClientConnect>(1)}, 0, Now());
+    again.Send({std::make_shared<Networking::EventClientConnect>(0)}, 0, Now());
     EventList heard;
     for (int i = 0; i < 60 && CountName(heard, "LtVStartGame") == 0; ++i) {
         EventList events = Frames(1)[0];
@@ -541,12 +518,18 @@ TEST_F(HostHandlerTest, AClientThatStartsAgainFromItsOwnAddressAndPortPlaysOnAfr
     ASSERT_NE(firstReliable, heard.end());
     EXPECT_STREQ((*firstReliable)->GetName(), "AssignClientID");
     EXPECT_EQ(again.id, 0);
-    const auto* handed = game->View().Last<Networking::EventClientToBotData>("ClientToBot");
-    ASSERT_NE(handed, nullptr);
-    EXPECT_EQ(handed->playerId, oldPlayer);
+    // On its side it plays its old player on: no bot takes it over.
+    EXPECT_EQ(game->View().Count("ClientToBot"), 0u);
+    const auto confirmed = std::find_if(heard.begin(), heard.end(), [](const auto& event) {
+        return std::string(event->GetName()) == "LtVJoinConfirmed";
+    });
+    ASSERT_NE(confirmed, heard.end());
+    EXPECT_EQ((*confirmed)->GetDataAs<EventTypes::EventUpdateGameIDsData>()->playerId,
+              oldPlayer);
     const Networking::Connection* connection = manager->GetConnection(0);
     ASSERT_NE(connection, nullptr);
-    EXPECT_EQ(connection->team, 1);
+    EXPECT_EQ(connection->team, 0);
+    EXPECT_EQ(connection->playerActorId, oldPlayer);
     EXPECT_EQ(manager->GetClientCount(), 1);
 
     // It plays on: past a silence that would drop it, its acks still count
@@ -563,7 +546,7 @@ TEST_F(HostHandlerTest, AClientThatStartsAgainFromItsOwnAddressAndPortPlaysOnAfr
     EXPECT_LT(connection->unacked.size(), 20u);
     EXPECT_LE(connection->silence, 1100u);
     EXPECT_NE(again.Link().lastReliableReleased, releasedBefore);
-    EXPECT_EQ(game->View().Count("ClientToBot"), 1u);
+    EXPECT_EQ(game->View().Count("ClientToBot"), 0u);
 }
 
 TEST_F(HostHandlerTest, AnAttemptThatNeverAnswersGetsNoSlotNoPlayerAndLittleTraffic) {
@@ -626,11 +609,12 @@ TEST_F(HostHandlerTest, AnAttemptThatNeverAnswersGetsNoSlotNoPlayerAndLittleTraf
 TEST_F(HostHandlerTest, StrangersAttemptingAllTheTimeNeitherKeepOutNorCostABot) {
     ASSERT_TRUE(game->StartGame(0));
     const std::size_t confirmations = game->View().Count("LtVJoinConfirmed");
-    // Every 0.1 s: an attempt from the joiner's own address on a new port,
-    // and one from each of three other addresses, none of which answers.
+    // Every 0.1 s: an attempt from each of four other addresses, none of
+    // which answers. (Attempts from the joiner's own address on other ports
+    // would spend that address's attempts, AttemptBudget.h.)
     std::vector<std::unique_ptr<PeerStub>> strangers;
     const auto attempts = [&](uint8_t team) {
-        for (const char* address : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
+        for (const char* address : {"127.0.0.6", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
             strangers.push_back(std::make_unique<PeerStub>());
             ASSERT_TRUE(strangers.back()->Open(address));
             strangers.back()->ConnectTo(host);

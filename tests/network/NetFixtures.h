@@ -18,6 +18,18 @@ namespace NetTesting {
 
 using EventList = std::vector<EventSystem::IEventPtr>;
 
+// One datagram as a hostile source writes it: any event, any header.
+inline std::vector<uint8_t> Datagram(const EventSystem::IEvent& event, uint8_t sender,
+                                     bool reliable, uint16_t ack = 0, uint16_t id = 1) {
+    Networking::Packet packet(sender);
+    packet.AddEvent(event);
+    packet.SetReliable(reliable);
+    packet.SetId(id);
+    packet.SetAck(ack);
+    packet.WriteHeader();
+    return std::vector<uint8_t>(packet.GetData(), packet.GetData() + packet.GetUsedLength());
+}
+
 inline std::vector<std::string> NamesOf(const EventList& events) {
     std::vector<std::string> names;
     for (const auto& event : events) names.push_back(event->GetName());
