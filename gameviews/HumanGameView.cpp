@@ -137,14 +137,6 @@ HumanGameView::HumanGameView(Platform::Window* mainWindow, HumanViewOptions view
 
     RegisterListeners();
 
-    // The cursor moves by mouse deltas divided by the window's size, so the
-    // size is never left at 0: the user's settings stand in when the window
-    // cannot tell.
-    if (window != nullptr) SDL_GetWindowSize(window->GetHandle(), &screenWidth, &screenHeight);
-    const UserSettings& user = GlobalGameState::Instance()->GetUserSettings();
-    if (screenWidth <= 0) screenWidth = static_cast<int>(std::max(1u, user.width));
-    if (screenHeight <= 0) screenHeight = static_cast<int>(std::max(1u, user.height));
-
     gameScreen = std::make_shared<GameScreen>(this);
     PushScreen(gameScreen);
 
@@ -352,11 +344,21 @@ bool HumanGameView::OnInputEvent(const IEvent& event) {
     return false;
 }
 
+SDL_Point HumanGameView::GetScreenSize() const {
+    SDL_Point size{0, 0};
+    if (window != nullptr) size = window->GetSize();
+    const UserSettings& user = GlobalGameState::Instance()->GetUserSettings();
+    if (size.x <= 0) size.x = static_cast<int>(std::max(1u, user.width));
+    if (size.y <= 0) size.y = static_cast<int>(std::max(1u, user.height));
+    return size;
+}
+
 bool HumanGameView::OnMouseMove(const IEvent& event) {
     const auto* data = DataOf<Input::EventMouseMoveData>(event);
     if (data != nullptr && cursor != nullptr && cursor->IsVisible()) {
-        cursor->MoveX(static_cast<float>(data->x) / static_cast<float>(screenWidth));
-        cursor->MoveY(static_cast<float>(data->y) / static_cast<float>(screenHeight));
+        const SDL_Point size = GetScreenSize();
+        cursor->MoveX(static_cast<float>(data->x) / static_cast<float>(size.x));
+        cursor->MoveY(static_cast<float>(data->y) / static_cast<float>(size.y));
     }
     OnInputEvent(event);
     return true;

@@ -124,8 +124,14 @@ public:
     Audio::MusicMan* GetMusic() const { return music.get(); }
     ProcessSystem::ProcessManager& GetProcessManager() { return processManager; }
     Platform::Window* GetWindow() const { return window; }
-    int GetScreenWidth() const { return screenWidth; }
-    int GetScreenHeight() const { return screenHeight; }
+    // The window's drawing area in pixels, asked afresh on every call: the
+    // drawn cursor moves by the mouse's motion divided by it, so after a new
+    // display mode (Options, F11/F12) or a window the window manager shrank
+    // it moves as in a game started at that size. Without a window to ask,
+    // the user's settings stand in; never 0.
+    SDL_Point GetScreenSize() const;
+    int GetScreenWidth() const { return GetScreenSize().x; }
+    int GetScreenHeight() const { return GetScreenSize().y; }
     bool IsGameRunning() const { return gameRunning; }
     bool IsMenuMode() const { return menuMode; }
     bool IsGameViewReady() const { return gameViewReady; }
@@ -173,8 +179,6 @@ private:
     EventSystem::EventRegistry gameListeners;
     std::shared_ptr<Input::Input> input;
     Input::MouseCursor* cursor = nullptr;
-    int screenWidth = 0;
-    int screenHeight = 0;
     bool wasWindowed = false;
     std::vector<IScreenPtr> screens;
     std::shared_ptr<HudScreen> hud;  // empty without a HUD (and behind the menu)

@@ -49,6 +49,13 @@ bool Input::SetMouseShared() {
     return true;
 }
 
+void Input::RecentreHeldMouse() {
+    if (!mouseExclusive || window == nullptr) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    SDL_WarpMouseInWindow(window, width / 2, height / 2);
+}
+
 void Input::ResetState() {
     keys.fill(0);
     liveKeys.fill(0);
@@ -93,6 +100,9 @@ void Input::OnSystemEvent(const SDL_Event& event) {
                 pressedKeys.fill(0);
                 liveMouse.buttons.fill(0);
                 pressedButtons.fill(0);
+            } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                       event.window.event == SDL_WINDOWEVENT_MOVED) {
+                RecentreHeldMouse();
             }
             break;
         default:

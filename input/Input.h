@@ -66,6 +66,11 @@ public:
 private:
     // Takes what arrived since the previous poll.
     void Poll();
+    // The held mouse's motion is measured from the middle of the window
+    // (where SDL's warp mode puts the pointer back after each motion). A
+    // window that took a new size or place has a new middle; unless SDL is
+    // told, the first motion after it is measured from the old one.
+    void RecentreHeldMouse();
     bool IsDown(const InputBinding& binding) const;
     int AsciiOfLowestKey() const;
 

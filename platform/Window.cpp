@@ -90,6 +90,12 @@ uint32_t Window::GetId() const {
     return SDL_GetWindowID(handle);
 }
 
+SDL_Point Window::GetSize() const {
+    SDL_Point size{0, 0};
+    SDL_GetWindowSize(handle, &size.x, &size.y);
+    return size;
+}
+
 void Window::Raise() {
     SDL_ShowWindow(handle);
     SDL_RestoreWindow(handle);

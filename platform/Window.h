@@ -42,6 +42,9 @@ public:
 
     SDL_Window* GetHandle() const { return handle; }
     uint32_t GetId() const;
+    // The drawing area's size as it is now: it follows every display mode
+    // the game switches to and a window manager that shrinks the window.
+    SDL_Point GetSize() const;
     // Shows the window if hidden or minimised and puts it in front.
     void Raise();
     // The game draws its own cursor.

@@ -443,6 +443,17 @@ TEST_F(ScreenStackTest, TheCursorFollowsTheMouseOnlyWhileShownWithinTheScreen) {
     view->OnMouseMove(Input::EventMouseMove(100000, 100000, 0));
     EXPECT_FLOAT_EQ(cursor->x, Input::MouseCursor::kMaxPosition);
     EXPECT_FLOAT_EQ(cursor->y, Input::MouseCursor::kMaxPosition);
+
+    // A size chosen later counts from the next motion on.
+    GameLogicView::UserSettings& user =
+        GameLogicView::GlobalGameState::Instance()->GetUserSettings();
+    user.width = 512;
+    user.height = 384;
+    cursor->x = 0.5f;
+    cursor->y = 0.4f;
+    view->OnMouseMove(Input::EventMouseMove(128, 96, 0));
+    EXPECT_FLOAT_EQ(cursor->x, 0.75f);
+    EXPECT_FLOAT_EQ(cursor->y, 0.65f);
 }
 
 TEST_F(ScreenStackTest, PoppingToAScreenThatShowsTheMouseShowsTheCursor) {

@@ -12,7 +12,9 @@
 #include <map>
 #include <sstream>
 
+#include "Gfx/gfx_camera.h"
 #include "Screens/EndGameScreen.h"
+#include "Screens/GameScreen.h"
 #include "Screens/InGameMenu.h"
 #include "Screens/JoinMenuScreen.h"
 #include "Screens/LevelFailedScreen.h"
@@ -60,6 +62,46 @@ struct MenuGame {
     TestSupport::MenuDriver menus{play};
 };
 
+// From the main menu into the start menu.
+void OpenStartMenu(ScriptedPlay& play, TestSupport::MenuDriver& menus) {
+    ASSERT_TRUE(menus.WaitFor<MainMenuScreen>());
+    play.Frames(5);
+    menus.Click("TextStart");
+    ASSERT_TRUE(menus.WaitFor<StartMenuScreen>());
+}
+
+// Starts the game the start menu shows and waits for the local player.
+void StartTheChosenGame(ScriptedPlay& play, TestSupport::MenuDriver& menus) {
+    menus.Click("TextStartGame");
+    ASSERT_TRUE(play.WaitForLocalPlayer(400));
+}
+
+// Steps the options menu's "resolution" choice to that size and leaves the
+// menu, which applies it. Opens the menu from the main menu first unless it
+// is open.
+void ChooseSize(MenuGame& game, const DisplaySize& size) {
+    ScriptedPlay& play = game.play;
+    TestSupport::MenuDriver& menus = game.menus;
+    if (menus.Top<OptionsScreen>() == nullptr) {
+        ASSERT_TRUE(menus.WaitFor<MainMenuScreen>());
+        play.Frames(5);
+        menus.Click("TextOptions");
+        ASSERT_TRUE(menus.WaitFor<OptionsScreen>());
+    }
+    const std::vector<DisplaySize>& modes = menus.Top<OptionsScreen>()->GetModes();
+    const std::size_t index = std::find(modes.begin(), modes.end(), size) - modes.begin();
+    ASSERT_LT(index, modes.size()) << size.width << "x" << size.height << " is not offered";
+    const ButtonGroup& resolution = *menus.TopMenu().GetButtonMan().FindGroup("resolution");
+    for (std::size_t step = 0;
+         step < resolution.GetOptions().size() && resolution.GetSelectedIndex() != index; ++step) {
+        menus.ClickArrow("resolution", true);
+        play.Frame();  // the click's release reaches the screen
+    }
+    ASSERT_EQ(resolution.GetSelectedIndex(), index);
+    menus.Click("TextBack");
+    ASSERT_TRUE(menus.WaitFor<MainMenuScreen>());
+}
+
 class ScriptedMenus : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(play.IsUp()); }
@@ -80,16 +122,12 @@ protected:
     }
     // From the main menu into a game with these choices; `network` hosts it.
     void StartGame(int sideSteps, int levelSteps, bool network = false) {
-        ASSERT_TRUE(WaitFor<MainMenuScreen>());
-        play.Frames(5);
-        Click("TextStart");
-        ASSERT_TRUE(WaitFor<StartMenuScreen>());
+        ASSERT_NO_FATAL_FAILURE(OpenStartMenu(play, menus));
         for (int i = 0; i < sideSteps; ++i) ClickArrow("side", true);
         for (int i = 0; i < levelSteps; ++i) ClickArrow("level", true);
         if (network) ClickArrow("net", true);
         Save("start");
-        Click("TextStartGame");
-        ASSERT_TRUE(play.WaitForLocalPlayer(400));
+        StartTheChosenGame(play, menus);
     }
 
     // The bots of the logic's game by id, where they stand in the logic and
@@ -170,11 +208,8 @@ TEST_F(ScriptedMenus, BackFromTheJoinMenuReturnsToTheMainMenuOverANewBotGame) {
     EXPECT_FALSE(play.Runner().HasServerView());
 
     // Its buttons work as at start-up.
-    play.Frames(5);
-    Click("TextStart");
-    ASSERT_TRUE(WaitFor<StartMenuScreen>());
-    Click("TextStartGame");
-    ASSERT_TRUE(play.WaitForLocalPlayer(400));
+    ASSERT_NO_FATAL_FAILURE(OpenStartMenu(play, menus));
+    ASSERT_NO_FATAL_FAILURE(StartTheChosenGame(play, menus));
     EXPECT_FALSE(play.View().IsMenuMode());
 }
 
@@ -427,23 +462,117 @@ TEST(ScriptedWindow, StaysWhollyOnTheDisplayCentredAtEverySizeChosen) {
     for (std::size_t i = 0; i < modes.size(); ++i) {
         const std::string what = std::to_string(modes[i].width) + "x" +
                                  std::to_string(modes[i].height);
-        if (i > 0) {
-            play.Frames(5);
-            menus.Click("TextOptions");
-            ASSERT_TRUE(menus.WaitFor<OptionsScreen>()) << what;
-        }
-        const ButtonGroup& resolution =
-            *menus.TopMenu().GetButtonMan().FindGroup("resolution");
-        for (std::size_t step = 0; step < modes.size() && resolution.GetSelectedIndex() != i;
-             ++step) {
-            menus.ClickArrow("resolution", true);
-            play.Frame();  // the click's release reaches the screen
-        }
-        ASSERT_EQ(resolution.GetSelectedIndex(), i) << what;
-        menus.Click("TextBack");
-        ASSERT_TRUE(menus.WaitFor<MainMenuScreen>()) << what;
+        ASSERT_NO_FATAL_FAILURE(ChooseSize(game, modes[i])) << what;
         expectOnDisplay(static_cast<int>(modes[i].width), static_cast<int>(modes[i].height),
                         what);
+    }
+}
+
+// How the mouse moves things at the window's size: the menu cursor's travel
+// in the window's pixels for kMotion px of motion on each axis, and the
+// follow camera's turn across the ground for each pixel of sideways motion.
+constexpr int kMotion = 200;
+
+struct MouseFeel {
+    float cursorX = 0.0f;
+    float cursorY = 0.0f;
+    float turnPerPixel = 0.0f;
+};
+
+SDL_Point WindowSize() {
+    SDL_Point size{0, 0};
+    SDL_GetWindowSize(App::Get()->GetWindow()->GetHandle(), &size.x, &size.y);
+    return size;
+}
+
+// With a menu that shows the cursor on top.
+void FeelTheCursor(MenuGame& game, MouseFeel& feel) {
+    // From where kMotion px keep it inside the window.
+    game.menus.MoveCursorTo(0.2f, 0.2f);
+    const Input::MouseCursor& cursor = *Input::MouseCursor::Get();
+    ASSERT_TRUE(cursor.IsVisible());
+    const float x = cursor.x, y = cursor.y;
+    game.play.MouseMove(kMotion, kMotion);
+    game.play.Frames(2);  // polled in one frame, dispatched in the next
+    const SDL_Point window = WindowSize();
+    feel.cursorX = (cursor.x - x) * static_cast<float>(window.x);
+    feel.cursorY = (cursor.y - y) * static_cast<float>(window.y);
+}
+
+// In a game, the camera following the local player.
+void FeelTheCamera(ScriptedPlay& play, MouseFeel& feel) {
+    const std::shared_ptr<Gfx::Camera> camera = play.Camera();
+    ASSERT_NE(camera, nullptr);
+    const auto heading = [&camera] {
+        const Geometry::Vector3 facing = GameScreen::Facing(*camera);
+        return std::atan2(facing.z, facing.x);
+    };
+    play.Frames(5);
+    const float before = heading();
+    play.MouseMove(kMotion, 0);
+    play.Frames(3);
+    constexpr float kFullTurn = 6.2831853f;
+    const float turn = std::remainder(heading() - before, kFullTurn);
+    feel.turnPerPixel = turn / static_cast<float>(kMotion);
+}
+
+// After the window takes a new size (a size chosen in Options, the windowed
+// key F12 whose size the display shrinks), the mouse moves the drawn cursor
+// by its own pixels on both axes and turns the camera as in a game started
+// at that size; and clicks still land where the cursor is drawn.
+TEST(ScriptedWindow, TheMouseFeelsAfterANewSizeAsInAGameStartedAtIt) {
+    setenv("XDG_CONFIG_HOME", TestSupport::UniqueTempPath("mouse_home", "").c_str(), 1);
+    const int newWidth = 1024, newHeight = 768;  // offscreen's display
+    MouseFeel started;
+    {
+        MenuGame game(newWidth, newHeight);
+        ASSERT_TRUE(game.play.IsUp());
+        ASSERT_TRUE(game.menus.WaitFor<MainMenuScreen>());
+        ASSERT_NO_FATAL_FAILURE(FeelTheCursor(game, started));
+        ASSERT_NO_FATAL_FAILURE(OpenStartMenu(game.play, game.menus));
+        ASSERT_NO_FATAL_FAILURE(StartTheChosenGame(game.play, game.menus));
+        ASSERT_NO_FATAL_FAILURE(FeelTheCamera(game.play, started));
+    }
+    EXPECT_NEAR(started.cursorX, kMotion, 0.5f);
+    EXPECT_NEAR(started.cursorY, kMotion, 0.5f);
+    EXPECT_NEAR(std::fabs(started.turnPerPixel), GameScreen::kMouseScale, 1e-5f);
+
+    for (const bool inOptions : {true, false}) {
+        SCOPED_TRACE(inOptions ? "a size chosen in Options" : "F12");
+        MenuGame game(640, 480);
+        ScriptedPlay& play = game.play;
+        TestSupport::MenuDriver& menus = game.menus;
+        ASSERT_TRUE(play.IsUp());
+        MouseFeel resized;
+        if (inOptions) {
+            ASSERT_NO_FATAL_FAILURE(ChooseSize(game, DisplaySize{newWidth, newHeight}));
+            ASSERT_NO_FATAL_FAILURE(FeelTheCursor(game, resized));
+            ASSERT_NO_FATAL_FAILURE(OpenStartMenu(play, menus));
+            ASSERT_NO_FATAL_FAILURE(StartTheChosenGame(play, menus));
+            ASSERT_NO_FATAL_FAILURE(FeelTheCamera(play, resized));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(OpenStartMenu(play, menus));
+            ASSERT_NO_FATAL_FAILURE(StartTheChosenGame(play, menus));
+            play.Tap(SDL_SCANCODE_F12);
+            play.Frames(2);
+            ASSERT_NO_FATAL_FAILURE(FeelTheCamera(play, resized));
+            play.Tap(SDL_SCANCODE_ESCAPE);
+            ASSERT_TRUE(menus.WaitFor<InGameMenu>(10));
+            ASSERT_NO_FATAL_FAILURE(FeelTheCursor(game, resized));
+        }
+        const SDL_Point window = WindowSize();
+        ASSERT_EQ(window.x, newWidth);
+        ASSERT_EQ(window.y, newHeight);
+        EXPECT_NEAR(resized.cursorX, started.cursorX, 0.5f);
+        EXPECT_NEAR(resized.cursorY, started.cursorY, 0.5f);
+        EXPECT_NEAR(resized.turnPerPixel, started.turnPerPixel, 1e-6f);
+        if (!inOptions) {
+            // Clicks land where the cursor is drawn (in Options' case the
+            // start menu's clicks above did).
+            menus.Click("TextResume");
+            EXPECT_TRUE(play.FramesUntil([&menus] { return menus.Top<InGameMenu>() == nullptr; },
+                                         10));
+        }
     }
 }
 
