@@ -96,7 +96,8 @@ bool AudioMan::Init() {
     enabled = device != nullptr && !disabledByUser;
     float doppler = 1.0f;
     if (config.GetValue(kSettingsSection, "DopplerFactor", doppler)) alDopplerFactor(doppler);
-    float masterGain = 1.0f;
+    masterGain = 1.0f;
+    mixScale = 1.0f;
     if (config.GetValue(kSettingsSection, "MasterGain", masterGain)) {
         alListenerf(AL_GAIN, masterGain);
     }
@@ -188,7 +189,28 @@ bool AudioMan::PlaySoundAt(const std::array<float, 3>& position, const std::stri
     return Start(emitter);
 }
 
-float AudioMan::LoudestAhead(const Emitter& emitter, bool starting) const {
+namespace {
+
+// How far the mix, or a loop that made room for others, comes back up at
+// each upkeep (about half a decibel a frame).
+constexpr float kRiseStep = 1.06f;
+
+std::array<float, 3> ListenerPosition() {
+    ALfloat at[3] = {0.0f, 0.0f, 0.0f};
+    alGetListenerfv(AL_POSITION, at);
+    return {at[0], at[1], at[2]};
+}
+
+float Sum(const std::vector<MixLevel*>& levels) {
+    float sum = 0.0f;
+    for (const MixLevel* level : levels) sum += level->now;
+    return sum;
+}
+
+}  // namespace
+
+float AudioMan::OwnLevel(const Emitter& emitter, bool starting,
+                         const std::array<float, 3>& listener) const {
     if (emitter.GetBuffer() == nullptr) return 0.0f;
     if (!starting && emitter.GetState() != AL_PLAYING) return 0.0f;
     // A loop comes round to its loudest again.
@@ -196,8 +218,6 @@ float AudioMan::LoudestAhead(const Emitter& emitter, bool starting) const {
     float level = std::max(emitter.GetGain(), emitter.GetFullGain()) *
                   emitter.GetBuffer()->LoudestFrom(offset);
     if (emitter.IsPositional()) {
-        ALfloat listener[3] = {0.0f, 0.0f, 0.0f};
-        alGetListenerfv(AL_POSITION, listener);
         const std::array<float, 3>& at = emitter.GetPosition();
         const float dx = at[0] - listener[0], dy = at[1] - listener[1], dz = at[2] - listener[2];
         level *= DistanceGain(std::sqrt(dx * dx + dy * dy + dz * dz), 1.0f);
@@ -205,22 +225,94 @@ float AudioMan::LoudestAhead(const Emitter& emitter, bool starting) const {
     return level;
 }
 
+float AudioMan::LoudestAhead(const Emitter& emitter, bool starting) const {
+    const float own = OwnLevel(emitter, starting, ListenerPosition());
+    return starting ? own : own * emitter.GetMixShare();
+}
+
+std::vector<AudioMan::MixSound> AudioMan::PlayingSounds(const Emitter* except) const {
+    const std::array<float, 3> listener = ListenerPosition();
+    std::vector<MixSound> sounds;
+    for (const std::shared_ptr<Emitter>& emitter : pool.GetActive()) {
+        if (emitter.get() == except) continue;
+        const float full = OwnLevel(*emitter, false, listener);
+        if (full > 0.0f) sounds.push_back({emitter.get(), {full, full * emitter->GetMixShare()}});
+    }
+    return sounds;
+}
+
+void AudioMan::MakeRoomFor(Emitter& newcomer) {
+    std::vector<MixSound> sounds = PlayingSounds(&newcomer);
+    MixLevel added;
+    added.full = added.now = OwnLevel(newcomer, true, ListenerPosition());
+    std::vector<MixLevel*> ahead, behind;
+    for (MixSound& sound : sounds) {
+        (TakesPrecedenceInTheMix(sound.emitter->GetType()) ? ahead : behind)
+            .push_back(&sound.level);
+    }
+    if (TakesPrecedenceInTheMix(newcomer.GetType())) {
+        TurnDownToFit(behind, ceiling - Sum(ahead) - added.full, kQuietestShare);
+        ahead.push_back(&added);
+        TurnDownToFit(ahead, ceiling - Sum(behind), kQuietestShare);
+    } else {
+        behind.push_back(&added);
+        TurnDownToFit(behind, ceiling - Sum(ahead), kQuietestShare);
+    }
+    float total = added.now;
+    for (const MixSound& sound : sounds) {
+        total += sound.level.now;
+        const float share = sound.level.now / sound.level.full;
+        if (share < sound.emitter->GetMixShare()) sound.emitter->SetMixShare(share);
+    }
+    newcomer.SetMixShare(added.full > 0.0f ? added.now / added.full : 1.0f);
+    HoldMixUnder(total, false);
+}
+
+void AudioMan::HoldMixUnder(float total, bool mayRise) {
+    const float fits = total > ceiling ? ceiling / total : 1.0f;
+    float next = mixScale;
+    if (fits < mixScale) {
+        next = fits;
+    } else if (mayRise) {
+        next = std::min(fits, mixScale * kRiseStep);
+    }
+    if (next == mixScale) return;
+    mixScale = next;
+    alListenerf(AL_GAIN, masterGain * mixScale);
+}
+
+void AudioMan::UpdateEmitters() {
+    pool.UpdateEmitters();
+    ++frame;
+    std::vector<MixSound> sounds = PlayingSounds(nullptr);
+    float total = 0.0f;
+    for (const MixSound& sound : sounds) total += sound.level.now;
+    // A loop that made room for a passing sound comes back up as the room
+    // returns, announcer and interface loops first; a sound that does not
+    // loop keeps its share to its end rather than swelling.
+    for (const bool precedence : {true, false}) {
+        for (MixSound& sound : sounds) {
+            Emitter& emitter = *sound.emitter;
+            if (!emitter.GetLoop() || emitter.GetMixShare() >= 1.0f ||
+                TakesPrecedenceInTheMix(emitter.GetType()) != precedence) {
+                continue;
+            }
+            const float room = ceiling - total;
+            if (room <= 0.0f) break;
+            const float share = std::min({1.0f, emitter.GetMixShare() * kRiseStep,
+                                          (sound.level.now + room) / sound.level.full});
+            if (share <= emitter.GetMixShare()) continue;
+            total += sound.level.full * share - sound.level.now;
+            sound.level.now = sound.level.full * share;
+            emitter.SetMixShare(share);
+        }
+    }
+    HoldMixUnder(total, true);
+}
+
 bool AudioMan::Start(const std::shared_ptr<Emitter>& emitter) {
     if (emitter == nullptr) return false;
-    float used = 0.0f;
-    for (const std::shared_ptr<Emitter>& other : pool.GetActive()) {
-        if (other != emitter) used += LoudestAhead(*other);
-    }
-    const float scale = FitUnderCeiling(ceiling, used, LoudestAhead(*emitter, true));
-    if (scale <= 0.0f) {
-        // Stopped, its source goes back at the next upkeep.
-        emitter->Stop();
-        return false;
-    }
-    if (scale < 1.0f) {
-        emitter->SetGain(emitter->GetGain() * scale);
-        emitter->SetFullGain(emitter->GetFullGain() * scale);
-    }
+    MakeRoomFor(*emitter);
     emitter->Play();
     return emitter->GetState() == AL_PLAYING;
 }

@@ -10,8 +10,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Audio/Emitter.h"
+#include "Audio/Headroom.h"
 #include "Audio/ResourceTable.h"
 #include "Audio/SoundTypes.h"
 #include "Audio/SourcePool.h"
@@ -38,17 +40,24 @@ public:
     static constexpr int kMaxRecentStarts = 2;
     static constexpr uint32_t kRecentFrames = 6;
     bool PlaySound(const std::string& name);
-    // Plays an emitter of GetEmitter, turned down as far as the mix's
-    // headroom needs (Audio/Headroom.h); one with no room left is not
-    // started. True when it plays.
+    // Plays an emitter of GetEmitter. When the mix has no room for it
+    // (Audio/Headroom.h), it and the sounds playing are turned down, the
+    // music and the effects before announcer and interface sounds; where
+    // that is not enough the whole mix is. True when it plays.
     bool Start(const std::shared_ptr<Emitter>& emitter);
-    // How loud the emitter can still get at the listener, before the
-    // listener's gain: 0 for one that does not play (unless `starting`).
+    // How loud the emitter can still get at the listener with its share of
+    // the mix, before the listener's gain: 0 for one that does not play
+    // (unless `starting`, which counts it from its beginning at its full
+    // share).
     float LoudestAhead(const Emitter& emitter, bool starting = false) const;
     // The sum of every playing emitter's loudest ahead may reach this much
     // (before the listener's gain): [AudioSettings] MixCeiling of full scale,
     // over MasterGain.
     float GetCeiling() const { return ceiling; }
+    // What the whole mix is turned down by (the listener's gain over
+    // MasterGain): below 1 only while the sounds playing, each as quiet as
+    // it may get, would still pass the ceiling.
+    float GetMixScale() const { return mixScale; }
     bool PlaySoundAt(const std::array<float, 3>& position, const std::string& name);
     const SoundEffect& FindEffect(const std::string& name);
     void ReadEffect(const std::string& section);
@@ -59,13 +68,11 @@ public:
     void SetListenerVelocity(const std::array<float, 3>& v);
     void SetListenerOrientation(const std::array<float, 3>& up, const std::array<float, 3>& at);
 
-    // The per-frame upkeep: refill streams, then take back finished sources
-    // (and begin the next frame's count of starts).
+    // The per-frame upkeep: refill streams, take back finished sources, let
+    // the mix up again where sounds have ended (and begin the next frame's
+    // count of starts).
     bool UpdateStreams() { return pool.UpdateStreams(); }
-    void UpdateEmitters() {
-        pool.UpdateEmitters();
-        ++frame;
-    }
+    void UpdateEmitters();
 
     bool IsEnabled() const { return enabled; }
     const std::string& GetEffectsPath() const { return effectsPath; }
@@ -79,6 +86,19 @@ private:
     // Counts a start of the named effect; false when it already started as
     // often as its recent frames allow.
     bool TakeStart(const std::string& name);
+    struct MixSound {
+        Emitter* emitter;
+        MixLevel level;
+    };
+    // Every playing emitter but `except`, with its levels.
+    std::vector<MixSound> PlayingSounds(const Emitter* except) const;
+    float OwnLevel(const Emitter& emitter, bool starting,
+                   const std::array<float, 3>& listener) const;
+    // Turns the newcomer and the sounds playing down as far as its room needs.
+    void MakeRoomFor(Emitter& newcomer);
+    // Turns the whole mix down as far as `total` needs, or (`mayRise`) up a
+    // step towards its full gain as far as it allows.
+    void HoldMixUnder(float total, bool mayRise);
 
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
@@ -94,6 +114,8 @@ private:
     std::map<std::string, std::array<uint32_t, kMaxRecentStarts>> recentStarts;
     uint32_t frame = kRecentFrames;
     float ceiling = 1.0f;
+    float masterGain = 1.0f;
+    float mixScale = 1.0f;
     SourcePool pool;
     ResourceTable resources;
     std::string configPath;

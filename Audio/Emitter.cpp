@@ -54,7 +54,12 @@ bool Emitter::IsFinished() const {
 
 void Emitter::SetGain(float g) {
     gain = g;
-    if (source != 0) alSourcef(source, AL_GAIN, g);
+    if (source != 0) alSourcef(source, AL_GAIN, gain * mixShare);
+}
+
+void Emitter::SetMixShare(float share) {
+    mixShare = share;
+    if (source != 0) alSourcef(source, AL_GAIN, gain * mixShare);
 }
 
 void Emitter::Play() {

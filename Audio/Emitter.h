@@ -34,6 +34,10 @@ public:
     // the mix's headroom counts.
     void SetFullGain(float g) { fullGain = g; }
     float GetFullGain() const { return fullGain; }
+    // The share of its gain the mix's headroom leaves the sound (1: all of
+    // it); the source plays at gain times share, whatever fades do to the gain.
+    void SetMixShare(float share);
+    float GetMixShare() const { return mixShare; }
     bool IsPositional() const { return positional; }
     // Seconds into the sound the source has played.
     float GetOffset() const;
@@ -65,6 +69,7 @@ private:
     int type = kNoSoundType;
     float gain = 1.0f;
     float fullGain = 1.0f;
+    float mixShare = 1.0f;
     bool stopped = false;
 };
 

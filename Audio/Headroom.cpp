@@ -65,9 +65,39 @@ float DistanceGain(float distance, float rolloff) {
     return 1.0f / (1.0f + std::max(0.0f, rolloff) * beyond);
 }
 
-float FitUnderCeiling(float ceiling, float used, float level) {
-    if (level <= 0.0f || used + level <= ceiling) return 1.0f;
-    return std::max(0.0f, ceiling - used) / level;
+namespace {
+
+// What the sounds add up to when none keeps more than `share` of its full level.
+float SumAtShare(const std::vector<MixLevel*>& sounds, float share, float quietest) {
+    float sum = 0.0f;
+    for (const MixLevel* sound : sounds) {
+        sum += std::min(sound->now, std::max(share, quietest) * sound->full);
+    }
+    return sum;
+}
+
+}  // namespace
+
+float TurnDownToFit(const std::vector<MixLevel*>& sounds, float budget, float quietest) {
+    float sum = 0.0f;
+    for (const MixLevel* sound : sounds) sum += sound->now;
+    // A sum over the budget by rounding alone leaves the sounds as they are.
+    if (sum <= budget + 1e-6f * std::fabs(budget)) return sum;
+    // The sum grows with the share kept; the largest share that fits is found
+    // by halving, from below, so that the sum never passes the budget.
+    float low = quietest, high = 1.0f;
+    if (SumAtShare(sounds, low, quietest) <= budget) {
+        for (int step = 0; step < 32; ++step) {
+            const float middle = 0.5f * (low + high);
+            (SumAtShare(sounds, middle, quietest) <= budget ? low : high) = middle;
+        }
+    }
+    sum = 0.0f;
+    for (MixLevel* sound : sounds) {
+        sound->now = std::min(sound->now, std::max(low, quietest) * sound->full);
+        sum += sound->now;
+    }
+    return sum;
 }
 
 }  // namespace Audio

@@ -1,9 +1,11 @@
 #pragma once
 // Headroom of the mix: the loudest each playing sound can still get at the
-// listener, added up, stays under a ceiling below full scale. A sound that
-// would push the sum over it starts quieter, by just as much as it must.
-// The sum is a worst case (every peak at once), which is what sounds started
-// together reach: a volley of explosions, a cue over the music.
+// listener, added up, stays under a ceiling below full scale. The sum is a
+// worst case (every peak at once), which is what sounds started together
+// reach: a volley of explosions, a cue over the music. A sound that would
+// push the sum over the ceiling still plays: it and the sounds playing are
+// turned down to make room, none of them below kQuietestShare of its own
+// level.
 #include <AL/al.h>
 
 #include <cstddef>
@@ -42,8 +44,22 @@ private:
 // reference distance 1) gives it with this rolloff.
 float DistanceGain(float distance, float rolloff);
 
-// The scale, from 0 to 1, for a sound whose loudest is `level` to start
-// with when `used` of the `ceiling` is taken by the sounds playing.
-float FitUnderCeiling(float ceiling, float used, float level);
+// The least share of its own level that a sound is turned down to when room
+// is made for others (-12 dB): quieter, but still plainly heard.
+constexpr float kQuietestShare = 0.25f;
+
+// One sound as the mix counts it: `full` is the loudest it can still get at
+// its own gain, `now` what is left of that after it was turned down.
+struct MixLevel {
+    float full = 0.0f;
+    float now = 0.0f;
+};
+
+// Turns the sounds down until their levels add up to no more than `budget`:
+// the loudest for their own level first, so that each keeps at most the same
+// share of its full level, none louder than it was nor below `quietest` of
+// its full level. Returns the sum reached, above the budget only when every
+// sound is as quiet as it may get.
+float TurnDownToFit(const std::vector<MixLevel*>& sounds, float budget, float quietest);
 
 }  // namespace Audio

@@ -15,6 +15,12 @@ enum SoundType : int {
 constexpr int kSoundTypeCount = 6;
 constexpr int kNoSoundType = 6;  // a fresh emitter
 
+// Announcer lines and interface sounds keep their level in a busy mix: the
+// music and the effects make room for them first.
+inline bool TakesPrecedenceInTheMix(int type) {
+    return type == SOUND_CUE || type == SOUND_UI;
+}
+
 // One named sound effect of the effects INI.
 struct SoundEffect {
     std::string resource;

@@ -19,15 +19,13 @@
 #include <cstdlib>
 
 #include <algorithm>
+#include <string>
 
-#include "gamelogic/CapMan.h"
-#include "gamelogic/FlagMan.h"
 #include "gamelogic/ScoreMan.h"
+#include "tests/support/FlagCarrier.h"
 #include "tests/support/ScriptedPlay.h"
 
 namespace {
-
-using Geometry::Vector3;
 
 constexpr int kFrameMs = 16;
 constexpr int kPlayFrames = 20000 / kFrameMs;
@@ -67,67 +65,14 @@ public:
         for (int i = 0; i < count; ++i) Step();
     }
 
-    // Frames until done holds or limit frames have passed; false on timeout.
-    template <class Condition>
-    bool PlayUntil(Condition done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            Step();
-        }
-        return done();
-    }
-
     // Carries an enemy flag that stands at home to the local team's capture
     // point; true when that flag was captured.
     bool Capture() {
-        if (!PlayUntil([&] { return play.LocalActor() != nullptr; }, 600)) return Fail("no player");
-        const uint8_t enemy = LocalTeam() == 0 ? 1 : 0;
-        int flagId = -1;
-        if (play.Logic() == nullptr) return Fail("no game");
-        GameLogicView::FlagMan& flags = play.Logic()->GetFlagMan();
-        for (auto& [id, flag] : flags.GetFlags()) {
-            if (flag.GetTeam() == enemy && flag.GetActor() &&
-                flag.GetState() == GameLogicView::kFlagHome) {
-                flagId = static_cast<int>(id);
-                break;
-            }
-        }
-        if (flagId < 0) return Fail("no enemy flag at home");
-        const auto taken = static_cast<uint16_t>(flagId);
-        const Vector3 flagAt = FlagById(taken)->GetActor()->GetPosition();
-        play.LocalActor()->SetPosition(Vector3{flagAt.x + 0.5f, flagAt.y + 0.5f, flagAt.z});
-        const uint16_t self = play.View().GetLocalPlayerId();
-        if (!PlayUntil(
-                [&] {
-                    const GameLogicView::Flag* flag = FlagById(taken);
-                    return flag && flag->GetState() == GameLogicView::kFlagCarried &&
-                           flag->GetHolder() == self;
-                },
-                120)) {
-            return Fail("the flag was not taken");
-        }
-        const GameLogicView::CapMan* capMan = play.Logic() ? play.Logic()->GetCapMan() : nullptr;
-        const auto points = capMan ? capMan->GetCapturePoints(LocalTeam()) : std::vector<Vector3>();
-        if (points.empty() || !play.LocalActor()) return Fail("no capture point");
-        play.LocalActor()->SetPosition(Vector3{points[0].x, points[0].y + 1.0f, points[0].z});
-        if (!PlayUntil(
-                [&] {
-                    const GameLogicView::Flag* flag = FlagById(taken);
-                    return !flag || flag->GetState() == GameLogicView::kFlagCaptured;
-                },
-                120)) {
-            return Fail("the flag was not captured");
-        }
-        return true;
+        const std::string why = TestSupport::CarryEnemyFlagHome(play, [this] { Step(); });
+        return why.empty() || Fail(why.c_str());
     }
 
 private:
-    // Looked up afresh: a game over may have replaced the logic.
-    GameLogicView::Flag* FlagById(uint16_t id) {
-        GameLogicView::VumbaGameLogic* logic = play.Logic();
-        return logic ? logic->GetFlagMan().FindFlag(id) : nullptr;
-    }
-
     void Step() {
         play.Frame(kFrameMs);
         ++frames;

@@ -1,6 +1,8 @@
 #pragma once
 // A scratch folder with a config file and audio INI files of a test's own,
 // and an AudioMan made from them on OpenAL's silent back end.
+#include <AL/alc.h>
+#include <AL/alext.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,6 +35,12 @@ resource = hit
 loop = 1
 positional = 0
 type = ambiance
+
+[Cue]
+resource = hit
+loop = 0
+positional = 0
+type = cue
 
 [Ambiance]
 resource = hit
@@ -113,6 +121,10 @@ protected:
         Write("resources.ini", kResources);
     }
     void TearDown() override {
+        if (held != nullptr) {
+            reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(held, "alcDeviceResumeSOFT"))(
+                held);
+        }
         audio.reset();
         std::filesystem::remove_all(dir);
     }
@@ -138,8 +150,18 @@ protected:
         ASSERT_TRUE(audio->IsEnabled());
     }
 
+    // Stops the device's mixing: sources that play stay where they are, so
+    // what a test sees does not hang on how fast the machine plays them.
+    void HoldTheDevice() {
+        held = alcGetContextsDevice(alcGetCurrentContext());
+        ASSERT_NE(held, nullptr);
+        ASSERT_EQ(alcIsExtensionPresent(held, "ALC_SOFT_pause_device"), ALC_TRUE);
+        reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(held, "alcDevicePauseSOFT"))(held);
+    }
+
     std::string dir;
     std::unique_ptr<Audio::AudioMan> audio;
+    ALCdevice* held = nullptr;
 };
 
 }  // namespace AudioTest

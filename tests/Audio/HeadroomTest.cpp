@@ -14,23 +14,38 @@ namespace {
 
 using Audio::LoudnessEnvelope;
 
+// Sounds given as {full, now}; the share of each kept afterwards and the sum.
 struct FitCase {
     const char* what;
-    float ceiling, used, level, scale;
+    std::vector<Audio::MixLevel> sounds;
+    float budget;
+    std::vector<float> after;
+    float sum;
 };
 
-TEST(Headroom, ASoundIsTurnedDownJustEnoughToStayUnderTheCeiling) {
+TEST(Headroom, SoundsAreTurnedDownEvenlyAndNoFurtherThanTheyMust) {
+    const float q = Audio::kQuietestShare;
     const FitCase cases[] = {
-        {"room to spare", 1.8f, 0.5f, 0.8f, 1.0f},
-        {"exactly full", 1.8f, 1.0f, 0.8f, 1.0f},
-        {"half fits", 1.8f, 1.4f, 0.8f, 0.5f},
-        {"the first sound alone is over", 0.5f, 0.0f, 1.0f, 0.5f},
-        {"no room left", 1.8f, 1.8f, 0.8f, 0.0f},
-        {"already over", 1.8f, 2.5f, 0.8f, 0.0f},
-        {"a silent sound costs nothing", 1.8f, 2.5f, 0.0f, 1.0f},
+        {"room to spare", {{0.5f, 0.5f}, {0.8f, 0.8f}}, 1.8f, {0.5f, 0.8f}, 1.3f},
+        {"exactly full", {{1.0f, 1.0f}, {0.8f, 0.8f}}, 1.8f, {1.0f, 0.8f}, 1.8f},
+        {"the same share of each", {{1.0f, 1.0f}, {0.5f, 0.5f}}, 1.2f, {0.8f, 0.4f}, 1.2f},
+        {"one already quieter keeps its level", {{1.0f, 1.0f}, {1.0f, 0.3f}}, 1.0f,
+         {0.7f, 0.3f}, 1.0f},
+        {"none below the quietest", {{1.0f, 1.0f}, {0.8f, 0.8f}}, 0.2f, {q, 0.8f * q}, 1.8f * q},
+        {"no room at all", {{1.0f, 1.0f}}, -3.0f, {q}, q},
+        {"one below the quietest is not raised", {{1.0f, 0.1f}, {1.0f, 1.0f}}, 0.0f, {0.1f, q},
+         0.1f + q},
+        {"silent sounds cost nothing", {{0.0f, 0.0f}, {1.0f, 1.0f}}, 0.5f, {0.0f, 0.5f}, 0.5f},
+        {"nothing plays", {}, 0.5f, {}, 0.0f},
     };
     for (const FitCase& c : cases) {
-        EXPECT_FLOAT_EQ(Audio::FitUnderCeiling(c.ceiling, c.used, c.level), c.scale) << c.what;
+        std::vector<Audio::MixLevel> sounds = c.sounds;
+        std::vector<Audio::MixLevel*> pointers;
+        for (Audio::MixLevel& sound : sounds) pointers.push_back(&sound);
+        EXPECT_NEAR(Audio::TurnDownToFit(pointers, c.budget, q), c.sum, 1e-5f) << c.what;
+        for (size_t i = 0; i < sounds.size(); ++i) {
+            EXPECT_NEAR(sounds[i].now, c.after[i], 1e-5f) << c.what << ", sound " << i;
+        }
     }
 }
 
@@ -88,42 +103,143 @@ TEST(Headroom, TheEnvelopeReadsEveryChannelOfTheOpenAlFormats) {
     EXPECT_FALSE(LoudnessEnvelope::FromPcm(0, stereo16.data(), 8, 100.0f).IsKnown());
 }
 
-// Sounds started at the listener's ear, one after another in the same
-// moment: each takes what room is left, and once the ceiling is reached
-// nothing more starts.
-TEST_F(AudioSetup, SoundsStartedTogetherStayUnderTheMixCeiling) {
-    ASSERT_NO_FATAL_FAILURE(Start(8, "MasterGain = 0.5\nMixCeiling = 0.9\n"));
-    EXPECT_FLOAT_EQ(audio->GetCeiling(), 1.8f);
-    std::vector<float> gains;
-    int started = 0;
-    for (int i = 0; i < 6; ++i) {
-        std::shared_ptr<Audio::Emitter> emitter = audio->GetEmitter("Event");
-        ASSERT_NE(emitter, nullptr);
-        emitter->SetPosition({0.0f, 0.0f, 0.0f});
-        const float alone = audio->LoudestAhead(*emitter, true);
-        ASSERT_GT(alone, 0.5f);
-        if (audio->Start(emitter)) ++started;
-        gains.push_back(emitter->GetGain());
+// Sounds started at the listener's ear in the same moment, with the device
+// held so that none has played any of itself yet.
+class Mix : public AudioSetup {
+protected:
+    void SetUp() override {
+        AudioSetup::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Start(16, "MasterGain = 0.5\nMixCeiling = 0.9\n"));
+        ASSERT_NO_FATAL_FAILURE(HoldTheDevice());
+        ASSERT_FLOAT_EQ(audio->GetCeiling(), 1.8f);
     }
-    float sum = 0.0f;
-    for (const auto& emitter : audio->GetPool().GetActive()) sum += audio->LoudestAhead(*emitter);
-    EXPECT_LE(sum, audio->GetCeiling() * 1.001f);
-    EXPECT_GT(sum, audio->GetCeiling() * 0.9f) << "the room was not used";
-    EXPECT_FLOAT_EQ(gains[0], 1.0f) << "the first sound plays as it is";
-    EXPECT_LT(gains[2], 1.0f) << "the third is turned down";
-    EXPECT_LT(started, 6) << "sounds start with no room left";
-    EXPECT_GE(started, 2);
+    std::shared_ptr<Audio::Emitter> StartAtTheEar(const std::string& name) {
+        std::shared_ptr<Audio::Emitter> emitter = audio->GetEmitter(name);
+        if (emitter == nullptr) return nullptr;
+        emitter->SetPosition({0.0f, 0.0f, 0.0f});
+        EXPECT_TRUE(audio->Start(emitter)) << name << " did not start";
+        return emitter;
+    }
+    std::vector<std::shared_ptr<Audio::Emitter>> StartAtTheEar(const std::string& name, int count) {
+        std::vector<std::shared_ptr<Audio::Emitter>> started;
+        for (int i = 0; i < count; ++i) started.push_back(StartAtTheEar(name));
+        return started;
+    }
+    float Used() const {
+        float sum = 0.0f;
+        for (const auto& emitter : audio->GetPool().GetActive())
+            sum += audio->LoudestAhead(*emitter);
+        return sum;
+    }
+    float ListenerGain() const {
+        ALfloat gain = 0.0f;
+        alGetListenerf(AL_GAIN, &gain);
+        return gain;
+    }
+};
+
+TEST_F(Mix, EverySoundStartedTogetherPlaysEachTurnedDownAlikeUnderTheCeiling) {
+    const float alone = audio->LoudestAhead(*audio->GetEmitter("Event"), true);
+    ASSERT_GT(alone, 0.5f);
+    audio->UpdateEmitters();
+    const auto events = StartAtTheEar("Event", 6);
+    for (const auto& event : events) {
+        ASSERT_NE(event, nullptr);
+        EXPECT_EQ(event->GetState(), AL_PLAYING);
+        EXPECT_NEAR(event->GetMixShare(), events.back()->GetMixShare(), 1e-4f);
+    }
+    EXPECT_NEAR(events.back()->GetMixShare(), audio->GetCeiling() / (6 * alone), 1e-3f);
+    EXPECT_LE(Used(), audio->GetCeiling() * 1.001f);
+    EXPECT_GT(Used(), audio->GetCeiling() * 0.99f) << "the room was not used";
+    EXPECT_FLOAT_EQ(audio->GetMixScale(), 1.0f);
 }
 
-TEST_F(AudioSetup, DistantSoundsAreNotTurnedDownByANearbyOne) {
-    ASSERT_NO_FATAL_FAILURE(Start(8, "MasterGain = 0.5\nMixCeiling = 0.9\n"));
-    for (int i = 0; i < 2; ++i) ASSERT_TRUE(audio->PlaySoundAt({0.0f, 0.0f, 0.0f}, "Event"));
+TEST_F(Mix, AnnouncerAndInterfaceSoundsKeepTheirLevelWhileEffectsMakeRoom) {
+    const auto events = StartAtTheEar("Event", 4);
+    const auto cue = StartAtTheEar("Cue");
+    const auto ui = StartAtTheEar("Ui");
+    ASSERT_NE(cue, nullptr);
+    ASSERT_NE(ui, nullptr);
+    EXPECT_FLOAT_EQ(cue->GetMixShare(), 1.0f);
+    EXPECT_FLOAT_EQ(ui->GetMixShare(), 1.0f);
+    for (const auto& event : events) {
+        EXPECT_LT(event->GetMixShare(), 0.5f);
+        EXPECT_GE(event->GetMixShare(), Audio::kQuietestShare);
+    }
+    EXPECT_LE(Used(), audio->GetCeiling() * 1.001f);
+
+    // More lines than the room holds even over the quietest effects: the
+    // lines and the interface sound share what is left alike, still above
+    // the effects.
+    const auto more = StartAtTheEar("Cue", 2);
+    for (const auto& line : {cue, ui, more[0], more[1]}) {
+        EXPECT_LT(line->GetMixShare(), 1.0f);
+        EXPECT_NEAR(line->GetMixShare(), cue->GetMixShare(), 1e-4f);
+        EXPECT_GT(line->GetMixShare(), 1.5f * Audio::kQuietestShare);
+    }
+    for (const auto& event : events) EXPECT_FLOAT_EQ(event->GetMixShare(), Audio::kQuietestShare);
+    EXPECT_LE(Used(), audio->GetCeiling() * 1.001f);
+    EXPECT_FLOAT_EQ(audio->GetMixScale(), 1.0f);
+}
+
+// An effect that comes after the lines takes its room from the effects
+// alone, itself included; the lines stay as they were.
+TEST_F(Mix, ANewEffectNeverTurnsAnAnnouncerDown) {
+    const auto lines = StartAtTheEar("Cue", 2);
+    const auto events = StartAtTheEar("Event", 3);
+    for (const auto& line : lines) EXPECT_FLOAT_EQ(line->GetMixShare(), 1.0f);
+    for (const auto& event : events) {
+        EXPECT_EQ(event->GetState(), AL_PLAYING);
+        EXPECT_FLOAT_EQ(event->GetMixShare(), Audio::kQuietestShare);
+    }
+    // The quietest effects do not fit beside the lines: the whole mix goes down.
+    EXPECT_LT(audio->GetMixScale(), 1.0f);
+    EXPECT_LE(Used() * audio->GetMixScale(), audio->GetCeiling() * 1.001f);
+}
+
+TEST_F(Mix, WhereEvenTheQuietestMixWouldPassTheCeilingTheWholeMixGoesDownUntilTheyEnd) {
+    const auto events = StartAtTheEar("Event", 12);
+    const float over = Used();
+    ASSERT_GT(over, audio->GetCeiling());
+    EXPECT_NEAR(audio->GetMixScale(), audio->GetCeiling() / over, 1e-4f);
+    EXPECT_NEAR(ListenerGain(), 0.5f * audio->GetMixScale(), 1e-5f) << "MasterGain times the scale";
+
+    for (const auto& event : events) event->Stop();
     audio->UpdateEmitters();
+    const float first = audio->GetMixScale();
+    EXPECT_LT(first, 1.0f) << "the mix jumps back up at once";
+    for (int frame = 0; frame < 60; ++frame) audio->UpdateEmitters();
+    EXPECT_FLOAT_EQ(audio->GetMixScale(), 1.0f);
+    EXPECT_FLOAT_EQ(ListenerGain(), 0.5f);
+}
+
+TEST_F(Mix, ALoopThatMadeRoomComesBackUpOnceTheLinesEndAOneShotDoesNot) {
+    const auto loop = StartAtTheEar("LoopAmbiance");
+    const auto event = StartAtTheEar("Event");
+    const auto lines = StartAtTheEar("Cue", 2);
+    ASSERT_NE(loop, nullptr);
+    const float loopShare = loop->GetMixShare();
+    const float eventShare = event->GetMixShare();
+    ASSERT_LT(loopShare, 0.5f);
+    ASSERT_LT(eventShare, 0.5f);
+
+    for (const auto& line : lines) line->Stop();
+    audio->UpdateEmitters();
+    EXPECT_GT(loop->GetMixShare(), loopShare);
+    EXPECT_LT(loop->GetMixShare(), 1.0f) << "the loop jumps back up at once";
+    for (int frame = 0; frame < 60; ++frame) audio->UpdateEmitters();
+    EXPECT_FLOAT_EQ(loop->GetMixShare(), 1.0f);
+    EXPECT_FLOAT_EQ(event->GetMixShare(), eventShare) << "a one-shot swells as it ends";
+    EXPECT_LE(Used(), audio->GetCeiling() * 1.001f);
+}
+
+TEST_F(Mix, DistantSoundsAreNotTurnedDownByNearbyOnes) {
+    StartAtTheEar("Event", 2);
     for (int i = 0; i < 3; ++i) {
         std::shared_ptr<Audio::Emitter> far = audio->GetEmitter("Event");
         far->SetPosition({40.0f, 0.0f, 0.0f});
         EXPECT_TRUE(audio->Start(far));
-        EXPECT_FLOAT_EQ(far->GetGain(), 1.0f);
+        EXPECT_FLOAT_EQ(far->GetMixShare(), 1.0f);
     }
 }
 

@@ -2,6 +2,7 @@
 // and the end of a stream with and without looping.
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <thread>
 
 #include "Audio/StreamingBuffer.h"
@@ -118,24 +119,45 @@ TEST_F(AudioSetup, AStreamThatLostItsSourceIsLeftAlone) {
     EXPECT_TRUE(audio->GetPool().GetActive().empty());
 }
 
-// Plays a stream fast and returns once Update reports it over, or after
-// the deadline; the stream file lasts three seconds.
-bool PlayUntilOver(Audio::AudioMan& audio, Audio::Emitter& emitter, std::chrono::seconds deadline) {
-    alSourcef(emitter.GetSource(), AL_PITCH, 8.0f);
+// The stream file lasts 20 s: 81 chunks of a quarter second, the last a
+// short one.
+constexpr int kStreamChunks = 81;
+
+struct Played {
+    bool over = false;  // Update reported the stream over
+    int chunks = 0;     // buffers the source played, give or take one a pass
+};
+
+// Plays a stream at 16 times its speed, fed as each frame would, until Update
+// reports it over or the source has played `chunks` buffers. The device
+// plays at the pace of the wall clock, whatever the machine's load: the
+// minute of patience is for a machine that barely runs it.
+Played PlayFast(Audio::AudioMan& audio, Audio::Emitter& emitter, int chunks) {
+    alSourcef(emitter.GetSource(), AL_PITCH, 16.0f);
     emitter.Play();
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (std::chrono::steady_clock::now() < end) {
-        if (!audio.UpdateStreams()) return true;
+    Played played;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (played.chunks < chunks && std::chrono::steady_clock::now() < deadline) {
+        ALint processed = 0;
+        alGetSourcei(emitter.GetSource(), AL_BUFFERS_PROCESSED, &processed);
+        // At the end of a pass Update takes one played buffer at a time, so
+        // the last few are counted more than once.
+        played.chunks += processed;
+        if (!audio.UpdateStreams()) {
+            played.over = true;
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return false;
+    return played;
 }
 
 TEST_F(AudioSetup, AStreamEndsOnceItsQueueHasPlayedUnlessItLoops) {
     ASSERT_NO_FATAL_FAILURE(Start());
     std::shared_ptr<Audio::Emitter> once = audio->GetEmitter("Ogg");
     ASSERT_NE(once, nullptr);
-    ASSERT_TRUE(PlayUntilOver(*audio, *once, std::chrono::seconds(20)));
+    ASSERT_TRUE(PlayFast(*audio, *once, std::numeric_limits<int>::max()).over)
+        << "the stream did not end within a minute";
     ALint queued = -1;
     alGetSourcei(once->GetSource(), AL_BUFFERS_QUEUED, &queued);
     EXPECT_EQ(queued, 0);
@@ -145,10 +167,11 @@ TEST_F(AudioSetup, AStreamEndsOnceItsQueueHasPlayedUnlessItLoops) {
 
     std::shared_ptr<Audio::Emitter> looping = audio->GetEmitter("LoopOgg");
     ASSERT_NE(looping, nullptr);
-    // Twice as long as the stream took above keeps a loop going throughout.
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(PlayUntilOver(*audio, *looping, std::chrono::seconds(2)));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // Twice through, and then some for the chunks counted twice at each end.
+    const Played played = PlayFast(*audio, *looping, 2 * kStreamChunks + 8);
+    EXPECT_FALSE(played.over) << "the loop ended after " << played.chunks << " chunks";
+    EXPECT_GE(played.chunks, 2 * kStreamChunks + 8)
+        << "the loop did not come round within a minute";
     EXPECT_TRUE(audio->UpdateStreams());
 }
 

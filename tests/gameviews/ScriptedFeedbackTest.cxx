@@ -8,6 +8,9 @@
 // heard after an action comes from it.
 #include <gtest/gtest.h>
 
+#include <AL/al.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,7 @@
 #include "gameviews/ViewPlayer.h"
 #include "gameviews/ViewPlayerMan.h"
 #include "tests/support/ScriptedPlay.h"
+#include "tests/support/WaveMatch.h"
 #include "tests/support/WaveRecording.h"
 
 extern "C" const char* __asan_default_options() {
@@ -91,21 +95,40 @@ protected:
     // Stops the music and lets the start's sounds end; then nothing plays.
     void Hush() {
         play->View().GetMusic()->Stop();
-        Run(1500);
+        Audio::AudioMan* audio = play->View().GetAudio();
+        ASSERT_NE(audio, nullptr);
+        // Ended as far as the device has played them...
+        ASSERT_TRUE(WaveRecording::RunUntil([&] { return Playing(*audio).empty(); }, Frame()))
+            << "the start's sounds play on";
+        // ...and what it mixed of them is in the file.
+        ASSERT_NO_FATAL_FAILURE(RunUntilWritten(WaveRecording::Mark(), 100));
         const size_t mark = WaveRecording::Mark();
-        Run(500);
-        EXPECT_LT(WaveRecording::PeakSince(mark), kQuiet) << "the game is not quiet";
+        ASSERT_NO_FATAL_FAILURE(RunUntilWritten(mark, 500));
+        EXPECT_LT(WaveRecording::PeakSince(mark, 500), kQuiet) << "the game is not quiet";
     }
-    void Run(int ms) {
-        WaveRecording::RunFor(ms, [this] { play->Frame(); });
+    std::function<void()> Frame() {
+        return [this] { play->Frame(); };
     }
-    // The loudest sound of the next `ms` after `act`.
+    // Plays frames until the recording holds `ms` of sound after the mark.
+    void RunUntilWritten(size_t mark, int ms) {
+        ASSERT_TRUE(WaveRecording::RunUntilWritten(mark, ms, Frame()))
+            << "the wave writer wrote no " << ms << " ms in " << WaveRecording::kPatience.count()
+            << " s";
+    }
+    // The loudest sound from just before `act` to `ms` after it.
     template <class Act>
     float Loudness(int ms, Act act) {
         const size_t mark = WaveRecording::Mark();
         act();
-        Run(ms);
+        RunUntilWritten(WaveRecording::Mark(), ms);
         return WaveRecording::PeakSince(mark);
+    }
+    static std::vector<std::shared_ptr<Audio::Emitter>> Playing(Audio::AudioMan& audio) {
+        std::vector<std::shared_ptr<Audio::Emitter>> playing;
+        for (const auto& emitter : audio.GetPool().GetActive()) {
+            if (emitter->GetState() == AL_PLAYING) playing.push_back(emitter);
+        }
+        return playing;
     }
     std::shared_ptr<ViewPlayer> LocalPlayer() const {
         return play->View().GetScene()->GetPlayers().FindPlayer(play->View().GetLocalPlayerId());
@@ -190,7 +213,7 @@ TEST_F(ScriptedFeedbackTest, AThrowAndAnExplosionAreHeard) {
               kHeard)
         << "the throw is not heard";
 
-    Run(2000);  // the block comes to rest
+    play->Frames(125);  // the block comes to rest
     const Vector3 blast = Ahead(6.0f);
     EXPECT_GT(Loudness(800,
                        [&] {
@@ -199,6 +222,65 @@ TEST_F(ScriptedFeedbackTest, AThrowAndAnExplosionAreHeard) {
                        }),
               kHeard)
         << "the explosion is not heard";
+}
+
+// Loud effects at the player's ear fill the mix and an announcer line comes
+// on top in the same moment: the line is not dropped but plays at its own
+// level while the effects make room, and its samples are in the recording.
+TEST_F(ScriptedFeedbackTest, AnAnnouncerLineIsHeardOverLoudEffects) {
+    StartGame(true);
+    Hush();
+    Audio::AudioMan& audio = *play->View().GetAudio();
+    const size_t mark = WaveRecording::Mark();
+    // Bombs of no one: the player's own would have the announcer cheer.
+    const Vector3 eye = play->Camera()->GetEye();
+    for (int bomb = 0; bomb < 2; ++bomb) {
+        EventSystem::SafeQueueEvent(
+            new EventTypes::EventUpdateExplosion(0xFFFF, 0xFF, 0xFFFF, eye));
+    }
+    EventSystem::SafeQueueEvent(
+        new EventTypes::EventCommandWhistle(play->View().GetLocalPlayerId()));
+    EventSystem::SafeQueueEvent(new EventTypes::EventCreateEffect(
+        "AngelFlagTaken", Vector3{0, 0, 0}, Vector3{0, 1, 0}, 0, 7));
+    play->Frame();
+    std::shared_ptr<Audio::Emitter> line;
+    std::vector<std::shared_ptr<Audio::Emitter>> effects;
+    for (const auto& emitter : Playing(audio)) {
+        if (emitter->GetType() == Audio::SOUND_CUE) {
+            line = emitter;
+        } else {
+            effects.push_back(emitter);
+        }
+    }
+    ASSERT_NE(line, nullptr) << "the announcer line does not play";
+    ASSERT_EQ(effects.size(), 3u) << "two blasts and a whistle";
+    EXPECT_FLOAT_EQ(line->GetMixShare(), 1.0f) << "the announcer is turned down";
+    EXPECT_FLOAT_EQ(audio.GetMixScale(), 1.0f);
+    float used = audio.LoudestAhead(*line);
+    for (const auto& effect : effects) {
+        EXPECT_LT(effect->GetMixShare(), 1.0f) << "the effects left room without making it";
+        EXPECT_GE(effect->GetMixShare(), Audio::kQuietestShare);
+        used += audio.LoudestAhead(*effect);
+    }
+    EXPECT_LE(used, audio.GetCeiling() * 1.001f);
+
+    // The line runs 1.8 s.
+    ASSERT_NO_FATAL_FAILURE(RunUntilWritten(WaveRecording::Mark(), 2000));
+    const TestSupport::MonoPcm recording = TestSupport::MonoPcm::Read(WaveRecording::Start());
+    const auto match = [&](const char* file) {
+        return TestSupport::BestMatch(recording, recording.SampleAt(mark),
+                                      TestSupport::MonoPcm::Read(file), 1.0f)
+            .score;
+    };
+    const float heard = match("Sounds/vo_angel_flag_taken.wav");
+    // The other side's line did not play: what a match of nothing scores.
+    const float control = match("Sounds/vo_demon_flag_taken.wav");
+    RecordProperty("match", std::to_string(heard));
+    RecordProperty("control", std::to_string(control));
+    EXPECT_GT(heard, 0.5f) << "the announcer is not heard over the blasts (control " << control
+                           << ")";
+    EXPECT_LT(control, 0.5f * heard);
+    EXPECT_EQ(WaveRecording::SamplesAtOrAboveSince(mark, 0.999f), 0);
 }
 
 // The loudest moment the game makes: the music on, the bots playing, and the
@@ -231,7 +313,7 @@ TEST_F(ScriptedFeedbackTest, ABusyMomentKeepsHeadroom) {
         if (entry.first != self) bot = entry.first;
     }
     ASSERT_NE(bot, 0xFFFF);
-    Run(500);
+    play->Frames(30);
 
     const size_t mark = WaveRecording::Mark();
     for (int volley = 0; volley < 8; ++volley) {
@@ -256,9 +338,10 @@ TEST_F(ScriptedFeedbackTest, ABusyMomentKeepsHeadroom) {
             play->MouseButton(SDL_BUTTON_LEFT, false);
         }
         play->Frames(static_cast<int>(Audio::AudioMan::kRecentFrames));
-        Run(100);
+        // The volleys follow each other 100 ms apart in what is heard.
+        ASSERT_NO_FATAL_FAILURE(RunUntilWritten(WaveRecording::Mark(), 100));
     }
-    Run(1500);
+    ASSERT_NO_FATAL_FAILURE(RunUntilWritten(WaveRecording::Mark(), 1500));
     const float peak = WaveRecording::PeakSince(mark);
     RecordProperty("peak", std::to_string(peak));
     EXPECT_GT(peak, 0.3f) << "the moment is not loud";
