@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "tests/support/ResidentGlDriver.h"
+
 namespace {
 
 class PrivateSettingsFolder {
@@ -41,5 +43,6 @@ private:
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     PrivateSettingsFolder settings;
+    TestSupport::KeepTheSoftwareGlDriverLoaded();
     return RUN_ALL_TESTS();
 }
