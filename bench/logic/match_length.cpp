@@ -9,7 +9,8 @@
 // thrown at a wall that happened to hit someone counts for neither.
 // Every match runs in a process of its own, so that a seed plays the same
 // match whatever ran before it (the game keeps state across matches in one
-// process); --jobs runs that many at once.
+// process); --jobs runs that many at once. A match's lines reach the output
+// together when it ends, so matches run side by side never mix their lines.
 //
 //     build/bench/bench/logic/match_length [--levels 0,1,2,3,4] [--seeds 20]
 //                                          [--first-seed 1] [--cap-minutes 20] [--jobs 1]
@@ -78,6 +79,7 @@ struct Options {
 struct MatchResult {
     double seconds = 0.0;
     bool won = false;
+    int winner = -1;  // the team that won, -1 while none has
     std::size_t captures = 0;
     std::size_t throws = 0;     // at players
     std::size_t kills = 0;      // by throws at players
@@ -226,6 +228,8 @@ MatchResult PlayMatch(std::uint8_t level, std::uint32_t seed, int capMinutes, bo
                 last->second) {
                 ++result.kills;
             }
+        } else if (const auto* victory = record.As<EventTypes::EventUpdateTeamVictoryData>()) {
+            result.winner = victory->team;
         } else if (!timeline) {
             return;
         } else if (const auto* grab = record.As<EventTypes::EventUpdateFlagGrabbedData>()) {
@@ -273,19 +277,29 @@ MatchResult PlayMatch(std::uint8_t level, std::uint32_t seed, int capMinutes, bo
 
 // The match played in a child process; its result comes back through a pipe.
 // A child that fails reports a match that never started.
+// What the child prints goes to a file of its own, copied to the output when
+// the match ends.
 struct RunningMatch {
     pid_t pid = -1;
     int pipe = -1;
+    std::FILE* printed = nullptr;
 };
 
 RunningMatch StartMatch(std::uint8_t level, std::uint32_t seed, int capMinutes, bool timeline,
                         const AI::Testing::FrameLengths& frames, bool clockedSearch, int people) {
     int ends[2];
     if (::pipe(ends) != 0) return {};
+    std::FILE* printed = std::tmpfile();
+    if (printed == nullptr) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return {};
+    }
     std::fflush(stdout);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(ends[0]);
+        ::dup2(::fileno(printed), STDOUT_FILENO);
         const MatchResult result =
             PlayMatch(level, seed, capMinutes, timeline, frames, clockedSearch, people);
         std::fflush(stdout);
@@ -295,9 +309,20 @@ RunningMatch StartMatch(std::uint8_t level, std::uint32_t seed, int capMinutes, 
     ::close(ends[1]);
     if (pid < 0) {
         ::close(ends[0]);
+        std::fclose(printed);
         return {};
     }
-    return {pid, ends[0]};
+    return {pid, ends[0], printed};
+}
+
+void CopyPrinted(std::FILE* printed) {
+    std::rewind(printed);
+    char buffer[4096];
+    std::size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, printed)) > 0) {
+        std::fwrite(buffer, 1, read, stdout);
+    }
+    std::fclose(printed);
 }
 
 MatchResult FinishMatch(const RunningMatch& running) {
@@ -309,6 +334,7 @@ MatchResult FinishMatch(const RunningMatch& running) {
     ::close(running.pipe);
     int status = 0;
     ::waitpid(running.pid, &status, 0);
+    CopyPrinted(running.printed);
     return result;
 }
 
@@ -319,6 +345,16 @@ double Median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
+// "23/40 58%": team 0's wins of the matches a team won.
+std::string WinShare(const std::size_t (&wins)[2]) {
+    const std::size_t decided = wins[0] + wins[1];
+    char text[32];
+    std::snprintf(text, sizeof text, "%zu/%zu %.0f%%", wins[0], decided,
+                  decided > 0 ? 100.0 * static_cast<double>(wins[0]) / static_cast<double>(decided)
+                              : 0.0);
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -327,7 +363,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: match_length [--levels 0,1,2,3,4] [--seeds 20] [--first-seed 1] "
                      "[--cap-minutes 20] [--jobs 1] [--timeline 1] [--frame-ms 10|30-36] "
-                     "[--frame-trace FILE] [--search counted|clock]\n");
+                     "[--frame-trace FILE] [--search counted|clock] [--people 1|2]\n");
         return 2;
     }
     AI::Testing::FrameLengths frames;
@@ -356,13 +392,14 @@ int main(int argc, char** argv) {
     std::printf("searches: %s\n", options.clockedSearch
                                       ? "timed on the clock (A*TimeSlice ms a frame)"
                                       : "counted in expanded nodes");
-    std::printf("%-10s %5s %9s %4s %9s %7s %6s %10s %12s %10s\n", "level", "seed", "seconds",
-                "won", "captures", "throws", "kills", "all_throws", "out_of_reach", "grid_holes");
+    std::printf("%-10s %5s %9s %4s %6s %9s %7s %6s %10s %12s %10s\n", "level", "seed",
+                "seconds", "won", "winner", "captures", "throws", "kills", "all_throws", "out_of_reach", "grid_holes");
     struct Summary {
         int level;
         std::vector<double> seconds;
         std::size_t unfinished = 0, captures = 0, throws = 0, kills = 0, outOfReach = 0;
         std::size_t gridHoles = 0;  // matches whose grid showed a standing block open
+        std::size_t wins[2] = {0, 0};
     };
     std::vector<Summary> summaries;
     for (const int level : options.levels) {
@@ -379,9 +416,11 @@ int main(int argc, char** argv) {
             }
             for (std::size_t i = 0; i < running.size(); ++i) {
                 const MatchResult result = FinishMatch(running[i]);
-                std::printf("%-10s %5d %9.1f %4s %9zu %7zu %6zu %10zu %12.1f %10zu\n", name,
+                const std::string winner =
+                    result.winner < 0 ? "-" : "team" + std::to_string(result.winner);
+                std::printf("%-10s %5d %9.1f %4s %6s %9zu %7zu %6zu %10zu %12.1f %10zu\n", name,
                             batch + static_cast<int>(i), result.seconds, result.won ? "yes" : "no",
-                            result.captures, result.throws, result.kills, result.allThrows,
+                            winner.c_str(), result.captures, result.throws, result.kills, result.allThrows,
                             result.outOfReachAt, result.gridHoles);
                 std::fflush(stdout);
                 summary.seconds.push_back(result.seconds);
@@ -391,25 +430,32 @@ int main(int argc, char** argv) {
                 summary.kills += result.kills;
                 summary.outOfReach += result.outOfReachAt >= 0.0 ? 1 : 0;
                 summary.gridHoles += result.gridHoles > 0 ? 1 : 0;
+                if (result.winner == 0 || result.winner == 1) ++summary.wins[result.winner];
             }
         }
         summaries.push_back(summary);
     }
-    std::printf("\n%-10s %8s %8s %8s %9s %11s %10s %12s %10s\n", "level", "median_s", "min_s",
-                "max_s", "caps/match", "kills/throw", "unfinished", "out_of_reach", "grid_holes");
+    std::printf("\n%-10s %8s %8s %8s %9s %11s %10s %12s %10s %11s\n", "level", "median_s",
+                "min_s", "max_s", "caps/match", "kills/throw", "unfinished", "out_of_reach",
+                "grid_holes", "team0_wins");
+    std::size_t allWins[2] = {0, 0};
     for (const Summary& summary : summaries) {
         if (summary.seconds.empty()) continue;
         const auto [low, high] =
             std::minmax_element(summary.seconds.begin(), summary.seconds.end());
         const double matches = static_cast<double>(summary.seconds.size());
-        std::printf("%-10s %8.1f %8.1f %8.1f %9.1f %11.3f %10zu %12zu %10zu\n",
+        const std::string team0Wins = WinShare(summary.wins);
+        std::printf("%-10s %8.1f %8.1f %8.1f %9.1f %11.3f %10zu %12zu %10zu %11s\n",
                     summary.level >= 0 && summary.level < 5 ? kLevelNames[summary.level] : "?",
                     Median(summary.seconds), *low, *high,
                     static_cast<double>(summary.captures) / matches,
                     summary.throws > 0
                         ? static_cast<double>(summary.kills) / static_cast<double>(summary.throws)
                         : 0.0,
-                    summary.unfinished, summary.outOfReach, summary.gridHoles);
+                    summary.unfinished, summary.outOfReach, summary.gridHoles, team0Wins.c_str());
+        allWins[0] += summary.wins[0];
+        allWins[1] += summary.wins[1];
     }
+    std::printf("%-10s %95s\n", "all", WinShare(allWins).c_str());
     return 0;
 }
