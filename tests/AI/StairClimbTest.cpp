@@ -144,10 +144,11 @@ TEST_P(StairClimbTest, ABotClimbsTheStairsToTheFlagStandAtAnyFrameLength) {
     std::printf("%d ms frames: after %.1f s at (%.1f, %.1f, %.1f), flag at (%.1f, %.1f, %.1f)\n",
                 frameMs, elapsedMs / 1000.0, at.x, at.y, at.z, flag.x, flag.y, flag.z);
     EXPECT_TRUE(arrived) << "still walking after " << kClimbTimeMs / 1000 << " s";
-    // On the plateau, beside the flag (the walk ends within a cell of the
-    // point it made for).
+    // On the plateau, beside the flag: the walk ends in a grid cell that
+    // touches the goal's box (one unit either way of the point it made for).
     EXPECT_GT(at.y, flag.y - 1.0f);
-    EXPECT_LT(std::hypot(at.x - besideFlag.x, at.z - besideFlag.z), 2.0f);
+    EXPECT_LE(std::abs(at.x - besideFlag.x), 2.0f);
+    EXPECT_LE(std::abs(at.z - besideFlag.z), 2.0f);
 }
 
 // The Angels' flag at the end of the row of keeps (largest z): the next
