@@ -72,7 +72,7 @@ void Chase::Attack() {
     const Geometry::Vector3 position = BotPosition(*bot);
     const Geometry::Vector3 goal = target->GetPosition();
     const float distanceSquared = Geometry::LengthSquared(Geometry::Subtract(goal, position));
-    if (!InSight(goal, position) || distanceSquared > settings.botSight * settings.botSight ||
+    if (!InSight(position, goal) || distanceSquared > settings.botSight * settings.botSight ||
         !HasBlockToThrow(*bot)) {
         RequestNextInPlan();
         return;

@@ -78,7 +78,7 @@ void Hunt::Step(int substate) {
     const Geometry::Vector3 goal = target->GetPosition();
     switch (substate) {
         case MOVE_ALONG_PATH:
-            if (InSight(goal, position)) {
+            if (InSight(position, goal)) {
                 SetSubstate(IN_SIGHT);
             } else if (walk.Done() || Steer(*bot, walk, SteerVariant::Standard)) {
                 if (StuckTooOften(walk)) {
@@ -89,7 +89,7 @@ void Hunt::Step(int substate) {
             }
             break;
         case IN_SIGHT: {
-            if (!InSight(goal, position)) {
+            if (!InSight(position, goal)) {
                 SearchForTarget();
                 break;
             }

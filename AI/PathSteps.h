@@ -16,7 +16,10 @@ class StateMachine;
 Geometry::Vector3 GroundPoint(const Geometry::Vector3& position);
 // The grid cell of the position's ground point.
 Geometry::Vector3 GroundCell(const Geometry::Vector3& position);
-// True when a bot can walk straight between the two positions' cells.
+// True when a bot can walk straight between the two positions' cells. The
+// grid's line is walked from `from`, and a line walked the other way may pass
+// other cells: a bot looks from its own position, as the team manager's
+// perception does, or the two disagree on what it sees.
 bool InSight(const Geometry::Vector3& from, const Geometry::Vector3& to);
 
 // Stops the bot, then asks for a path from the bot's ground point to the

@@ -200,6 +200,44 @@ TEST_F(AttackStatesTest, AChaserThatGetsNoCloserOutOfRangeGivesTheAttackUp) {
     }
 }
 
+// The grid's line between two cells may pass other cells walked one way than
+// the other. A wall cell on the line back from the target only: the team sees
+// the target from the bot and starts a chase, and the chase, looking the same
+// way, attacks instead of ending at once (the team would start it again, and
+// the bot stood winding up for good).
+TEST_F(AttackStatesTest, AChaseSeesWhatTheTeamSawWhereOnlyTheLineBackIsBlocked) {
+    SearchSpace& grid = scene.Ai().GetSearchSpace();
+    const Geometry::Vector3 from = scene.Player(botId).GetPosition();
+    bool found = false;
+    GridCell wall{};
+    for (int dx = 1; dx <= 6 && !found; ++dx) {
+        const Geometry::Vector3 to{from.x + static_cast<float>(dx), from.y, from.z + 8.0f};
+        scene.Place(targetId, to);
+        const GridCell a = grid.WorldToGridCell(grid.GetGroundPosition(from));
+        for (int x = a.x; x <= a.x + dx && !found; ++x) {
+            for (int z = a.z + 1; z < a.z + 8 && !found; ++z) {
+                grid.SetCell(x, a.y, z, true);
+                found = InSight(from, to) && !InSight(to, from);
+                if (found) wall = GridCell{x, a.y, z};
+                if (!found) grid.SetCell(x, a.y, z, false);
+            }
+        }
+    }
+    ASSERT_TRUE(found) << "no cell blocks the grid's line one way only";
+
+    scene.Place(botId, from);
+    StrategyRecord& record = bot().GetStrategyRecord();
+    scene.Team(0).PlanBot(bot());
+    ASSERT_EQ(record.visibleEnemies.size(), 1u) << "the team does not see the target";
+
+    Chase chase(&bot(), &target());
+    StartAttacking(chase);
+    UpdateAndDeliver(chase);
+    EXPECT_NE(bot().GetPendingRequest(), REQUEST_NEXT_IN_PLAN);
+    EXPECT_TRUE(!log.Throws().empty() || !log.Moves().empty()) << "the chase neither throws nor runs";
+    grid.SetCell(wall.x, wall.y, wall.z, false);
+}
+
 TEST_F(AttackStatesTest, ADeadTargetEndsChaseWithATauntAndHunt) {
     target().Kill({0.0f, 0.0f, 1.0f}, target().GetPosition(), scene.Logic().GetPlayerManager(),
                   botId, 1.0f);

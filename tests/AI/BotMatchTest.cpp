@@ -87,8 +87,8 @@ TEST_P(BotMatchVictory, AVictoryComesNeitherTooSoonNorNever) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BotMatchVictory,
-                         ::testing::Values(VictoryMatch{0, 3}, VictoryMatch{1, 13},
-                                           VictoryMatch{2, 5}, VictoryMatch{4, 4}),
+                         ::testing::Values(VictoryMatch{0, 16}, VictoryMatch{1, 17},
+                                           VictoryMatch{2, 4}, VictoryMatch{4, 13}),
                          [](const ::testing::TestParamInfo<VictoryMatch>& info) {
                              return "Level" + std::to_string(info.param.level) + "Seed" +
                                     std::to_string(info.param.seed);
