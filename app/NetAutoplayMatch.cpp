@@ -8,6 +8,7 @@
 #include "AI/SML/statemch.h"
 #include "AI/TeamMan.h"
 #include "gamelogic/Actor.h"
+#include "gamelogic/BlockData.h"
 #include "gamelogic/FlagMan.h"
 #include "gamelogic/Player.h"
 #include "gamelogic/PlayerManager.h"
@@ -69,6 +70,11 @@ std::vector<std::string> HostMatch(VumbaGameLogic& logic) {
             }
             if (bot->second->GetStack().empty()) line << '-';
         }
+        // The hand (h: a block, g: a block whose actor is gone, -: empty), the
+        // pouch's blocks, and L while a throw is not allowed.
+        const BlockDataPtr& held = player->GetHeldBlock();
+        line << ' ' << (!held ? '-' : held->GetActor() ? 'h' : 'g') << player->GetPouch().size()
+             << (player->IsThrowAllowed() ? "" : "L");
         lines.push_back(line.str());
     }
     return lines;

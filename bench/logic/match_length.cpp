@@ -55,6 +55,7 @@
 #include "events/ActorEvents.h"
 #include "events/BlockEvents.h"
 #include "events/GameFlowEvents.h"
+#include "gamelogic/BlockData.h"
 #include "gamelogic/FlagMan.h"
 #include "gamelogic/Player.h"
 #include "tests/AI/BotMatch.h"
@@ -168,11 +169,17 @@ void PrintWhereabouts(AI::Testing::BotMatch& match, std::uint32_t seed) {
                 // The goal, and the machine running it with its state: a bot
                 // that stalls in one state shows it there.
                 const AI::StateMachine* machine = bot->GetStateMachine();
-                std::printf(" [%u r%d %s/%s:%d %.0f,%.0f,%.0f%s]", bot->GetTeam(),
+                // What the hand holds (h: a block, g: a block whose actor is
+                // gone, -: nothing), the blocks in the pouch and whether a
+                // throw is allowed: a bot that cannot throw shows it there.
+                const auto& held = player->GetHeldBlock();
+                const char hand = !held ? '-' : held->GetActor() ? 'h' : 'g';
+                std::printf(" [%u r%d %s/%s:%d %.0f,%.0f,%.0f%s %c%zu%s]", bot->GetTeam(),
                             static_cast<int>(bot->GetRole()), bot->GetGoalName().c_str(),
                             machine != nullptr ? machine->GetName().c_str() : "-",
                             machine != nullptr ? machine->GetState() : -1, p.x, p.y, p.z,
-                            player->IsDead() ? " dead" : "");
+                            player->IsDead() ? " dead" : "", hand, player->GetPouch().size(),
+                            player->IsThrowAllowed() ? "" : " locked");
             }
         }
     }
