@@ -217,8 +217,8 @@ TEST_F(AttackStatesTest, AChaseSeesWhatTheTeamSawWhereOnlyTheLineBackIsBlocked) 
         for (int x = a.x; x <= a.x + dx && !found; ++x) {
             for (int z = a.z + 1; z < a.z + 8 && !found; ++z) {
                 grid.SetCell(x, a.y, z, true);
+                wall = GridCell{x, a.y, z};
                 found = InSight(from, to) && !InSight(to, from);
-                if (found) wall = GridCell{x, a.y, z};
                 if (!found) grid.SetCell(x, a.y, z, false);
             }
         }
