@@ -1,5 +1,6 @@
 #include "AI/Hunt.h"
 
+#include <cmath>
 #include <memory>
 
 #include "AI/AIMan.h"
@@ -28,6 +29,7 @@ Hunt::~Hunt() = default;
 
 void Hunt::SearchForTarget() {
     search = RequestPath(*bot, target->GetPosition(), kSearchTimeOutMs);
+    running.Reset();
     SetSubstate(WAIT_FOR_SEARCH);
 }
 
@@ -95,9 +97,17 @@ void Hunt::Step(int substate) {
             }
             const float distanceSquared =
                 Geometry::LengthSquared(Geometry::Subtract(goal, position));
+            const bool inRange = distanceSquared < kThrowRangeSquared;
+            if (inRange) {
+                running.Reset();
+            } else if (!running.StillClosing(std::sqrt(distanceSquared), AIMan::Get()->GetClock())) {
+                GiveUpGoal(*this, *bot);
+                break;
+            }
             // Out of range, or with a wall in the block's way: closer first.
-            if (ReadyToThrow(*bot, *target, distanceSquared < kThrowRangeSquared, closing)) {
+            if (ReadyToThrow(*bot, *target, inRange, closing)) {
                 ThrowAt(*bot, *target, AIMan::Get()->GetSettings().throwRandomness);
+                running.Reset();
                 Pause(*this, HuntPauses(), kThrowPauseMinMs, kThrowPauseMaxMs);
                 SetSubstate(PAUSE);
             } else {

@@ -166,18 +166,19 @@ void PrintWhereabouts(AI::Testing::BotMatch& match, std::uint32_t seed) {
                 const GameLogicView::Player* player = bot->GetPlayer();
                 if (player == nullptr) continue;
                 const Geometry::Vector3 p = player->GetPosition();
-                // The goal, and the machine running it with its state: a bot
-                // that stalls in one state shows it there.
+                // The goal, and the machine running it with its state and
+                // substate: a bot that stalls in one state shows it there.
                 const AI::StateMachine* machine = bot->GetStateMachine();
                 // What the hand holds (h: a block, g: a block whose actor is
                 // gone, -: nothing), the blocks in the pouch and whether a
                 // throw is allowed: a bot that cannot throw shows it there.
                 const auto& held = player->GetHeldBlock();
                 const char hand = !held ? '-' : held->GetActor() ? 'h' : 'g';
-                std::printf(" [%u r%d %s/%s:%d %.0f,%.0f,%.0f%s %c%zu%s]", bot->GetTeam(),
+                std::printf(" [%u r%d %s/%s:%d.%d %.0f,%.0f,%.0f%s %c%zu%s]", bot->GetTeam(),
                             static_cast<int>(bot->GetRole()), bot->GetGoalName().c_str(),
                             machine != nullptr ? machine->GetName().c_str() : "-",
-                            machine != nullptr ? machine->GetState() : -1, p.x, p.y, p.z,
+                            machine != nullptr ? machine->GetState() : -1,
+                            machine != nullptr ? machine->GetSubstate() : -1, p.x, p.y, p.z,
                             player->IsDead() ? " dead" : "", hand, player->GetPouch().size(),
                             player->IsThrowAllowed() ? "" : " locked");
             }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "AI/Chase.h"
 #include "AI/Hunt.h"
@@ -174,29 +175,52 @@ TEST_F(AttackStatesTest, ChaseThrowsOnlyAlongAClearFlightAndClosesInOtherwise) {
 // A chaser out of range runs at its target; one that gets no closer for a
 // while (held in place by something the grid does not show) gives the attack
 // up instead of running on the spot for good. One that closes in runs on.
-TEST_F(AttackStatesTest, AChaserThatGetsNoCloserOutOfRangeGivesTheAttackUp) {
-    const float outOfRange = scene.Ai().GetSettings().throwDist + 3.0f;
-    ASSERT_LT(outOfRange, scene.Ai().GetSettings().botSight);
-    scene.Place(targetId, {0.5f, 1.5f, 0.5f + outOfRange});
-    for (const bool closes : {true, false}) {
-        SCOPED_TRACE(closes ? "closing in" : "held in place");
-        scene.Place(botId, {0.5f, 1.5f, 0.5f});
-        bot().SetGoalName("ATTACK");
-        bot().ClearStack();
-        Chase chase(&bot(), &target());
-        StartAttacking(chase);
-        UpdateAndDeliver(chase);
-        EXPECT_TRUE(log.Throws().empty());
-        ASSERT_FALSE(log.Moves().empty());
-        EXPECT_NEAR(log.Moves().back()->direction.z, 1.0f, 1e-4f);
-        for (int step = 1; step <= 2; ++step) {
-            if (closes) scene.Place(botId, {0.5f, 1.5f, 0.5f + static_cast<float>(step)});
-            scene.Ai().Update(static_cast<int>(Chase::kRunPatienceMs / 2 + 1));
-            UpdateAndDeliver(chase);
+// A bot running at a target in sight but out of range may be held where the
+// grid shows nothing: by a team mate standing in its way, say, or by the
+// target running as fast. Held for its patience, it gives the goal up for a
+// while instead of running on the spot for good; getting closer keeps it on.
+TEST_F(AttackStatesTest, AnAttackerThatGetsNoCloserOutOfRangeGivesItsGoalUp) {
+    struct Case {
+        const char* machine;
+        const char* goal;
+        float outOfRange;
+        std::uint64_t patienceMs;
+    };
+    const BotSettings& settings = scene.Ai().GetSettings();
+    ASSERT_LT(settings.throwDist + 3.0f, settings.botSight);
+    for (const Case& c : {Case{"Chase", "ATTACK", settings.throwDist + 3.0f, Chase::kRunPatienceMs},
+                          Case{"Hunt", "RECOVER_FLAG", std::sqrt(Hunt::kThrowRangeSquared) + 3.0f,
+                               Hunt::kRunPatienceMs}}) {
+        for (const bool closes : {true, false}) {
+            SCOPED_TRACE(std::string(c.machine) + (closes ? ", closing in" : ", held in place"));
+            scene.Place(targetId, {0.5f, 1.5f, 0.5f + c.outOfRange});
+            // A bot of its own, free of what the case before asked for.
+            botId = scene.AddBot(0, {0.5f, 1.5f, 0.5f});
+            scene.Place(botId, {0.5f, 1.5f, 0.5f});
+            bot().SetGoalName(c.goal);
+            bot().ClearStack();
+            std::unique_ptr<StateMachine> machine;
+            if (std::string(c.machine) == "Chase") {
+                auto chase = std::make_unique<Chase>(&bot(), &target());
+                StartAttacking(*chase);
+                machine = std::move(chase);
+            } else {
+                machine = std::make_unique<Hunt>(&bot(), &target());
+                machine->Initialize();
+            }
+            UpdateAndDeliver(*machine);
+            EXPECT_TRUE(log.Throws().empty());
+            ASSERT_FALSE(log.Moves().empty());
+            EXPECT_NEAR(log.Moves().back()->direction.z, 1.0f, 1e-4f);
+            for (int step = 1; step <= 2; ++step) {
+                if (closes) scene.Place(botId, {0.5f, 1.5f, 0.5f + static_cast<float>(step)});
+                scene.Ai().Update(static_cast<int>(c.patienceMs / 2 + 1));
+                UpdateAndDeliver(*machine);
+            }
+            const std::uint64_t now = scene.Ai().GetClock();
+            EXPECT_EQ(bot().HasGivenUp(c.goal, now), !closes);
+            EXPECT_EQ(bot().GetPendingRequest() == REQUEST_DEFAULT_GOAL, !closes);
         }
-        const std::uint64_t now = scene.Ai().GetClock();
-        EXPECT_EQ(bot().HasGivenUp("ATTACK", now), !closes);
-        EXPECT_EQ(bot().GetPendingRequest() == REQUEST_DEFAULT_GOAL, !closes);
     }
 }
 
