@@ -1,5 +1,7 @@
 #include "AI/AttackSteps.h"
 
+#include <cmath>
+
 #include "AI/AIMan.h"
 #include "AI/BotGameView.h"
 #include "AI/Steering.h"
@@ -44,6 +46,15 @@ bool ClosingIn::StillClosing(float distance, std::uint64_t now) {
         closestAt = now;
     }
     return now - closestAt < patienceMs;
+}
+
+bool KeepsRunningAt(ClosingIn& running, float distanceSquared, bool inRange) {
+    if (inRange) {
+        running.Reset();
+        return true;
+    }
+    const AIMan* ai = AIMan::Get();
+    return ai == nullptr || running.StillClosing(std::sqrt(distanceSquared), ai->GetClock());
 }
 
 bool ReadyToThrow(const BotGameView& bot, const GameLogicView::Player& target, bool inRange,

@@ -47,6 +47,16 @@ private:
     std::uint64_t closestAt = 0;
 };
 
+// How long a bot runs at a target in sight but out of range, getting no
+// closer (held by a team mate or something else the grid does not show, or
+// outrun), before it gives the attack up for a while.
+constexpr std::uint64_t kRunPatienceMs = 4000;
+
+// Whether a bot out of range keeps running at its target: false once
+// `running` (made with kRunPatienceMs) has seen it get no closer for that
+// long. In range it starts over.
+bool KeepsRunningAt(ClosingIn& running, float distanceSquared, bool inRange);
+
 // Whether the bot throws at the target in sight now: in range, along a clear
 // flight, or once running closer has stopped getting it closer.
 bool ReadyToThrow(const BotGameView& bot, const GameLogicView::Player& target, bool inRange,

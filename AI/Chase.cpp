@@ -1,6 +1,5 @@
 #include "AI/Chase.h"
 
-#include <cmath>
 #include <memory>
 
 #include "AI/AIMan.h"
@@ -78,9 +77,7 @@ void Chase::Attack() {
         return;
     }
     const bool inRange = distanceSquared < settings.throwDist * settings.throwDist;
-    if (inRange) {
-        running.Reset();
-    } else if (!running.StillClosing(std::sqrt(distanceSquared), AIMan::Get()->GetClock())) {
+    if (!KeepsRunningAt(running, distanceSquared, inRange)) {
         GiveUpGoal(*this, *bot);
         return;
     }

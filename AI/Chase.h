@@ -21,7 +21,6 @@ public:
     // Chase changes states, not substates.
     enum ChaseState { WIND_UP = 0, ATTACK = 1, PAUSE = 2 };
     static constexpr std::uint32_t kTauntShownMs = 5000;
-    static constexpr std::uint64_t kRunPatienceMs = 4000;
 
     Chase(BotGameView* bot, GameLogicView::Player* target);
     ~Chase() override;

@@ -1,6 +1,5 @@
 #include "AI/Hunt.h"
 
-#include <cmath>
 #include <memory>
 
 #include "AI/AIMan.h"
@@ -98,9 +97,7 @@ void Hunt::Step(int substate) {
             const float distanceSquared =
                 Geometry::LengthSquared(Geometry::Subtract(goal, position));
             const bool inRange = distanceSquared < kThrowRangeSquared;
-            if (inRange) {
-                running.Reset();
-            } else if (!running.StillClosing(std::sqrt(distanceSquared), AIMan::Get()->GetClock())) {
+            if (!KeepsRunningAt(running, distanceSquared, inRange)) {
                 GiveUpGoal(*this, *bot);
                 break;
             }

@@ -22,7 +22,6 @@ public:
     enum Substate { WAIT_FOR_SEARCH = 0, MOVE_ALONG_PATH = 1, IN_SIGHT = 2, PAUSE = 3 };
     static constexpr std::uint32_t kSearchTimeOutMs = 750;
     static constexpr float kThrowRangeSquared = 750.0f;
-    static constexpr std::uint64_t kRunPatienceMs = 4000;
 
     Hunt(BotGameView* bot, GameLogicView::Player* target);
     ~Hunt() override;

@@ -172,9 +172,6 @@ TEST_F(AttackStatesTest, ChaseThrowsOnlyAlongAClearFlightAndClosesInOtherwise) {
     }
 }
 
-// A chaser out of range runs at its target; one that gets no closer for a
-// while (held in place by something the grid does not show) gives the attack
-// up instead of running on the spot for good. One that closes in runs on.
 // A bot running at a target in sight but out of range may be held where the
 // grid shows nothing: by a team mate standing in its way, say, or by the
 // target running as fast. Held for its patience, it gives the goal up for a
@@ -184,13 +181,11 @@ TEST_F(AttackStatesTest, AnAttackerThatGetsNoCloserOutOfRangeGivesItsGoalUp) {
         const char* machine;
         const char* goal;
         float outOfRange;
-        std::uint64_t patienceMs;
     };
     const BotSettings& settings = scene.Ai().GetSettings();
     ASSERT_LT(settings.throwDist + 3.0f, settings.botSight);
-    for (const Case& c : {Case{"Chase", "ATTACK", settings.throwDist + 3.0f, Chase::kRunPatienceMs},
-                          Case{"Hunt", "RECOVER_FLAG", std::sqrt(Hunt::kThrowRangeSquared) + 3.0f,
-                               Hunt::kRunPatienceMs}}) {
+    for (const Case& c : {Case{"Chase", "ATTACK", settings.throwDist + 3.0f},
+                          Case{"Hunt", "RECOVER_FLAG", std::sqrt(Hunt::kThrowRangeSquared) + 3.0f}}) {
         for (const bool closes : {true, false}) {
             SCOPED_TRACE(std::string(c.machine) + (closes ? ", closing in" : ", held in place"));
             scene.Place(targetId, {0.5f, 1.5f, 0.5f + c.outOfRange});
@@ -214,7 +209,7 @@ TEST_F(AttackStatesTest, AnAttackerThatGetsNoCloserOutOfRangeGivesItsGoalUp) {
             EXPECT_NEAR(log.Moves().back()->direction.z, 1.0f, 1e-4f);
             for (int step = 1; step <= 2; ++step) {
                 if (closes) scene.Place(botId, {0.5f, 1.5f, 0.5f + static_cast<float>(step)});
-                scene.Ai().Update(static_cast<int>(c.patienceMs / 2 + 1));
+                scene.Ai().Update(static_cast<int>(kRunPatienceMs / 2 + 1));
                 UpdateAndDeliver(*machine);
             }
             const std::uint64_t now = scene.Ai().GetClock();
