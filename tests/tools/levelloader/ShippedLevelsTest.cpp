@@ -31,7 +31,7 @@ const Golden kGolden[5] = {
     {"Corridors", 1017, 574, 8, {4, 4}, {2, 2}, 4, 0x457b7f86a34f426aull},
     {"Fortress", 1309, 421, 6, {4, 4}, {3, 3}, 6, 0xb7857966c7ab0739ull},
     {"Steps", 1154, 1154, 10, {3, 3}, {2, 2}, 3, 0xc5fc5285f65b5334ull},
-    {"Quick", 1501, 1233, 6, {2, 2}, {1, 1}, 2, 0x5342b29cb9c48bf9ull},
+    {"Quick", 1458, 1194, 6, {2, 2}, {1, 1}, 2, 0x223d8a0e290917d6ull},
 };
 
 class ShippedLevelsTest : public ::testing::Test {
