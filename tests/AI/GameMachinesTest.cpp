@@ -222,18 +222,17 @@ TEST_F(GuardTest, TimeToMoveOnTakesAnotherFreePositionOrWaitsForOne) {
     ASSERT_EQ(bot().GetPlan().size(), 2u);
     EXPECT_EQ(bot().GetPlan()[1]->GetName(), "Guard");
 
-    // Every other position taken: the guard stays where it is.
-    ASSERT_TRUE(Guards().ReserveGuardPos(scene.Bot(botId)) == std::nullopt ||
-                Guards().FreeCount() == 0u);
-    Guards().GetPositions();
-    for (const GuardPosition& position : Guards().GetPositions()) {
-        if (!position.taken) GTEST_FAIL() << "a position left free";
-    }
+    // Every other position taken (the bot reserves the last one itself, so
+    // which of its two it is found at depends on the draw): the guard stays.
+    ASSERT_TRUE(Guards().ReserveGuardPos(bot()).has_value());
+    ASSERT_EQ(Guards().FreeCount(), 0u);
+    const GuardPosition* held = Guards().FindGuardPos(bot());
     Guard stay(&bot());
     stay.Initialize();
     const auto stack = bot().GetStack().size();
     stay.Dispatch(EVENT_MESSAGE, &moveOn);
-    EXPECT_EQ(Guards().FindGuardPos(bot()), after);
+    EXPECT_EQ(Guards().FindGuardPos(bot()), held);
+    EXPECT_EQ(Guards().FreeCount(), 0u);
     EXPECT_EQ(bot().GetStack().size(), stack);
 }
 
