@@ -184,8 +184,9 @@ TEST_F(AttackStatesTest, AnAttackerThatGetsNoCloserOutOfRangeGivesItsGoalUp) {
     };
     const BotSettings& settings = scene.Ai().GetSettings();
     ASSERT_LT(settings.throwDist + 3.0f, settings.botSight);
-    for (const Case& c : {Case{"Chase", "ATTACK", settings.throwDist + 3.0f},
-                          Case{"Hunt", "RECOVER_FLAG", std::sqrt(Hunt::kThrowRangeSquared) + 3.0f}}) {
+    for (const Case& c :
+         {Case{"Chase", "ATTACK", settings.throwDist + 3.0f},
+          Case{"Hunt", "RECOVER_FLAG", std::sqrt(Hunt::kThrowRangeSquared) + 3.0f}}) {
         for (const bool closes : {true, false}) {
             SCOPED_TRACE(std::string(c.machine) + (closes ? ", closing in" : ", held in place"));
             scene.Place(targetId, {0.5f, 1.5f, 0.5f + c.outOfRange});
@@ -253,7 +254,8 @@ TEST_F(AttackStatesTest, AChaseSeesWhatTheTeamSawWhereOnlyTheLineBackIsBlocked) 
     StartAttacking(chase);
     UpdateAndDeliver(chase);
     EXPECT_NE(bot().GetPendingRequest(), REQUEST_NEXT_IN_PLAN);
-    EXPECT_TRUE(!log.Throws().empty() || !log.Moves().empty()) << "the chase neither throws nor runs";
+    EXPECT_TRUE(!log.Throws().empty() || !log.Moves().empty())
+        << "the chase neither throws nor runs";
     grid.SetCell(wall.x, wall.y, wall.z, false);
 }
 

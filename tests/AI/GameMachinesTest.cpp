@@ -80,7 +80,8 @@ TEST_F(GameMachinesTest, TheGameFactoryMakesEveryMachineAGoalOrPlanAsksFor) {
     }
     // A plan along a given path walks it; one about a player who left is not made.
     args.path = {{{1, 1, 1}, 0}, {{5, 1, 1}, 0}};
-    auto walk = std::dynamic_pointer_cast<FollowPath>(MachineFactory::Get().Create("FollowPath", args));
+    auto walk =
+        std::dynamic_pointer_cast<FollowPath>(MachineFactory::Get().Create("FollowPath", args));
     ASSERT_NE(walk, nullptr);
     EXPECT_FLOAT_EQ(walk->GetGoal().x, 5.0f);
     args.targetId = 999;
