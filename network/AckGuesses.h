@@ -2,15 +2,21 @@
 // The acks that the source of an unanswered connection attempt sends, judged
 // as guesses of the id that gave it its client id. A peer that hears the host
 // acks that id in every datagram it sends from then on; a forged source can
-// only guess it, and a flood of datagrams forged from a joiner's own address
-// carries acks that are all over the place.
+// only guess it.
 //
 // So an ack value counts only once its source has sent it kRepeats times
 // among its last kWindow acks: the joiner's own id counts within a few of its
-// frames, while stray values of a flood almost never come together. Each
-// value that counts is one guess: the right one answers the attempt, and the
-// attempt is given up once kMaxWrong different wrong values have counted, so
-// a source can test only a handful of values per attempt.
+// frames, while random acks forged from its address seldom come together, and
+// one value forged over and over counts once. Each value that counts is one
+// guess: the right one answers the attempt, and the attempt is given up once
+// kMaxWrong different wrong values have counted, so a source tests at most
+// kMaxWrong values per attempt.
+//
+// What it cannot do: tell a joiner from a forger that sends from the joiner's
+// own address and port. kMaxWrong wrong values forged in turn, each kRepeats
+// times, count before the joiner's answer does and end each of its attempts
+// (HostileJoinTest shows it). Only a secret longer than the 16-bit id would
+// tell them apart, and the wire has none.
 #include <array>
 #include <cstddef>
 #include <cstdint>

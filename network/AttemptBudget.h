@@ -1,13 +1,19 @@
 #pragma once
 // How many new connection attempts the host takes from one address: a few at
-// once, then one per kRefill. Each attempt lets its source test a handful of
-// guesses of its id (AckGuesses.h), so this bounds how fast a forged address
-// can guess its way in: at this pace, trying half of the ids takes hours.
-// A joiner repeating an attempt that the host still holds spends nothing, and
-// the addresses of a flood each spend their own budget, not the joiner's.
+// once, then one per kRefill. Each attempt lets its source test kMaxWrong
+// guesses of its id (AckGuesses.h), so one address tests at most nine of the
+// 61,440 ids at once and three more per kRefill. That slows a forger with few
+// addresses; it does not stop one with many: with nine guesses an address,
+// about 4,700 forged addresses give a brute force an even chance of a slot.
+// A joiner repeating an attempt that the host still holds spends nothing.
+// The budget is the address's, whatever the port: attempts forged from a
+// joiner's address on other ports spend the joiner's budget too and keep it
+// out while they go on (HostileJoinTest shows it).
 //
 // At most kMaxAddresses are remembered; a full budget is the same as none, so
-// those go first, then the one untouched longest.
+// those go first, then the one untouched longest. An address forgotten so
+// starts with a full budget again: more addresses than that, used in turn,
+// are not held to their budget at all.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -12,10 +12,14 @@
 // small: an address keeps at most a few entries and the table at most
 // kMaxPeers. A newcomer pushes out the entry made longest ago, sparing those
 // whose source has already sent their id back, so a flood of attempts cannot
-// push out a joiner in the middle of its answer. An entry lives until
-// kLifetime after its last attempt; it is given up at once when its source
-// has tested its share of wrong guesses, and when its id was sent
-// kMaxIdResends times more without its source ever sending it back.
+// push out a joiner in the middle of its answer. A flood of more than
+// kMaxPeers attempts between a joiner's attempt and its first answer does
+// push it out before it can answer: 3,200 attempts a second from new
+// addresses keep a joiner out while they go on (HostileJoinTest shows it).
+// An entry lives until kLifetime after its last attempt; it is given up at
+// once when its source has tested its share of wrong guesses, and when its
+// id was sent kMaxIdResends times more without its source ever sending it
+// back.
 #include <netinet/in.h>
 
 #include <cstddef>

@@ -24,6 +24,7 @@ namespace {
 
 constexpr uint32_t kFrameMs = 16;
 constexpr int kFramesPerSecond = 1000 / kFrameMs;
+constexpr const char* kJoinerAddress = "127.0.100.2";
 
 // A bare header: the cheapest datagram that carries a guessed ack.
 std::vector<uint8_t> Guess(uint16_t ack, uint8_t sender = 0) {
@@ -61,16 +62,25 @@ public:
         const auto attempt = Datagram(Networking::EventClientConnect(team), 0, false);
         from.SendRaw(attempt.data(), attempt.size());
     }
+    // One attempt from a socket that lives only for it.
+    void SendAttemptOnce(const std::string& address, uint8_t team) {
+        PeerStub once;
+        EXPECT_TRUE(once.Open(address.c_str())) << address;
+        once.ConnectTo(host);
+        SendAttempt(once, team);
+    }
 
 protected:
     std::vector<std::unique_ptr<PeerStub>> forgers;
 };
 
 // What an attacker sends before each host frame; `joiner` is null until the
-// joiner has pressed Join.
+// joiner has pressed Join. An attack that keeps the joiner out shows a limit
+// of the join: a 16-bit id is all that tells a joiner from a forger.
 struct Attack {
     const char* name;
     std::function<void(HostileJoinTest&, int frame, PeerStub* joiner)> send;
+    bool keepsTheJoinerOut = false;
 };
 
 class AJoinerUnderAttack : public HostileJoinTest,
@@ -102,21 +112,70 @@ Attack FloodOfAttempts() {
 }
 
 // Wrong acks forged from the joiner's own address and port, 1,000 a second:
-// random ones, or one value over and over.
-Attack WrongAcksFromTheJoiner(bool random) {
+// random ones, one value over and over, or three values in turn. Three
+// values in turn count as three wrong guesses and cost the joiner each of
+// its attempts: a limit.
+enum class WrongValues { Random, One, ThreeInTurn };
+Attack WrongAcksFromTheJoiner(WrongValues kind) {
+    static const char* const names[] = {
+        "1000 random wrong acks a second from the joiner's address and port",
+        "1000 copies a second of one wrong ack from the joiner's address and port",
+        "1000 acks a second of three wrong values in turn from the joiner's address and port"};
     auto values = std::make_shared<std::mt19937>(49);
-    return {random ? "1000 random wrong acks a second from the joiner's address and port"
-                   : "1000 copies a second of one wrong ack from the joiner's address and port",
-            [values, random](HostileJoinTest& test, int, PeerStub* joiner) {
+    auto sent = std::make_shared<int>(0);
+    return {names[static_cast<int>(kind)],
+            [values, sent, kind](HostileJoinTest& test, int, PeerStub* joiner) {
                 if (joiner == nullptr) return;
                 const std::set<uint16_t> secret = test.SecretIdsOf(joiner->Address());
                 for (int i = 0; i < 1000 / kFramesPerSecond; ++i) {
-                    uint16_t ack = random ? static_cast<uint16_t>((*values)()) : 0x1234;
+                    uint16_t ack = 0x1234;
+                    if (kind == WrongValues::Random) ack = static_cast<uint16_t>((*values)());
+                    if (kind == WrongValues::ThreeInTurn) ack += 0x1111 * (*sent % 3);
+                    ++*sent;
                     while (secret.count(ack) != 0) ++ack;
                     const auto datagram = Guess(ack);
                     joiner->SendRaw(datagram.data(), datagram.size());
                 }
-            }};
+            },
+            kind == WrongValues::ThreeInTurn};
+}
+
+Attack RandomWrongAcks() {
+    return WrongAcksFromTheJoiner(WrongValues::Random);
+}
+Attack OneWrongAck() {
+    return WrongAcksFromTheJoiner(WrongValues::One);
+}
+Attack ThreeWrongAcksInTurn() {
+    return WrongAcksFromTheJoiner(WrongValues::ThreeInTurn);
+}
+
+// Attempts forged from the joiner's own address on another port, 60 a
+// second for both sides: they spend the address's attempts, the joiner's
+// among them. A limit.
+Attack AttemptsFromTheJoinersAddress() {
+    auto source = std::make_shared<PeerStub*>(nullptr);
+    return {"60 attempts a second from the joiner's address on another port",
+            [source](HostileJoinTest& test, int frame, PeerStub*) {
+                if (*source == nullptr) *source = &test.Forger(kJoinerAddress);
+                HostileJoinTest::SendAttempt(**source, static_cast<uint8_t>(frame % 2));
+            },
+            true};
+}
+
+// 3,200 attempts a second, each from an address never seen before: they push
+// the joiner's attempt out of the table before its id goes out. A limit.
+Attack AttemptsFromNewAddresses() {
+    auto count = std::make_shared<int>(0);
+    return {"3200 attempts a second each from a new address",
+            [count](HostileJoinTest& test, int, PeerStub*) {
+                for (int i = 0; i < 3200 / kFramesPerSecond; ++i, ++*count) {
+                    test.SendAttemptOnce("127.1." + std::to_string(*count / 250) + "." +
+                                             std::to_string(1 + *count % 250),
+                                         0);
+                }
+            },
+            true};
 }
 
 // Another forged address guessing its own id as fast as the host reads,
@@ -142,8 +201,7 @@ Attack Nothing() {
 }
 
 Attack AllAtOnce() {
-    std::vector<Attack> parts = {FloodOfAttempts(), WrongAcksFromTheJoiner(true),
-                                 GuessingNextDoor()};
+    std::vector<Attack> parts = {FloodOfAttempts(), RandomWrongAcks(), GuessingNextDoor()};
     return {"all of them at once", [parts](HostileJoinTest& test, int frame, PeerStub* joiner) {
                 for (const Attack& part : parts) part.send(test, frame, joiner);
             }};
@@ -159,7 +217,7 @@ std::string CaseName(const ::testing::TestParamInfo<std::function<Attack()>>& in
 
 }  // namespace
 
-TEST_P(AJoinerUnderAttack, IsInTheGameWithinFiveSecondsOnItsSideAndNoForgerGetsASlot) {
+TEST_P(AJoinerUnderAttack, IsInTheGameWithinFiveSecondsOnItsSideUnlessALimitAndNoForgerGetsASlot) {
     const Attack attack = GetParam()();
     ASSERT_TRUE(game->StartGame(0));
     const std::size_t confirmations = game->View().Count("LtVJoinConfirmed");
@@ -168,7 +226,11 @@ TEST_P(AJoinerUnderAttack, IsInTheGameWithinFiveSecondsOnItsSideAndNoForgerGetsA
         attack.send(*this, frame, nullptr);
         Frames(1);
     }
-    PeerStub& joiner = Attempt("127.0.100.2", 1);
+    PeerStub& joiner = Attempt(kJoinerAddress, 1);
+    int attempts = 1;
+    bool hasId = false;
+    uint16_t released = 0;
+    int progressFrame = 0;
     EventList heard;
     int frames = 0;
     for (; frames < 5 * kFramesPerSecond && CountName(heard, "LtVStartGame") == 0; ++frames) {
@@ -176,10 +238,35 @@ TEST_P(AJoinerUnderAttack, IsInTheGameWithinFiveSecondsOnItsSideAndNoForgerGetsA
         EventList events = Frames(1)[0];
         heard.insert(heard.end(), events.begin(), events.end());
         // As the game does: the attempt again every half second until an id
-        // comes, and then every frame an acknowledgement (Frames).
-        if (frames % 31 == 30 && joiner.id == 0 && CountName(heard, "AssignClientID") == 0) {
-            joiner.Send({std::make_shared<Networking::EventClientConnect>(1)}, 0, Now());
+        // comes, and then every frame an acknowledgement (Frames); with an id
+        // but no word from the host for 3 s, the attempt again on a fresh
+        // connection.
+        if (!hasId && CountName(events, "AssignClientID") > 0) {
+            hasId = true;
+            progressFrame = frames;
         }
+        if (hasId && joiner.Link().lastReliableReleased != released) {
+            released = joiner.Link().lastReliableReleased;
+            progressFrame = frames;
+        }
+        const bool silent = hasId && (frames - progressFrame) * kFrameMs >= 3000;
+        if (silent) {
+            joiner.ConnectTo(host);
+            hasId = false;
+        }
+        if (silent || (!hasId && frames % 31 == 30)) {
+            joiner.Send({std::make_shared<Networking::EventClientConnect>(1)}, 0, Now());
+            ++attempts;
+        }
+    }
+    if (attack.keepsTheJoinerOut) {
+        EXPECT_EQ(CountName(heard, "LtVStartGame"), 0u) << attack.name;
+        EXPECT_GE(attempts, 2) << attack.name;
+        EXPECT_EQ(manager->SlotOf(joiner.Address()), Networking::BaseEventHandler::kUnknownPeer)
+            << attack.name;
+        EXPECT_EQ(manager->GetClientCount(), 0) << attack.name;
+        EXPECT_EQ(game->View().Count("LtVJoinConfirmed"), confirmations) << attack.name;
+        return;
     }
     ASSERT_EQ(CountName(heard, "LtVStartGame"), 1u)
         << attack.name << ": not in the game after " << frames * kFrameMs << " ms";
@@ -200,10 +287,9 @@ TEST_P(AJoinerUnderAttack, IsInTheGameWithinFiveSecondsOnItsSideAndNoForgerGetsA
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, AJoinerUnderAttack,
-                         ::testing::Values(Nothing, FloodOfAttempts,
-                                           [] { return WrongAcksFromTheJoiner(true); },
-                                           [] { return WrongAcksFromTheJoiner(false); },
-                                           GuessingNextDoor, AllAtOnce),
+                         ::testing::Values(Nothing, FloodOfAttempts, RandomWrongAcks, OneWrongAck,
+                                           GuessingNextDoor, AllAtOnce, ThreeWrongAcksInTurn,
+                                           AttemptsFromTheJoinersAddress, AttemptsFromNewAddresses),
                          CaseName);
 
 TEST_F(HostileJoinTest, AForgedAddressGuessingItsIdAsFastAsTheHostReadsWinsNothingAndDrawsLittle) {
@@ -212,24 +298,45 @@ TEST_F(HostileJoinTest, AForgedAddressGuessingItsIdAsFastAsTheHostReadsWinsNothi
         const char* what;
         const char* address;
         int copies;  // each guess is sent this many times in a row
+        // After its share of wrong guesses, each attempt is sent its own id
+        // as often as the host asks: the guess limit alone must stop it.
+        bool rightIdLast;
     };
     // Guesses sent three times count (and use up the attempt); guesses sent
     // once never do, while the forger keeps its attempt alive.
-    const Case cases[] = {{"guesses that count", "127.0.100.50", Networking::AckGuesses::kRepeats},
-                          {"guesses that never count", "127.0.100.51", 1}};
+    const Case cases[] = {{"guesses that count, the right one after the wrong ones", "127.0.100.50",
+                           Networking::AckGuesses::kRepeats, true},
+                          {"guesses that never count", "127.0.100.51", 1, false}};
     constexpr int kSeconds = 30;
     for (const Case& c : cases) {
         PeerStub& forger = Forger(c.address);
         std::set<uint16_t> idsGiven;
+        int rightIdsSent = 0;
         uint16_t next = 1;
         for (int frame = 0; frame < kSeconds * kFramesPerSecond; ++frame) {
             SendAttempt(forger, 0);
-            // The host reads 256 datagrams a frame at most.
+            // Guesses go out while an id of the forger's is out (only the
+            // test knows when): the host reads 256 datagrams a frame at most.
             const std::set<uint16_t> secret = SecretIdsOf(forger.Address());
-            for (int i = 1; i < Networking::NetworkManager::kMaxDatagramsPerFrame; ++i) {
-                if (i % c.copies == 0 && secret.count(++next) != 0) ++next;
-                const auto datagram = Guess(next);
-                forger.SendRaw(datagram.data(), datagram.size());
+            std::size_t wrongValues = 0;
+            for (int sent = 1; !secret.empty() &&
+                               sent + c.copies <= Networking::NetworkManager::kMaxDatagramsPerFrame;
+                 sent += c.copies) {
+                uint16_t guess = 0;
+                if (c.rightIdLast && wrongValues == Networking::AckGuesses::kMaxWrong) {
+                    guess = *secret.begin();
+                    ++rightIdsSent;
+                } else {
+                    do {
+                        ++next;
+                    } while (next == 0 || secret.count(next) != 0);
+                    guess = next;
+                }
+                ++wrongValues;
+                const auto datagram = Guess(guess);
+                for (int copy = 0; copy < c.copies; ++copy) {
+                    forger.SendRaw(datagram.data(), datagram.size());
+                }
             }
             game->Frame();
             // It forges its address: it cannot read this. The test counts.
@@ -239,6 +346,9 @@ TEST_F(HostileJoinTest, AForgedAddressGuessingItsIdAsFastAsTheHostReadsWinsNothi
                 }
             }
             forger.ConnectTo(host);  // every id is a fresh stream to it
+        }
+        if (c.rightIdLast) {
+            EXPECT_GT(rightIdsSent, 0) << c.what;
         }
         EXPECT_EQ(manager->SlotOf(forger.Address()), Networking::BaseEventHandler::kUnknownPeer)
             << c.what;
@@ -313,3 +423,18 @@ INSTANTIATE_TEST_SUITE_P(Restarts, APeerThatStartsAgainEveryOneAndAHalfSeconds,
                          [](const ::testing::TestParamInfo<RestartCase>& info) {
                              return std::string(info.param.what);
                          });
+
+// The budget holds an address to its attempts only while it remembers it:
+// one that enough other addresses came after is forgotten and starts afresh.
+TEST(AnAttemptBudget, GivesAnAddressItsAttemptsAfreshOnceItsMemoryIsFullOfOthers) {
+    using Networking::AttemptBudget;
+    AttemptBudget budget;
+    const uint32_t forger = 1;
+    for (uint32_t i = 0; i < AttemptBudget::kBurst; ++i) EXPECT_TRUE(budget.Take(forger, 0));
+    EXPECT_FALSE(budget.Take(forger, 0));
+    uint32_t now = 0;
+    for (uint32_t other = 2; other < 2 + AttemptBudget::kMaxAddresses; ++other) {
+        EXPECT_TRUE(budget.Take(other, ++now));
+    }
+    EXPECT_TRUE(budget.Take(forger, now));
+}
