@@ -23,7 +23,8 @@ NetworkServerView::NetworkServerView(BaseGameLogic* hostLogic) : logic(hostLogic
 }
 
 NetworkServerView::~NetworkServerView() {
-    if (manager != nullptr && manager->HasConnections()) {
+    if (manager != nullptr && manager == Networking::NetworkManager::Get() &&
+        manager->HasConnections()) {
         Utility::NetworkLog().Write(Utility::LOG_WARNING,
                                     "NetworkServerView: network ended before every client "
                                     "acknowledged the end of its game");

@@ -337,7 +337,8 @@ TEST_F(GameRunnerTest, ASecondClientSetupKeepsAWorkingNetworkManager) {
 TEST_F(GameRunnerTest, AShutDownServerViewStaysUntilItsClientsHaveItAllAndAnotherGameTakesItBack) {
     Queue(new EventTypes::EventSetupMultiplayer());
     runner->Frame(16);
-    const auto netView = runner->GetNetView();
+    // Held by the runner only, as in the game.
+    const GameLogicView::NetworkServerView* netView = runner->GetNetView().get();
     Networking::NetworkManager* manager = Networking::NetworkManager::Get();
     ASSERT_NE(manager, nullptr);
     // A client that never reads: what it is sent stays unacknowledged.
@@ -356,7 +357,7 @@ TEST_F(GameRunnerTest, AShutDownServerViewStaysUntilItsClientsHaveItAllAndAnothe
     EXPECT_TRUE(EventSystem::EventManager::Get().TriggerEvent(EventTypes::EventShutDownNetView()));
     EXPECT_FALSE(runner->HasServerView());
     EXPECT_EQ(runner->GetNetView(), nullptr);
-    EXPECT_EQ(runner->GetClosingNetView(), netView);
+    EXPECT_EQ(runner->GetClosingNetView().get(), netView);
     EXPECT_EQ(runner->GetLogic()->GetViews().size(), 1u);
     EXPECT_EQ(Networking::NetworkManager::Get(), manager);
     EXPECT_FALSE(manager->IsOpen());
@@ -364,18 +365,18 @@ TEST_F(GameRunnerTest, AShutDownServerViewStaysUntilItsClientsHaveItAllAndAnothe
     // Hosting again takes the same view and manager back.
     Queue(new EventTypes::EventSetupMultiplayer());
     runner->Frame(16);
-    EXPECT_EQ(runner->GetNetView(), netView);
+    EXPECT_EQ(runner->GetNetView().get(), netView);
     EXPECT_EQ(runner->GetClosingNetView(), nullptr);
     EXPECT_TRUE(runner->HasServerView());
-    EXPECT_TRUE(ViewAttachedTo(runner->GetLogic(), netView));
-    EXPECT_TRUE(netView->GetSkipNextJoinConfirmation());
+    EXPECT_TRUE(ViewAttachedTo(runner->GetLogic(), runner->GetNetView()));
+    EXPECT_TRUE(runner->GetNetView()->GetSkipNextJoinConfirmation());
     EXPECT_EQ(Networking::NetworkManager::Get(), manager);
     EXPECT_TRUE(manager->IsOpen());
 
     // Shut down again, the view goes once the client had its time.
     addClient();
     EventSystem::EventManager::Get().TriggerEvent(EventTypes::EventShutDownNetView());
-    ASSERT_EQ(runner->GetClosingNetView(), netView);
+    ASSERT_EQ(runner->GetClosingNetView().get(), netView);
     const int limitFrames = static_cast<int>(Networking::NetworkManager::kClosingLimit / 16) + 10;
     for (int i = 0; i < limitFrames && runner->GetClosingNetView(); ++i) runner->Frame(16);
     EXPECT_EQ(runner->GetClosingNetView(), nullptr);
