@@ -114,6 +114,7 @@ void GameRunner::ReportProfile(float deltaSeconds) {
 void GameRunner::Frame(int ms) {
     EventSystem::EventManager::Get().Tick();
     if (logic) logic->OnUpdate(ms);
+    UpdateClosingNetView(ms);
     if (autoplay) autoplay->Update(ms, dynamic_cast<HumanGameView*>(view.get()), logic.get());
     if (pendingSetupMultiPlayer) {
         pendingSetupMultiPlayer = false;
@@ -149,9 +150,17 @@ bool GameRunner::OnInitializeGameLogic(const EventSystem::IEvent& event) {
 bool GameRunner::OnShutDownNetView(const EventSystem::IEvent&) {
     if (!netView) return true;
     if (logic) logic->RemoveView(netView->GetViewId());
+    netView->Close();
+    if (!netView->IsClosed()) closingNetView = netView;
     netView.reset();
     serverViewExists = false;
     return true;
+}
+
+void GameRunner::UpdateClosingNetView(int ms) {
+    if (!closingNetView) return;
+    closingNetView->VOnUpdate(ms);
+    if (closingNetView->IsClosed()) closingNetView.reset();
 }
 
 void GameRunner::ApplySetupMultiPlayer() {
@@ -159,6 +168,8 @@ void GameRunner::ApplySetupMultiPlayer() {
     const bool client = state != nullptr && state->GetFlag(FLAG_CLIENT);
     if (client) {
         backdropAskedOfClient = false;
+        // One network manager at a time: a host's that still closes goes.
+        closingNetView.reset();
         // The old logic goes first: a client logic it replaces owns the
         // network manager that the new one would otherwise take over and
         // then lose.
@@ -167,7 +178,12 @@ void GameRunner::ApplySetupMultiPlayer() {
         if (view) logic->AddView(view);
         return;
     }
-    if (!serverViewExists) {
+    if (!serverViewExists && closingNetView) {
+        netView = std::move(closingNetView);
+        netView->Reopen(logic.get());
+        if (logic) logic->AddView(netView);
+        serverViewExists = true;
+    } else if (!serverViewExists) {
         netView = std::make_shared<NetworkServerView>(logic.get());
         if (logic) logic->AddView(netView);
         serverViewExists = true;

@@ -7,8 +7,10 @@
 // NetworkServerView among its views) and client (a NetworkClientLogic in the
 // logic's place). "VtLSetupMultiPlayer" and "VtLShutDownNetLogic" switch on
 // the frame after they are dispatched, between the logic's update and the
-// render, never inside a dispatch; "VtLShutDownNetView" drops the server view
-// at once. Back to local play with the menus' game of bots still shown (the
+// render, never inside a dispatch; "VtLShutDownNetView" takes the server view
+// from the logic at once, and the view goes once every client has
+// acknowledged the end of its game (NetworkServerView::Close), a new hosted
+// game taking it back meanwhile. Back to local play with the menus' game of bots still shown (the
 // player left the join menu), the view drops that game and the local logic
 // starts a new one.
 #include <functional>
@@ -87,12 +89,16 @@ public:
     const std::shared_ptr<BaseGameLogic>& GetLogic() const { return logic; }
     const std::shared_ptr<IGameView>& GetView() const { return view; }
     const std::shared_ptr<NetworkServerView>& GetNetView() const { return netView; }
+    // The server view of an ended game while its clients' connections close.
+    const std::shared_ptr<NetworkServerView>& GetClosingNetView() const { return closingNetView; }
     bool HasServerView() const { return serverViewExists; }
 
 private:
     std::shared_ptr<BaseGameLogic> MakeLocalLogic() const;
     void ApplySetupMultiPlayer();
     void ApplyShutDownNetLogic();
+    // Runs the closing server view's network and lets it go once closed.
+    void UpdateClosingNetView(int ms);
     void ReportProfile(float deltaSeconds);
 
     // Declared in this order so that they go in the reverse one: the registry
@@ -102,6 +108,7 @@ private:
     LogicFactory makeLocalLogic;
     std::shared_ptr<IGameView> view;  // the human view
     std::shared_ptr<NetworkServerView> netView;
+    std::shared_ptr<NetworkServerView> closingNetView;
     std::shared_ptr<BaseGameLogic> logic;
     EventSystem::EventRegistry registry;
     std::unique_ptr<NetAutoplay> autoplay;

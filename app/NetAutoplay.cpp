@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "events/InputEvents.h"
 #include "events/NetworkEvents.h"
 #include "events/ViewEvents.h"
+#include "gamelogic/ScoreMan.h"
 #include "gamelogic/VumbaGameLogic.h"
 #include "gameviews/HumanGameView.h"
 #include "input/MouseCursor.h"
@@ -51,6 +53,9 @@ std::unique_ptr<NetAutoplay> NetAutoplay::FromEnvironment() {
         auto autoplay = std::make_unique<NetAutoplay>(Role::Host);
         if (const char* level = std::getenv("VUMBA_AUTOPLAY_LEVEL")) {
             autoplay->ChooseLevel(static_cast<int>(std::strtol(level, nullptr, 10)));
+        }
+        if (const char* win = std::getenv("VUMBA_AUTOPLAY_WIN_AFTER")) {
+            autoplay->WinAfter(static_cast<uint32_t>(std::strtoul(win, nullptr, 10) * 1000));
         }
         return autoplay;
     }
@@ -97,6 +102,7 @@ void NetAutoplay::Update(int ms, HumanGameView* view, BaseGameLogic* logic) {
             ownActor, Geometry::Vector3{0.0f, 0.3f, 1.0f}));
         Say("throw sent by actor %u", ownActor);
     }
+    if (role == Role::Host && playing && winAfter > 0) WinWhenDue(logic);
     if (role == Role::Join && playing && leaveAfter > 0 && !left && view != nullptr &&
         clock - playingSince >= leaveAfter) {
         Leave(*view);
@@ -211,6 +217,25 @@ void NetAutoplay::Leave(HumanGameView& view) {
     if (!ClickButton(*menu, "TextQuit")) return;
     left = true;
     Say("quit to the main menu after %u s of play", (clock - playingSince) / 1000);
+}
+
+void NetAutoplay::WinWhenDue(BaseGameLogic* logic) {
+    auto* hosted = dynamic_cast<VumbaGameLogic*>(logic);
+    if (won || hosted == nullptr || hosted->GetScoreMan() == nullptr) return;
+    const Networking::NetworkManager* manager = Networking::NetworkManager::Get();
+    if (manager == nullptr) return;
+    const auto& connections = manager->GetConnections();
+    const bool client = std::any_of(connections.begin(), connections.end(),
+                                    [](const Networking::Connection& connection) {
+                                        return connection.used && connection.hasPlayer;
+                                    });
+    if (!client) return;
+    if (clientSince == 0) clientSince = clock;
+    if (clock - clientSince < winAfter) return;
+    won = true;
+    // The host's person keeps the first side: team 1's flags are taken.
+    Say("capturing every flag for team 0");
+    for (int32_t i = 0; i < ScoreMan::ReadNumFlags(); ++i) hosted->GetScoreMan()->OnFlagCaptured(1);
 }
 
 void NetAutoplay::JoinAgain() {

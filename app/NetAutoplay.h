@@ -11,8 +11,11 @@
 // has won and after how many seconds of play (game time). With
 // VUMBA_AUTOPLAY_LEAVE_AFTER set to a number of seconds, a joiner quits to the
 // main menu through the pause menu once it has played that long, and joins
-// again at once (once). A join that ends before its game starts is reported
-// as failed. Clicks are the mouse's:
+// again at once (once). With VUMBA_AUTOPLAY_WIN_AFTER set to a number of
+// seconds, a host's side captures every flag it plays for that long after a
+// client's player joined its game (through the score, as a capture does), so
+// scripted runs end a game without waiting for the bots. A join that ends
+// before its game starts is reported as failed. Clicks are the mouse's:
 // the cursor is put on the button and the left button's release goes to the top screen. What
 // happens is printed on standard output ("autoplay: ..." lines), and the actors as this side knows
 // them are written to Logs/actors.txt each second, what the players hold to Logs/holdings.txt
@@ -46,6 +49,9 @@ public:
     void LeaveAfter(uint32_t ms) { leaveAfter = ms; }
     // A host chooses this level in the start menu; negative: the shown one.
     void ChooseLevel(int number) { level = number; }
+    // A host's side wins this long (ms) after a client's player joined; 0:
+    // the game is played out.
+    void WinAfter(uint32_t ms) { winAfter = ms; }
     NetAutoplay(const NetAutoplay&) = delete;
     NetAutoplay& operator=(const NetAutoplay&) = delete;
 
@@ -62,6 +68,8 @@ private:
     void Leave(HumanGameView& view);
     // Back in the main menu after leaving: the next join starts from scratch.
     void JoinAgain();
+    // A host's scripted win (WinAfter), once it is due.
+    void WinWhenDue(BaseGameLogic* logic);
     void WriteActors() const;
     void WriteHoldings(const HumanGameView* view, BaseGameLogic* logic) const;
     void Listen(const EventSystem::EventType& type,
@@ -104,6 +112,10 @@ private:
     uint32_t lastThrow = 0;
     uint32_t lastWrite = 0;
     uint32_t leaveAfter = 0;
+    uint32_t winAfter = 0;
+    // When a client's player was first seen in this game; 0: not yet.
+    uint32_t clientSince = 0;
+    bool won = false;
     int level = -1;
     uint32_t playingSince = 0;
     uint32_t lastPause = 0;

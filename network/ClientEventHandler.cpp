@@ -121,6 +121,14 @@ bool ClientEventHandler::OnIncoming(const EventSystem::IEventPtr& event) {
         manager.SetGameStarted(true);
         return false;
     }
+    if (Is(*event, EventUpdateTeamVictory::StaticType())) {
+        // Should the host go before its game over arrives, the game still
+        // ends with this winner.
+        if (const auto* record = event->GetDataAs<EventUpdateTeamVictoryData>()) {
+            manager.NoteVictory(record->team);
+        }
+        return false;
+    }
     if (Is(*event, EventClientIsAlive::StaticType())) {
         const auto* record = event->GetDataAs<EventClientIsAliveData>();
         if (record != nullptr) {

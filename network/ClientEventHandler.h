@@ -6,7 +6,8 @@
 // host for kRetryAfter (its attempt was lost on the host's side) attempts
 // again on a fresh connection. It takes from the host only what a host sends, and keeps
 // the actors it was told of, so a creation heard twice makes one actor and a
-// move of an unknown actor goes nowhere.
+// move of an unknown actor goes nowhere. It tells the transport the winner the
+// host announces (NetworkManager::NoteVictory).
 #include <netinet/in.h>
 
 #include <cstdint>

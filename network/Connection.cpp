@@ -171,6 +171,12 @@ void Connection::Resend(uint32_t now) {
     if (resentNow > 0) backoffSteps = std::min(backoffSteps + 1, kMaxBackoffSteps);
 }
 
+bool Connection::HasAllReliable() const {
+    return unacked.empty() &&
+           std::none_of(outgoing.begin(), outgoing.end(),
+                        [](const Packet& packet) { return packet.IsReliable(); });
+}
+
 bool Connection::Awaits(uint16_t ack) const {
     return ack != 0 && std::any_of(unacked.begin(), unacked.end(),
                                    [ack](const Packet& packet) { return packet.GetId() == ack; });

@@ -100,6 +100,9 @@ struct Connection {
     // Set when the backlog overflowed or a packet was resent kMaxResends
     // times: the peer cannot be served any more.
     bool HasFailed() const { return failed; }
+    // True when the peer has acknowledged every reliable packet queued for
+    // it.
+    bool HasAllReliable() const;
     // The resend age: the measured round trip with room for its variation
     // (kResendAge before any), doubled for each round of resends since.
     uint32_t ResendAge() const;
@@ -126,6 +129,11 @@ public:
     bool used = false;
     // Host only: the peer got its client id and still waits for its join package.
     bool awaitingJoin = false;
+    // Host only: the peer's game has ended. It gets nothing new, only what
+    // was queued for it until it acknowledges that (see NetworkManager's
+    // CloseConnections); `closingSince` is when it ended (transport clock).
+    bool closing = false;
+    uint32_t closingSince = 0;
     sockaddr_in peer{};
     Platform::UdpSocket* socket = nullptr;
     uint16_t packetCounter = 0;

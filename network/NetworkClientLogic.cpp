@@ -34,6 +34,7 @@ NetworkClientLogic::NetworkClientLogic(const PerfSetting& perfSetting)
 }
 
 NetworkClientLogic::~NetworkClientLogic() {
+    if (manager != nullptr) manager->SendFarewell();
     Networking::NetworkManager::Destroy();
     incoming.clear();
 }

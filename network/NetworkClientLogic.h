@@ -21,7 +21,8 @@ public:
     static constexpr uint32_t kKeepAlivePeriod = 1000;
 
     explicit NetworkClientLogic(const PerfSetting& perfSetting);
-    // Deletes the network manager.
+    // Acknowledges to the host what arrived, and deletes the network
+    // manager.
     ~NetworkClientLogic() override;
 
     // The common frame (processes, an event tick and the views), then the

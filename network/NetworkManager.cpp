@@ -27,6 +27,8 @@ std::optional<NetworkSettings> settingsOverride;
 // Receives one byte more than a datagram may hold, so an oversized one shows.
 constexpr std::size_t kReceiveBufferSize = Packet::kMaxSize + 1;
 
+constexpr uint8_t kNoWinner = 0xFF;
+
 void LogError(const char* format, int value) {
     Utility::NetworkLog().Write(Utility::LOG_ERROR, format, value);
 }
@@ -142,7 +144,69 @@ void NetworkManager::SetServerLogic(GameLogicView::BaseGameLogic* logic) {
 
 void NetworkManager::MarkAllAwaitingJoin() {
     for (Connection& connection : connections) {
-        if (connection.used) connection.awaitingJoin = true;
+        if (connection.used && !connection.closing) connection.awaitingJoin = true;
+    }
+}
+
+void NetworkManager::CloseConnections() {
+    if (!host) return;
+    PackOutgoing();
+    sendAccumulator = 0;
+    // Packing passes the end of the game outward, which ends the game on
+    // this side as well; a game still running was left by the host.
+    const bool gameLeft = gameStarted;
+    Packet gameOver(ownClientId);
+    gameOver.AddEvent(EventTypes::EventUpdateGameOver(kNoWinner, 0));
+    for (Connection& connection : connections) {
+        if (!connection.used || connection.closing) continue;
+        if (gameLeft || connection.awaitingJoin) connection.QueuePacket(gameOver, clock);
+        connection.awaitingJoin = false;
+        connection.closing = true;
+        connection.closingSince = clock;
+        connection.SendQueued(clock);
+    }
+    halfOpen.Clear();
+    open = false;
+}
+
+void NetworkManager::Reopen() {
+    open = true;
+}
+
+bool NetworkManager::HasConnections() const {
+    return std::any_of(connections.begin(), connections.end(),
+                       [](const Connection& connection) { return connection.used; });
+}
+
+void NetworkManager::SendFarewell() {
+    // Only a client that has its id: the host would take an earlier ack
+    // for the answer that admits it.
+    if (host || clientCount == 0) return;
+    for (Connection& connection : connections) {
+        if (!connection.used) continue;
+        connection.QueuePacket(Packet(ownClientId), clock);
+        connection.SendQueued(clock);
+    }
+}
+
+void NetworkManager::EndClosing(std::size_t slot, int level, const char* why) {
+    Connection& connection = connections[slot];
+    Utility::NetworkLog().Write(level, why, static_cast<int>(slot),
+                                static_cast<unsigned>(clock - connection.closingSince));
+    if (clientCount > 0) --clientCount;
+    SetPlayersFlag(static_cast<uint8_t>(clientCount + 1));
+    roleHandler->OnDropped(slot);
+    connection = Connection();
+}
+
+void NetworkManager::EndClosingAt(const sockaddr_in& address) {
+    for (std::size_t slot = 0; slot < connections.size(); ++slot) {
+        const Connection& connection = connections[slot];
+        if (connection.used && connection.closing &&
+            connection.peer.sin_addr.s_addr == address.sin_addr.s_addr) {
+            EndClosing(slot, Utility::LOG_INFO,
+                       "Client %i started again %u ms after the end of its game");
+        }
     }
 }
 
@@ -191,7 +255,7 @@ void NetworkManager::Process(uint32_t ms) {
     refusals.Flush(clock);
     DropSilentPeers(ms);
     halfOpen.Expire(clock);
-    roleHandler->Update();
+    if (open) roleHandler->Update();
     Update(ms);
     ReceivePackets();
     for (Connection& connection : connections) {
@@ -205,7 +269,21 @@ void NetworkManager::DropSilentPeers(uint32_t ms) {
         Connection& connection = connections[slot];
         if (!connection.used) continue;
         connection.silence += ms;
-        const bool silent = connection.silence > kSilenceLimit;
+        if (connection.closing) {
+            if (connection.HasAllReliable()) {
+                EndClosing(slot, Utility::LOG_INFO,
+                           "Client %i has its game's end, acknowledged after %u ms");
+            } else if (connection.HasFailed() || connection.silence > kSilenceLimit ||
+                       clock - connection.closingSince > kClosingLimit) {
+                EndClosing(slot, Utility::LOG_WARNING,
+                           "Client %i gave no ack of its game's end within %u ms");
+            }
+            continue;
+        }
+        // After the host's victory its game over is due within seconds: a
+        // host silent that long has ended its game.
+        const uint32_t limit = !host && victor ? kSilenceAfterVictory : kSilenceLimit;
+        const bool silent = connection.silence > limit;
         if (!silent && !connection.HasFailed()) continue;
         // The silence as this side's clock saw it: on a busy machine the
         // game's clock runs behind the wall's.
@@ -218,6 +296,10 @@ void NetworkManager::DropSilentPeers(uint32_t ms) {
             Utility::NetworkLog().Write(Utility::LOG_WARNING,
                                         "Client not acknowledging: actor %u handed to a bot",
                                         static_cast<unsigned>(connection.playerActorId));
+        } else if (victor) {
+            Utility::NetworkLog().Write(
+                Utility::LOG_WARNING, "Host gone %u ms after team %i won: game over",
+                static_cast<unsigned>(connection.silence), static_cast<int>(*victor));
         } else if (silent) {
             Utility::NetworkLog().Write(Utility::LOG_WARNING, "Host silent for %u ms: game over",
                                         static_cast<unsigned>(connection.silence));
@@ -229,7 +311,7 @@ void NetworkManager::DropSilentPeers(uint32_t ms) {
             roleHandler->OnDropped(slot);
         } else {
             EventSystem::SafeQueueEventPtr(
-                std::make_shared<EventTypes::EventUpdateGameOver>(0xFF, 0));
+                std::make_shared<EventTypes::EventUpdateGameOver>(victor.value_or(kNoWinner), 0));
         }
         connection = Connection();
     }
@@ -396,7 +478,8 @@ void NetworkManager::AddToPacket(Packet& packet, const EventSystem::IEventPtr& e
 
 void NetworkManager::QueueOnAllConnections(const Packet& packet, bool toAwaitingJoin) {
     for (Connection& connection : connections) {
-        if (connection.used && (toAwaitingJoin || !connection.awaitingJoin)) {
+        if (connection.used && !connection.closing &&
+            (toAwaitingJoin || !connection.awaitingJoin)) {
             connection.QueuePacket(packet, clock);
         }
     }
@@ -448,6 +531,18 @@ void NetworkManager::HandleDatagram(const uint8_t* bytes, std::size_t length) {
         }
     }
     int slot = SlotOf(peerAddress);
+    if (slot != BaseEventHandler::kUnknownPeer && connections[slot].closing) {
+        // Its game has ended: only its acks count, unless it starts again.
+        connections[slot].ProcessAck(packet.GetAck(), clock);
+        const bool startsAgain = packet.GetEventCount() > 0 && !packet.IsReliable() &&
+                                 IsAcceptable(packet, BaseEventHandler::kUnknownPeer);
+        if (!startsAgain) return;
+        slot = BaseEventHandler::kUnknownPeer;
+    }
+    if (slot == BaseEventHandler::kUnknownPeer) {
+        EndClosingAt(peerAddress);
+        if (!open) return;
+    }
     // A peer that started again from its slot's source has no client id
     // yet: its attempt is judged as a stranger's.
     if (slot != BaseEventHandler::kUnknownPeer && slot != packet.GetSenderId() &&

@@ -44,6 +44,14 @@ public:
     // Datagrams handled per frame at most; the rest wait for the next frame,
     // so a flood cannot hold the game in its receive loop.
     static constexpr int kMaxDatagramsPerFrame = 256;
+    // Host: the longest a closing connection waits for its peer to
+    // acknowledge the end of its game (ms).
+    static constexpr uint32_t kClosingLimit = 5000;
+    // Client: after the host announced a victory, a host silent for longer
+    // than this (ms) has ended its game; the client ends it with that winner,
+    // as the host's game over would have. The host's keep-alives come once a
+    // second until its game over.
+    static constexpr uint32_t kSilenceAfterVictory = 4000;
 
     // Makes the manager when there is none (as host or client) and points it
     // at the proxy's incoming list; an existing manager only gets the list.
@@ -79,8 +87,32 @@ public:
     void SetServerLogic(GameLogicView::BaseGameLogic* logic);
 
     // Marks every used slot as awaiting its join, so each client gets a
-    // fresh join package when the next game confirms its player.
+    // fresh join package when the next game confirms its player (a closing
+    // one is not).
     void MarkAllAwaitingJoin();
+
+    // Host, when its network side shuts down: what is queued goes out now,
+    // and a client whose game was not over yet (the host left it, or it still
+    // waited for its join package) is sent a game over without a winner.
+    // From then on every connection only waits until its peer has
+    // acknowledged all of that, fails or falls silent, or kClosingLimit
+    // passes; then its slot empties, without a bot taking its player. Until
+    // Reopen the host admits nobody, announces nothing and passes nothing
+    // its peers send to the game.
+    void CloseConnections();
+    // Host: a new game is hosted while the old clients' connections may
+    // still be closing: the host admits and announces again; those go on
+    // closing.
+    void Reopen();
+    bool IsOpen() const { return open; }
+    // True while any slot holds a connection, closing or not.
+    bool HasConnections() const;
+    // Client, when it leaves: one datagram that acknowledges what arrived
+    // from the host, so a host whose game ended need not wait for more.
+    void SendFarewell();
+    // Client: the host announced the winner of its game.
+    void NoteVictory(uint8_t team) { victor = team; }
+    std::optional<uint8_t> GetVictor() const { return victor; }
 
     // Puts a new connection to `peer` into the slot; false for a slot
     // outside the table.
@@ -134,6 +166,13 @@ private:
     void DropSilentPeers(uint32_t ms);
     // A host's peer leaves its slot: its player goes to a bot.
     void HandOver(Connection& connection);
+    // A host's closing connection has ended: a row of the log level says
+    // why (`why` takes the slot and the ms since its game ended), and its
+    // slot empties.
+    void EndClosing(std::size_t slot, int level, const char* why);
+    // Ends the closing connections at the address: their peer has started
+    // again, and a slot of theirs would stand in its way.
+    void EndClosingAt(const sockaddr_in& address);
     // The half-open peer answered: it takes its slot (a peer that restarted
     // from the slot's own source starts afresh there).
     void Promote(HalfOpenPeer peer);
@@ -178,6 +217,10 @@ private:
     uint8_t ownClientId = 0;
     uint8_t clientCount = 0;
     bool gameStarted = false;
+    // Host: admits, announces and passes events to the game (see
+    // CloseConnections).
+    bool open = true;
+    std::optional<uint8_t> victor;
 };
 
 // Hands every event of the list to the event manager's queue, in order, and

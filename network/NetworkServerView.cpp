@@ -23,8 +23,37 @@ NetworkServerView::NetworkServerView(BaseGameLogic* hostLogic) : logic(hostLogic
 }
 
 NetworkServerView::~NetworkServerView() {
+    if (manager != nullptr && manager == Networking::NetworkManager::Get() &&
+        manager->HasConnections()) {
+        Utility::NetworkLog().Write(Utility::LOG_WARNING,
+                                    "NetworkServerView: network ended before every client "
+                                    "acknowledged the end of its game");
+    }
     Networking::NetworkManager::Destroy();
     incoming.clear();
+}
+
+void NetworkServerView::Close() {
+    if (closing) return;
+    closing = true;
+    EventSystem::EventManager::Get().RemoveRegistry(&registry);
+    if (manager != nullptr) manager->CloseConnections();
+    incoming.clear();
+}
+
+void NetworkServerView::Reopen(BaseGameLogic* hostLogic) {
+    logic = hostLogic;
+    closing = false;
+    skipNextJoinConfirmation = true;
+    keepAliveAccumulator = 0;
+    if (manager == nullptr) return;
+    manager->Reopen();
+    manager->SetServerLogic(logic);
+    RegisterListeners();
+}
+
+bool NetworkServerView::IsClosed() const {
+    return closing && (manager == nullptr || !manager->HasConnections());
 }
 
 void NetworkServerView::RegisterListeners() {
@@ -62,6 +91,12 @@ void NetworkServerView::VOnUpdate(int ms) {
     if (manager == nullptr || ms <= 0) return;
     Utility::PerfMon::Get().BeginSection("NET");
     manager->Process(static_cast<uint32_t>(ms));
+    if (closing) {
+        // Nothing of an ended game goes to the one that runs now.
+        incoming.clear();
+        Utility::PerfMon::Get().EndSection();
+        return;
+    }
     ProcessIncoming();
     keepAliveAccumulator += static_cast<uint32_t>(ms);
     if (keepAliveAccumulator >= kKeepAlivePeriod) {

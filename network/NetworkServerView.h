@@ -4,6 +4,12 @@
 // It owns the network manager for its life, forwards the logic's updates to
 // the clients, feeds what the clients send into the event manager every frame
 // and tells the clients about once a second that the host is alive.
+//
+// Shut down, it first closes: it forwards nothing more, and keeps the network
+// manager running until every client has acknowledged what was sent to it up
+// to the end of the game (or has failed, fallen silent, or kClosingLimit has
+// passed; NetworkManager::CloseConnections). A new hosted game may reopen it
+// meanwhile.
 #include <cstdint>
 
 #include "events/EventRegistry.h"
@@ -20,8 +26,19 @@ public:
 
     // `logic` is the host's logic the view will be attached to.
     explicit NetworkServerView(BaseGameLogic* logic);
-    // Deletes the network manager.
+    // Deletes the network manager, also one whose clients have not
+    // acknowledged everything yet.
     ~NetworkServerView() override;
+
+    // Forwards nothing more, sends what is queued and closes every
+    // connection (see the top).
+    void Close();
+    // Serves a new game of `hostLogic` again; closing connections go on
+    // closing.
+    void Reopen(BaseGameLogic* hostLogic);
+    bool IsClosing() const { return closing; }
+    // Closing, and no connection is left: the view may go.
+    bool IsClosed() const;
 
     void OnAttach() override {}
     void VOnUpdate(int ms) override;
@@ -47,6 +64,7 @@ private:
     Networking::NetworkManager* manager = nullptr;
     Networking::IncomingEvents incoming;
     bool skipNextJoinConfirmation = true;
+    bool closing = false;
     uint32_t keepAliveAccumulator = 0;
     // Last, so its listeners go first.
     EventSystem::EventRegistry registry;

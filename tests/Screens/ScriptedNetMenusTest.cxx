@@ -39,7 +39,6 @@ extern "C" const char* __asan_default_options() {
 namespace {
 
 using namespace GameLogicView;
-using Clock = std::chrono::steady_clock;
 using TestSupport::ScriptedPlay;
 
 // Generous: two sanitizer builds drawing in software on a busy machine.
@@ -60,22 +59,10 @@ protected:
     void SetUp() override { ASSERT_TRUE(play.IsUp()); }
     void TearDown() override { StopHost(); }
 
-    // One frame of 16 ms that also takes 16 ms or more of real time, so both
-    // games keep time with each other and with their peer's silence limits.
-    bool PacedFrame() {
-        const Clock::time_point start = Clock::now();
-        const bool running = play.Frame(16);
-        std::this_thread::sleep_until(start + std::chrono::milliseconds(16));
-        return running;
-    }
+    bool PacedFrame() { return play.PacedFrame(); }
     template <class Condition>
     bool PacedUntil(Condition done, std::chrono::seconds patience = kPatience) {
-        const Clock::time_point deadline = Clock::now() + patience;
-        while (Clock::now() < deadline) {
-            if (done()) return true;
-            PacedFrame();
-        }
-        return done();
+        return play.PacedUntil(done, patience);
     }
 
     // Starts the host: the built game in a folder of its own on 127.0.0.1,

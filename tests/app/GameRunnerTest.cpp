@@ -10,6 +10,8 @@
 #include "gamelogic/VumbaGameLogic.h"
 #include "network/NetworkClientLogic.h"
 #include "network/NetworkManager.h"
+#include "network/Packet.h"
+#include "platform/net/UdpSocket.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/util/ScopedTempDir.h"
 
@@ -330,6 +332,70 @@ TEST_F(GameRunnerTest, ASecondClientSetupKeepsAWorkingNetworkManager) {
     ASSERT_NE(Networking::NetworkManager::Get(), nullptr);
     EXPECT_EQ(client->GetNetworkManager(), Networking::NetworkManager::Get());
     runner->Frame(16);
+}
+
+TEST_F(GameRunnerTest, AShutDownServerViewStaysUntilItsClientsHaveItAllAndAnotherGameTakesItBack) {
+    Queue(new EventTypes::EventSetupMultiplayer());
+    runner->Frame(16);
+    // Held by the runner only, as in the game.
+    const GameLogicView::NetworkServerView* netView = runner->GetNetView().get();
+    Networking::NetworkManager* manager = Networking::NetworkManager::Get();
+    ASSERT_NE(manager, nullptr);
+    // A client that never reads: what it is sent stays unacknowledged.
+    Platform::UdpSocket client;
+    sockaddr_in clientAddress{};
+    ASSERT_TRUE(client.Open() && client.Bind("127.0.0.1", 0));
+    ASSERT_TRUE(Platform::MakeAddress("127.0.0.1", client.GetBoundPort(), clientAddress));
+    const auto addClient = [&] {
+        ASSERT_TRUE(manager->OpenConnection(0, clientAddress));
+        Networking::Packet reliable(0);
+        reliable.SetReliable(true);
+        manager->GetConnection(0)->QueuePacket(reliable, manager->GetClock());
+    };
+    addClient();
+
+    EXPECT_TRUE(EventSystem::EventManager::Get().TriggerEvent(EventTypes::EventShutDownNetView()));
+    EXPECT_FALSE(runner->HasServerView());
+    EXPECT_EQ(runner->GetNetView(), nullptr);
+    EXPECT_EQ(runner->GetClosingNetView().get(), netView);
+    EXPECT_EQ(runner->GetLogic()->GetViews().size(), 1u);
+    EXPECT_EQ(Networking::NetworkManager::Get(), manager);
+    EXPECT_FALSE(manager->IsOpen());
+
+    // Hosting again takes the same view and manager back.
+    Queue(new EventTypes::EventSetupMultiplayer());
+    runner->Frame(16);
+    EXPECT_EQ(runner->GetNetView().get(), netView);
+    EXPECT_EQ(runner->GetClosingNetView(), nullptr);
+    EXPECT_TRUE(runner->HasServerView());
+    EXPECT_TRUE(ViewAttachedTo(runner->GetLogic(), runner->GetNetView()));
+    EXPECT_TRUE(runner->GetNetView()->GetSkipNextJoinConfirmation());
+    EXPECT_EQ(Networking::NetworkManager::Get(), manager);
+    EXPECT_TRUE(manager->IsOpen());
+
+    // Shut down again, the view goes once the client had its time.
+    addClient();
+    EventSystem::EventManager::Get().TriggerEvent(EventTypes::EventShutDownNetView());
+    ASSERT_EQ(runner->GetClosingNetView().get(), netView);
+    const int limitFrames = static_cast<int>(Networking::NetworkManager::kClosingLimit / 16) + 10;
+    for (int i = 0; i < limitFrames && runner->GetClosingNetView(); ++i) runner->Frame(16);
+    EXPECT_EQ(runner->GetClosingNetView(), nullptr);
+    EXPECT_EQ(Networking::NetworkManager::Get(), nullptr);
+
+    // Joining as a client ends a host's closing at once: one manager at a time.
+    Queue(new EventTypes::EventSetupMultiplayer());
+    runner->Frame(16);
+    manager = Networking::NetworkManager::Get();
+    addClient();
+    EventSystem::EventManager::Get().TriggerEvent(EventTypes::EventShutDownNetView());
+    ASSERT_NE(runner->GetClosingNetView(), nullptr);
+    SetClient(true);
+    Queue(new EventTypes::EventSetupMultiplayer());
+    runner->Frame(16);
+    EXPECT_EQ(runner->GetClosingNetView(), nullptr);
+    ASSERT_TRUE(IsClientLogic());
+    ASSERT_NE(Networking::NetworkManager::Get(), nullptr);
+    EXPECT_FALSE(Networking::NetworkManager::Get()->IsHost());
 }
 
 TEST_F(GameRunnerTest, RoleRequestsAreConsumed) {

@@ -29,16 +29,8 @@ protected:
         settings.port = 0;
         settings.broadcastAddress = "127.0.0.1";
         Networking::NetworkManager::OverrideSettings(settings);
-        Drain();
-        client = std::make_unique<GameLogicView::NetworkClientLogic>(GameLogicView::PerfSetting{});
-        manager = client->GetNetworkManager();
-        ASSERT_NE(manager, nullptr);
-        handler = dynamic_cast<Networking::ClientEventHandler*>(manager->GetRoleHandler());
-        ASSERT_NE(handler, nullptr);
         ASSERT_TRUE(host.Open("127.0.0.1"));
-        ASSERT_TRUE(
-            Platform::MakeAddress("127.0.0.1", manager->GetSocket().GetBoundPort(), clientAddress));
-        host.ConnectTo(clientAddress);
+        FreshClient();
         for (const char* name : {"LtVEventUpdateServerList", "LtVGameOver", "LtVStartGame",
                                  "LtVEventUpdateCreateActor", "LtVUpdateActorMove"}) {
             EventSystem::EventManager::Get().AddListener(EventSystem::EventType(name), &recorder,
@@ -53,6 +45,20 @@ protected:
         Drain();
         Networking::NetworkManager::OverrideSettings(std::nullopt);
         GlobalGameState::Instance()->SetFlag(GameLogicView::FLAG_CLIENT_ID_ASSIGNED, 0);
+    }
+    // A new client logic on a port of its own; the host peer's stream to it
+    // starts afresh.
+    void FreshClient() {
+        client.reset();
+        Drain();
+        client = std::make_unique<GameLogicView::NetworkClientLogic>(GameLogicView::PerfSetting{});
+        manager = client->GetNetworkManager();
+        ASSERT_NE(manager, nullptr);
+        handler = dynamic_cast<Networking::ClientEventHandler*>(manager->GetRoleHandler());
+        ASSERT_NE(handler, nullptr);
+        ASSERT_TRUE(
+            Platform::MakeAddress("127.0.0.1", manager->GetSocket().GetBoundPort(), clientAddress));
+        host.ConnectTo(clientAddress);
     }
     static void Drain() {
         EventSystem::SafeTickEventManager();
@@ -220,4 +226,68 @@ TEST_F(ClientHandlerTest, AClientWhoseAttemptTheHostLostAttemptsAgainOnAFreshCon
     EXPECT_TRUE(handler->IsConnected());
     EXPECT_EQ(manager->GetOwnClientId(), 1);
     EXPECT_TRUE(manager->IsGameStarted());
+}
+
+TEST_F(ClientHandlerTest, AHostGoneAfterItsVictoryEndsTheGameWithThatWinnerAsItsGameOverWould) {
+    struct Case {
+        const char* what;
+        bool victory;
+        // The host's silence after which the client ends the game (ms).
+        uint32_t limit;
+        uint8_t winner;
+    };
+    const Case cases[] = {
+        {"a victory heard", true, Networking::NetworkManager::kSilenceAfterVictory, 1},
+        {"no victory heard", false, Networking::NetworkManager::kSilenceLimit, 0xFF},
+    };
+    for (const Case& c : cases) {
+        FreshClient();
+        std::vector<int> winners;
+        EventSystem::EventRegistry endings;
+        EventSystem::EventManager::Get().AddListener(
+            EventTypes::EventUpdateGameOver::StaticType(), &endings,
+            [&](const EventSystem::IEvent& event) {
+                if (const auto* data = event.GetDataAs<EventTypes::EventUpdateGameOverData>()) {
+                    winners.push_back(data->winningTeam);
+                }
+                return false;
+            });
+        Connect();
+        Frames(2);
+        host.Send({std::make_shared<Networking::EventAssignClientID>(0)}, 0, now);
+        host.Send({std::make_shared<EventTypes::EventUpdateStartGame>()}, 0, now);
+        if (c.victory) host.Send({std::make_shared<EventTypes::EventUpdateTeamVictory>(1)}, 0, now);
+        Frames(3);
+        // The host's last word; from here on it says nothing.
+        host.Send({std::make_shared<Networking::EventClientIsAlive>(0)}, 0, now);
+        EventSystem::SafeTickEventManager();
+        client->OnUpdate(16);
+        now += 16;
+        const uint32_t quietSince = now;
+        for (int frame = 0; frame < 1000 && winners.empty(); ++frame) {
+            EventSystem::SafeTickEventManager();
+            client->OnUpdate(16);
+            now += 16;
+        }
+        ASSERT_EQ(winners.size(), 1u) << c.what;
+        EXPECT_EQ(winners[0], c.winner) << c.what;
+        EXPECT_GT(now - quietSince, c.limit) << c.what;
+        EXPECT_LE(now - quietSince, c.limit + 100) << c.what;
+    }
+}
+
+TEST_F(ClientHandlerTest, ALeavingClientAcknowledgesWhatArrivedFromTheHost) {
+    Connect();
+    Frames(2);
+    host.Send({std::make_shared<Networking::EventAssignClientID>(0)}, 0, now);
+    host.Send({std::make_shared<EventTypes::EventUpdateStartGame>()}, 0, now);
+    Frames(3);
+    // The game over arrives; the client leaves before it sends anything.
+    host.Send({std::make_shared<EventTypes::EventUpdateGameOver>(0, 0)}, 0, now);
+    EventSystem::SafeTickEventManager();
+    client->OnUpdate(16);
+    ASSERT_FALSE(host.Link().HasAllReliable());
+    client.reset();
+    host.Receive(50);
+    EXPECT_TRUE(host.Link().HasAllReliable());
 }

@@ -11,12 +11,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Gfx/gfx_drawscreen.h"
@@ -103,6 +105,24 @@ public:
         for (int i = 0; i < limit; ++i) {
             if (done()) return true;
             Frame(ms);
+        }
+        return done();
+    }
+    // A frame of `ms` that also takes `ms` or more of real time, so the game
+    // keeps time with another copy of it and with their silence limits.
+    bool PacedFrame(int ms = 16) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool running = Frame(ms);
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(ms));
+        return running;
+    }
+    // Paced frames until `done` holds or the patience (real time) ran out.
+    template <class Condition>
+    bool PacedUntil(Condition done, std::chrono::seconds patience) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (done()) return true;
+            PacedFrame();
         }
         return done();
     }
