@@ -314,7 +314,9 @@ bool AudioMan::Start(const std::shared_ptr<Emitter>& emitter) {
     if (emitter == nullptr) return false;
     MakeRoomFor(*emitter);
     emitter->Play();
-    return emitter->GetState() == AL_PLAYING;
+    const bool playing = emitter->GetState() == AL_PLAYING;
+    if (playing && startWatch) startWatch(emitter);
+    return playing;
 }
 
 void AudioMan::ReloadEffects() {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Audio/Emitter.h"
@@ -45,6 +46,10 @@ public:
     // music and the effects before announcer and interface sounds; where
     // that is not enough the whole mix is. True when it plays.
     bool Start(const std::shared_ptr<Emitter>& emitter);
+    // Told of each sound that Start sets playing, at that moment, once the mix
+    // has made room for it: what a test hears begins there. Empty for none.
+    using StartWatch = std::function<void(const std::shared_ptr<Emitter>&)>;
+    void WatchStarts(StartWatch watch) { startWatch = std::move(watch); }
     // How loud the emitter can still get at the listener with its share of
     // the mix, before the listener's gain: 0 for one that does not play
     // (unless `starting`, which counts it from its beginning at its full
@@ -116,6 +121,7 @@ private:
     float ceiling = 1.0f;
     float masterGain = 1.0f;
     float mixScale = 1.0f;
+    StartWatch startWatch;
     SourcePool pool;
     ResourceTable resources;
     std::string configPath;

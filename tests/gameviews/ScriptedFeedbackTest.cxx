@@ -5,12 +5,17 @@
 // moment is not clipped.
 //
 // Quiet checks run with the bots idle and the music stopped, so that what is
-// heard after an action comes from it.
+// heard after an action comes from it. Each check takes its evidence as it
+// happens: the cue's pixels while the cue stands, the mix in the moment its
+// sounds start, and a listening span from where its sound starts in the
+// recording (tests/support/SoundStarts.h), however many frames a wait for the
+// wave writer runs afterwards.
 #include <gtest/gtest.h>
 
 #include <AL/al.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +39,7 @@
 #include "gameviews/ViewPlayer.h"
 #include "gameviews/ViewPlayerMan.h"
 #include "tests/support/ScriptedPlay.h"
+#include "tests/support/SoundStarts.h"
 #include "tests/support/WaveMatch.h"
 #include "tests/support/WaveRecording.h"
 
@@ -45,6 +51,7 @@ namespace {
 
 using Geometry::Vector3;
 using TestSupport::ScriptedPlay;
+using TestSupport::SoundStarts;
 using TestSupport::WaveRecording;
 using namespace GameLogicView;
 
@@ -115,13 +122,16 @@ protected:
             << "the wave writer wrote no " << ms << " ms in " << WaveRecording::kPatience.count()
             << " s";
     }
-    // The loudest sound from just before `act` to `ms` after it.
-    template <class Act>
-    float Loudness(int ms, Act act) {
-        const size_t mark = WaveRecording::Mark();
-        act();
-        RunUntilWritten(WaveRecording::Mark(), ms);
-        return WaveRecording::PeakSince(mark);
+    // The loudest of the `ms` of the recording from the mark on.
+    float PeakOver(size_t mark, int ms) {
+        RunUntilWritten(mark, ms);
+        return WaveRecording::PeakSince(mark, ms);
+    }
+    // Frames until `find` finds a start (at most `limit`); then what it finds.
+    template <class Find>
+    std::optional<SoundStarts::Start> FramesUntilStarted(Find find, int limit = 30) {
+        play->FramesUntil([&] { return find().has_value(); }, limit);
+        return find();
     }
     static std::vector<std::shared_ptr<Audio::Emitter>> Playing(Audio::AudioMan& audio) {
         std::vector<std::shared_ptr<Audio::Emitter>> playing;
@@ -165,28 +175,32 @@ TEST_F(ScriptedFeedbackTest, GrabbingTheEnemyFlagShowsTheCarriersCueAndPlaysTheA
         return near(r, colour.r) && near(g, colour.g) && near(b, colour.b);
     };
 
-    const float heard = Loudness(800, [&] {
-        play->LocalActor()->SetPosition(Vector3{flagAt.x + 0.5f, flagAt.y + 0.5f, flagAt.z});
-        ASSERT_TRUE(play->FramesUntil(
-            [&] {
-                const TextObjPtr& shown = cues->GetSlot(CUE_NORMAL);
-                return shown && shown->GetText() == line;
-            },
-            60))
-            << "no \"" << line << "\" cue";
-    });
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_GT(heard, kHeard) << "the announcer is not heard";
-
-    const TextObjPtr& shown = cues->GetSlot(CUE_NORMAL);
+    SoundStarts starts(*play->View().GetAudio());
+    play->LocalActor()->SetPosition(Vector3{flagAt.x + 0.5f, flagAt.y + 0.5f, flagAt.z});
+    ASSERT_TRUE(play->FramesUntil(
+        [&] {
+            const TextObjPtr& shown = cues->GetSlot(CUE_NORMAL);
+            return shown && shown->GetText() == line;
+        },
+        60))
+        << "no \"" << line << "\" cue";
+    const TextObjPtr shown = cues->GetSlot(CUE_NORMAL);
     EXPECT_EQ(shown->GetColour().r, colour.r);
     EXPECT_EQ(shown->GetColour().b, colour.b);
-    // Seen: the cue's colour stands where the cue is, and goes when it is hidden.
+    // Seen while it stands, once its entry has brought it in: the cue's colour
+    // stands where the cue is, and goes when it is hidden.
+    ASSERT_TRUE(play->FramesUntil([&] { return shown->GetAlpha() >= 0.99f; }, 30))
+        << "the cue does not come in";
     const auto count = [&] { return CountPixels(*play, 0.05f, 0.1f, 0.95f, 0.4f, inCueColour); };
     const int seen = count();
     cues->Hide();
     play->Frame();
     EXPECT_GT(seen, count() + 30) << "the cue is not seen in the carrier's colour";
+
+    // Heard: the announcer's line, from where it starts in the recording.
+    const auto announcer = FramesUntilStarted([&] { return starts.FindType(Audio::SOUND_CUE); });
+    ASSERT_TRUE(announcer.has_value()) << "the announcer does not start";
+    EXPECT_GT(PeakOver(announcer->mark, 800), kHeard) << "the announcer is not heard";
 }
 
 TEST_F(ScriptedFeedbackTest, AThrowAndAnExplosionAreHeard) {
@@ -203,25 +217,24 @@ TEST_F(ScriptedFeedbackTest, AThrowAndAnExplosionAreHeard) {
         15))
         << "the block ahead was not picked up";
     Hush();
+    SoundStarts starts(*play->View().GetAudio());
+    const auto started = [&](const char* effect) {
+        return FramesUntilStarted([&] { return starts.Find(effect); });
+    };
 
-    EXPECT_GT(Loudness(600,
-                       [&] {
-                           play->MouseButton(SDL_BUTTON_LEFT, true);
-                           play->Frame();
-                           play->MouseButton(SDL_BUTTON_LEFT, false);
-                       }),
-              kHeard)
-        << "the throw is not heard";
+    play->MouseButton(SDL_BUTTON_LEFT, true);
+    play->Frame();
+    play->MouseButton(SDL_BUTTON_LEFT, false);
+    const auto thrown = started("ThrowBlock3D");
+    ASSERT_TRUE(thrown.has_value()) << "the throw makes no sound";
+    EXPECT_GT(PeakOver(thrown->mark, 600), kHeard) << "the throw is not heard";
 
     play->Frames(125);  // the block comes to rest
     const Vector3 blast = Ahead(6.0f);
-    EXPECT_GT(Loudness(800,
-                       [&] {
-                           EventSystem::SafeQueueEvent(
-                               new EventTypes::EventUpdateExplosion(0xFFFF, 0xFF, 0xFFFF, blast));
-                       }),
-              kHeard)
-        << "the explosion is not heard";
+    EventSystem::SafeQueueEvent(new EventTypes::EventUpdateExplosion(0xFFFF, 0xFF, 0xFFFF, blast));
+    const auto exploded = started("Explosion");
+    ASSERT_TRUE(exploded.has_value()) << "the explosion makes no sound";
+    EXPECT_GT(PeakOver(exploded->mark, 800), kHeard) << "the explosion is not heard";
 }
 
 // Loud effects at the player's ear fill the mix and an announcer line comes
@@ -231,7 +244,22 @@ TEST_F(ScriptedFeedbackTest, AnAnnouncerLineIsHeardOverLoudEffects) {
     StartGame(true);
     Hush();
     Audio::AudioMan& audio = *play->View().GetAudio();
-    const size_t mark = WaveRecording::Mark();
+    // The mix in the moment the line starts: what plays beside it, and how loud.
+    struct Sound {
+        int type;
+        float share;
+        float loudestAhead;
+    };
+    std::vector<Sound> withLine;
+    float scaleWithLine = 0.0f;
+    SoundStarts starts(audio, [&](const SoundStarts::Start& start) {
+        if (start.emitter->GetType() != Audio::SOUND_CUE) return;
+        scaleWithLine = audio.GetMixScale();
+        for (const auto& emitter : Playing(audio)) {
+            withLine.push_back(
+                {emitter->GetType(), emitter->GetMixShare(), audio.LoudestAhead(*emitter)});
+        }
+    });
     // Bombs of no one: the player's own would have the announcer cheer.
     const Vector3 eye = play->Camera()->GetEye();
     for (int bomb = 0; bomb < 2; ++bomb) {
@@ -243,32 +271,30 @@ TEST_F(ScriptedFeedbackTest, AnAnnouncerLineIsHeardOverLoudEffects) {
     EventSystem::SafeQueueEvent(new EventTypes::EventCreateEffect(
         "AngelFlagTaken", Vector3{0, 0, 0}, Vector3{0, 1, 0}, 0, 7));
     play->Frame();
-    std::shared_ptr<Audio::Emitter> line;
-    std::vector<std::shared_ptr<Audio::Emitter>> effects;
-    for (const auto& emitter : Playing(audio)) {
-        if (emitter->GetType() == Audio::SOUND_CUE) {
-            line = emitter;
-        } else {
-            effects.push_back(emitter);
+    const auto line = starts.FindType(Audio::SOUND_CUE);
+    ASSERT_TRUE(line.has_value()) << "the announcer line does not play";
+    int effects = 0;
+    float used = 0.0f;
+    for (const Sound& sound : withLine) {
+        used += sound.loudestAhead;
+        if (sound.type == Audio::SOUND_CUE) {
+            EXPECT_FLOAT_EQ(sound.share, 1.0f) << "the announcer is turned down";
+            continue;
         }
+        ++effects;
+        EXPECT_LT(sound.share, 1.0f) << "the effects left room without making it";
+        EXPECT_GE(sound.share, Audio::kQuietestShare);
     }
-    ASSERT_NE(line, nullptr) << "the announcer line does not play";
-    ASSERT_EQ(effects.size(), 3u) << "two blasts and a whistle";
-    EXPECT_FLOAT_EQ(line->GetMixShare(), 1.0f) << "the announcer is turned down";
-    EXPECT_FLOAT_EQ(audio.GetMixScale(), 1.0f);
-    float used = audio.LoudestAhead(*line);
-    for (const auto& effect : effects) {
-        EXPECT_LT(effect->GetMixShare(), 1.0f) << "the effects left room without making it";
-        EXPECT_GE(effect->GetMixShare(), Audio::kQuietestShare);
-        used += audio.LoudestAhead(*effect);
-    }
+    EXPECT_EQ(effects, 3) << "two blasts and a whistle";
+    EXPECT_FLOAT_EQ(scaleWithLine, 1.0f);
     EXPECT_LE(used, audio.GetCeiling() * 1.001f);
 
-    // The line runs 1.8 s.
-    ASSERT_NO_FATAL_FAILURE(RunUntilWritten(WaveRecording::Mark(), 2000));
-    const TestSupport::MonoPcm recording = TestSupport::MonoPcm::Read(WaveRecording::Start());
+    // The line runs 1.8 s from its start; the blasts started just before it.
+    ASSERT_NO_FATAL_FAILURE(RunUntilWritten(line->mark, 2000));
+    const TestSupport::MonoPcm recording = TestSupport::MonoPcm::Read(
+        WaveRecording::Start(), line->mark, WaveRecording::BytesFor(3000));
     const auto match = [&](const char* file) {
-        return TestSupport::BestMatch(recording, recording.SampleAt(mark),
+        return TestSupport::BestMatch(recording, recording.SampleAt(line->mark),
                                       TestSupport::MonoPcm::Read(file), 1.0f)
             .score;
     };
@@ -280,7 +306,7 @@ TEST_F(ScriptedFeedbackTest, AnAnnouncerLineIsHeardOverLoudEffects) {
     EXPECT_GT(heard, 0.5f) << "the announcer is not heard over the blasts (control " << control
                            << ")";
     EXPECT_LT(control, 0.5f * heard);
-    EXPECT_EQ(WaveRecording::SamplesAtOrAboveSince(mark, 0.999f), 0);
+    EXPECT_EQ(WaveRecording::SamplesAtOrAboveSince(starts.All().front().mark, 0.999f), 0);
 }
 
 // The loudest moment the game makes: the music on, the bots playing, and the

@@ -9,48 +9,66 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace TestSupport {
 
-// 16-bit PCM read from a wave file, its channels mixed down, from -1 to 1.
+// 16-bit PCM read from a wave file, its channels mixed down, from -1 to 1:
+// the whole of it, or only the span from a byte of the file on (a recording
+// that has grown long is not read from its start).
 struct MonoPcm {
     int rate = 0;
     std::size_t dataStart = 0;  // byte of the file where the samples begin
+    std::size_t firstByte = 0;  // byte of the file of the first sample read
     std::vector<float> samples;
 
-    static MonoPcm Read(const std::string& path) {
+    static MonoPcm Read(const std::string& path, std::size_t fromByte = 0,
+                        std::size_t maxBytes = std::numeric_limits<std::size_t>::max()) {
         MonoPcm pcm;
         std::ifstream in(path, std::ios::binary);
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                      std::istreambuf_iterator<char>());
         int channels = 0;
-        for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        char chunk[8];
+        in.seekg(12);  // "RIFF", size, "WAVE"
+        while (in.read(chunk, 8)) {
             uint32_t size;
-            std::memcpy(&size, &bytes[at + 4], 4);
-            if (std::memcmp(&bytes[at], "fmt ", 4) == 0 && at + 16 <= bytes.size()) {
-                uint16_t count;
-                uint32_t rate;
-                std::memcpy(&count, &bytes[at + 10], 2);
-                std::memcpy(&rate, &bytes[at + 12], 4);
-                channels = count;
-                pcm.rate = static_cast<int>(rate);
-            } else if (std::memcmp(&bytes[at], "data", 4) == 0) {
-                pcm.dataStart = at + 8;
+            std::memcpy(&size, &chunk[4], 4);
+            if (std::memcmp(chunk, "data", 4) == 0) {
+                pcm.dataStart = static_cast<std::size_t>(in.tellg());
                 break;
             }
-            at += 8 + size + (size & 1);
+            char format[16];
+            if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16 && in.read(format, 16)) {
+                uint16_t count;
+                uint32_t rate;
+                std::memcpy(&count, &format[2], 2);
+                std::memcpy(&rate, &format[4], 4);
+                channels = count;
+                pcm.rate = static_cast<int>(rate);
+                size -= 16;
+            }
+            in.seekg(size + (size & 1), std::ios::cur);
         }
         if (pcm.dataStart == 0 || channels == 0) return pcm;
         const std::size_t frameBytes = 2 * static_cast<std::size_t>(channels);
-        pcm.samples.resize((bytes.size() - pcm.dataStart) / frameBytes);
+        pcm.firstByte = pcm.dataStart +
+                        (std::max(fromByte, pcm.dataStart) - pcm.dataStart) / frameBytes * frameBytes;
+        in.clear();
+        in.seekg(0, std::ios::end);
+        const auto end = static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg()));
+        const std::size_t length =
+            std::min(maxBytes, end > pcm.firstByte ? end - pcm.firstByte : 0) / frameBytes *
+            frameBytes;
+        std::vector<char> bytes(length);
+        in.seekg(static_cast<std::streamoff>(pcm.firstByte));
+        in.read(bytes.data(), static_cast<std::streamsize>(length));
+        pcm.samples.resize(static_cast<std::size_t>(in.gcount()) / frameBytes);
         for (std::size_t i = 0; i < pcm.samples.size(); ++i) {
             float sum = 0.0f;
             for (int c = 0; c < channels; ++c) {
                 int16_t value;
-                std::memcpy(&value, &bytes[pcm.dataStart + i * frameBytes + 2 * c], 2);
+                std::memcpy(&value, &bytes[i * frameBytes + 2 * c], 2);
                 sum += static_cast<float>(value) / 32768.0f;
             }
             pcm.samples[i] = sum / static_cast<float>(channels);
@@ -58,9 +76,9 @@ struct MonoPcm {
         return pcm;
     }
 
-    // The sample of a byte of the file (0 before the samples).
+    // The sample read of a byte of the file (0 before the first).
     std::size_t SampleAt(std::size_t byte, std::size_t frameBytes = 4) const {
-        return byte > dataStart ? (byte - dataStart) / frameBytes : 0;
+        return byte > firstByte ? (byte - firstByte) / frameBytes : 0;
     }
 };
 

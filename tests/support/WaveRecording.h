@@ -9,7 +9,10 @@
 // writes each block as it is mixed: on a busy machine the file lags the game
 // by however long the thread waited. What a test judges is a span of samples
 // after a mark, so it waits until the file holds that span (RunUntilWritten),
-// never for a span of wall time.
+// never for a span of wall time. A sound set playing is mixed from the next
+// block on, so a mark taken as it starts (tests/support/SoundStarts.h) lies
+// just before its first sample, however many frames pass before the test
+// listens; a mark taken earlier may lie any number of frames before it.
 //
 // An executable that records should record in every test: the library reads
 // its configuration once per process.
@@ -24,7 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,21 +139,25 @@ private:
         return bytes;
     }
 
-    // The samples of the `ms` after the mark (all when negative), both
-    // channels interleaved, from the first whole frame.
+    // The samples of the `ms` after the mark (to the end when negative), both
+    // channels interleaved, from the first whole frame. Only that span is
+    // read: the recording grows for as long as the test runs.
     static std::vector<int16_t> SamplesSince(std::size_t mark, int ms) {
-        std::ifstream in(Start(), std::ios::binary);
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                      std::istreambuf_iterator<char>());
+        const std::vector<char> header = ReadBytes(256);
+        const std::size_t data = DataStart(header);
         std::vector<int16_t> samples;
-        const std::size_t data = DataStart(bytes);
         if (data == 0) return samples;
         std::size_t from = std::max(mark, data);
         from = data + (from - data) / kFrameBytes * kFrameBytes;
-        std::size_t to = bytes.size();
-        if (ms >= 0) to = std::min(to, from + Rate(bytes) * kFrameBytes * ms / 1000);
-        samples.resize((to - std::min(from, to)) / kFrameBytes * kChannels);
-        if (!samples.empty()) std::memcpy(samples.data(), &bytes[from], samples.size() * 2);
+        std::ifstream in(Start(), std::ios::binary | std::ios::ate);
+        std::size_t to = static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg()));
+        if (ms >= 0) to = std::min(to, from + Rate(header) * kFrameBytes * ms / 1000);
+        if (to <= from) return samples;
+        samples.resize((to - from) / kFrameBytes * kChannels);
+        in.seekg(static_cast<std::streamoff>(from));
+        in.read(reinterpret_cast<char*>(samples.data()),
+                static_cast<std::streamsize>(samples.size() * sizeof(int16_t)));
+        samples.resize(static_cast<std::size_t>(in.gcount()) / kFrameBytes * kChannels);
         return samples;
     }
 
