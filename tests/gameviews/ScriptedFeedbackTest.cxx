@@ -38,6 +38,7 @@
 #include "gameviews/SpeechBubbleMan.h"
 #include "gameviews/ViewPlayer.h"
 #include "gameviews/ViewPlayerMan.h"
+#include "tests/support/HeldMixer.h"
 #include "tests/support/ScriptedPlay.h"
 #include "tests/support/SoundStarts.h"
 #include "tests/support/WaveMatch.h"
@@ -270,7 +271,14 @@ TEST_F(ScriptedFeedbackTest, AnAnnouncerLineIsHeardOverLoudEffects) {
         new EventTypes::EventCommandWhistle(play->View().GetLocalPlayerId()));
     EventSystem::SafeQueueEvent(new EventTypes::EventCreateEffect(
         "AngelFlagTaken", Vector3{0, 0, 0}, Vector3{0, 1, 0}, 0, 7));
-    play->Frame();
+    {
+        // The four start in one frame; on a slow machine the mixer would play
+        // the short whistle out before the line comes, and the mix would be
+        // right to leave it out. Held, all four begin together.
+        const TestSupport::HeldMixer held;
+        ASSERT_TRUE(held.Holds()) << "the device cannot hold its mixer";
+        play->Frame();
+    }
     const auto line = starts.FindType(Audio::SOUND_CUE);
     ASSERT_TRUE(line.has_value()) << "the announcer line does not play";
     int effects = 0;
