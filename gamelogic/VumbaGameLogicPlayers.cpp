@@ -46,7 +46,16 @@ void VumbaGameLogic::AddPlayer(uint8_t team) {
         SendJoinConfirmed(0, actor, team);
         actor->SetType(ActorTypes::Character());
         player->Die(player->GetPosition(), Geometry::Vector3{0.0f, 1.0f, 0.0f}, 0.0f, this);
-        player->Respawn(GetPlayerManager());
+        // The person starts where the bot first stood, which is where one
+        // who joins as the level starts stands (that bot has not spawned yet
+        // and takes the team's next point). The team's next point later on
+        // depends on how many of its players have died so far.
+        Geometry::Vector3 start;
+        if (player->GetFirstSpawnPoint(start)) {
+            player->RespawnAt(GetPlayerManager(), start);
+        } else {
+            player->Respawn(GetPlayerManager());
+        }
         return;
     }
     ActorCreateParams request;
