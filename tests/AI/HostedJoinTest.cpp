@@ -9,6 +9,9 @@
 
 #include "app/core/GlobalGameState.h"
 #include "events/ActorEvents.h"
+#include "events/GameFlowEvents.h"
+#include "gamelogic/Actor.h"
+#include "gamelogic/ActorTypes.h"
 #include "gamelogic/Player.h"
 #include "gamelogic/PlayerManager.h"
 #include "tests/network/NetFixtures.h"
@@ -56,32 +59,40 @@ bool SamePlace(const Vector3& a, const Vector3& b) {
     return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.z - b.z) < 0.01f;
 }
 
-// Team 1's spawn points take turns, so the team's next point depends on how
+// Each side's spawn points take turns, so a side's next point depends on how
 // many of its players have died before the client joins: on Fortress a late
 // joiner stood at the back of its fortress, out of the other side's way, for
-// minutes. It starts where the bot it takes over first stood, as a client
-// joining at the level's start does.
-TEST_F(HostedJoinTest, ALateJoinerStartsWhereItsBotFirstStood) {
+// minutes, while the host's person stood by its flags. The joiner starts at
+// the mirror image of where the host's person first stood.
+TEST_F(HostedJoinTest, ALateJoinerStartsAtTheMirrorImageOfTheHostsPersonsStart) {
     GameLogicView::GlobalGameState::Instance()->SetFlag(GameLogicView::FLAG_LEVEL, kFortress);
     ASSERT_TRUE(game->StartGame(0));
     Frames(2);  // every player's first spawn
+    std::vector<Player*> hosts;
     std::vector<Player*> team;
+    game->Logic().GetPlayerManager().GetTeamPlayers(hosts, 0);
     game->Logic().GetPlayerManager().GetTeamPlayers(team, kClientTeam);
+    ASSERT_FALSE(hosts.empty());
     ASSERT_GE(team.size(), 2u);
-    // The team's first bot is the one a joining person takes over.
+    // The host's person is made before the bots; the client takes over its
+    // team's first bot.
+    Player& host = *hosts[0];
     Player& taken = *team[0];
-    const std::vector<Vector3> firstSpawns = SpawnsOf(taken.GetActorId());
-    ASSERT_EQ(firstSpawns.size(), 1u);
+    ASSERT_TRUE(host.GetActor()->IsOfType(GameLogicView::ActorTypes::Character()));
+    const std::vector<Vector3> hostStart = SpawnsOf(host.GetActorId());
+    ASSERT_EQ(hostStart.size(), 1u);
 
-    // Two deaths move the team's turn on; the first bot comes back elsewhere.
-    for (Player* bot : {team[0], team[1]}) {
-        bot->Kill(Vector3{1.0f, 0.0f, 0.0f}, bot->GetPosition(), game->Logic().GetPlayerManager(),
-                  GameLogicView::kNoActorId, 0.0f);
+    // Deaths move both sides' turns on; everyone comes back elsewhere.
+    for (Player* player : {&host, team[0], team[1]}) {
+        player->Kill(Vector3{1.0f, 0.0f, 0.0f}, player->GetPosition(),
+                     game->Logic().GetPlayerManager(), GameLogicView::kNoActorId, 0.0f);
     }
     Play(kPastRespawnMs);
-    const std::vector<Vector3> respawns = SpawnsOf(taken.GetActorId());
-    ASSERT_EQ(respawns.size(), 2u);
-    ASSERT_FALSE(SamePlace(respawns[1], firstSpawns[0]));
+    for (const Player* player : {&host, &taken}) {
+        const std::vector<Vector3> spawns = SpawnsOf(player->GetActorId());
+        ASSERT_EQ(spawns.size(), 2u);
+        ASSERT_FALSE(SamePlace(spawns[0], spawns[1]));
+    }
 
     game->View().Clear();
     JoinRunningGame("127.0.0.2", kClientTeam);
@@ -91,9 +102,10 @@ TEST_F(HostedJoinTest, ALateJoinerStartsWhereItsBotFirstStood) {
     EXPECT_EQ(joined->playerId, taken.GetActorId());
     const std::vector<Vector3> start = SpawnsOf(joined->playerId);
     ASSERT_EQ(start.size(), 1u);
-    EXPECT_TRUE(SamePlace(start[0], firstSpawns[0]))
-        << "started at (" << start[0].x << ", " << start[0].z << "), first stood at ("
-        << firstSpawns[0].x << ", " << firstSpawns[0].z << ")";
+    const Vector3 mirror{-hostStart[0].x, hostStart[0].y, hostStart[0].z};
+    EXPECT_TRUE(SamePlace(start[0], mirror))
+        << "started at (" << start[0].x << ", " << start[0].z << "), the host's person at ("
+        << hostStart[0].x << ", " << hostStart[0].z << ")";
     EXPECT_FALSE(taken.IsDead());
 }
 

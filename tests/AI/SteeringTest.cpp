@@ -336,28 +336,43 @@ struct PersonCase {
     float sideways;            // the drive's z: 0 straight on, else its sign
 };
 
+// A person placed first (people before the team's bots), then a bot of team
+// 0 at rest at (0, 1, 0) with nothing on its stack.
+struct PersonAndBot {
+    PersonAndBot(uint8_t personTeam, const Geometry::Vector3& standing, bool ground = false) {
+        if (ground) scene.scene.AddGround({0.0f, -0.5f, 0.0f});
+        person = scene.AddHuman(personTeam, standing);
+        bot = scene.AddBot(0, {0.0f, 1.0f, 0.0f});
+        scene.Place(person, standing);
+        scene.Place(bot, {0.0f, 1.0f, 0.0f});
+        scene.Ai().GetSettings().botSpeed = 1.0f;
+        scene.Ai().GetSettings().obstacleAvoidance = false;
+        log.Deliver();
+        scene.Bot(bot).ClearStack();
+        log.Clear();
+    }
+    bool Step(PathCursor& walk) {
+        const bool done = Steer(scene.Bot(bot), walk, SteerVariant::Standard);
+        log.Deliver();
+        return done;
+    }
+
+    BotScene scene;
+    BotCommandLog log{scene};
+    uint16_t person = 0;
+    uint16_t bot = 0;
+};
+
 class PersonInTheWayTest : public ::testing::TestWithParam<PersonCase> {};
 
 TEST_P(PersonInTheWayTest, ABotStepsAsideOnlyForAPersonOfItsTeamCloseAhead) {
     const PersonCase& c = GetParam();
-    BotScene scene;
-    BotCommandLog log{scene};
-    const uint16_t person = scene.AddHuman(c.personTeam, c.person);
-    const uint16_t bot = scene.AddBot(0, {0.0f, 1.0f, 0.0f});
-    scene.Place(person, c.person);
-    scene.Place(bot, {0.0f, 1.0f, 0.0f});
-    scene.Ai().GetSettings().botSpeed = 1.0f;
-    scene.Ai().GetSettings().obstacleAvoidance = false;
-    log.Deliver();
-    scene.Bot(bot).ClearStack();
-    log.Clear();
-
+    PersonAndBot game(c.personTeam, c.person);
     PathCursor walk;
     walk.Set(MakePath({{8.0f, 1.0f, 0.0f}}));
-    EXPECT_FALSE(Steer(scene.Bot(bot), walk, SteerVariant::Standard));
-    log.Deliver();
-    ASSERT_EQ(log.Moves().size(), 1u) << c.name;
-    const Geometry::Vector3 drive = log.Moves()[0]->direction;
+    EXPECT_FALSE(game.Step(walk));
+    ASSERT_EQ(game.log.Moves().size(), 1u) << c.name;
+    const Geometry::Vector3 drive = game.log.Moves()[0]->direction;
     EXPECT_NEAR(Geometry::Length(drive), 1.0f, 1e-4f) << c.name;
     EXPECT_GT(drive.x, 0.5f) << c.name;  // never turned back
     if (c.sideways == 0.0f) {
@@ -381,32 +396,19 @@ INSTANTIATE_TEST_SUITE_P(
 // On the ground with the physics: the bot walks its path past a person of its
 // team standing on it and leaves the person where it stood.
 TEST(PersonInTheWayTest, ABotWalksPastAnIdlePersonWithoutPushingIt) {
-    BotScene scene;
-    BotCommandLog log{scene};
-    scene.scene.AddGround({0.0f, -0.5f, 0.0f});
     const Geometry::Vector3 standing{4.0f, 1.0f, 0.0f};
-    const uint16_t person = scene.AddHuman(0, standing);
-    const uint16_t bot = scene.AddBot(0, {0.0f, 1.0f, 0.0f});
-    scene.Place(person, standing);
-    scene.Place(bot, {0.0f, 1.0f, 0.0f});
-    scene.Ai().GetSettings().botSpeed = 1.0f;
-    scene.Ai().GetSettings().obstacleAvoidance = false;
-    log.Deliver();
-    scene.Bot(bot).ClearStack();
-    log.Clear();
-
+    PersonAndBot game(0, standing, true);
     PathCursor walk;
     // The person stands on a waypoint, as on a spawn point or in a gate.
     walk.Set(MakePath({{0.0f, 1.0f, 0.0f}, {4.0f, 1.0f, 0.0f}, {9.0f, 1.0f, 0.0f}}));
     bool done = false;
     for (int frame = 0; frame < 300 && !done; ++frame) {
-        done = Steer(scene.Bot(bot), walk, SteerVariant::Standard);
-        log.Deliver();
-        scene.Frame();
+        done = game.Step(walk);
+        game.scene.Frame();
     }
     EXPECT_TRUE(done);
-    EXPECT_GT(scene.Player(bot).GetPosition().x, 8.0f);
-    const Geometry::Vector3 now = scene.Player(person).GetPosition();
+    EXPECT_GT(game.scene.Player(game.bot).GetPosition().x, 8.0f);
+    const Geometry::Vector3 now = game.scene.Player(game.person).GetPosition();
     EXPECT_LT(std::hypot(now.x - standing.x, now.z - standing.z), 0.3f)
         << "pushed to (" << now.x << ", " << now.z << ")";
 }
