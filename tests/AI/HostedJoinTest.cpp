@@ -42,7 +42,8 @@ protected:
         Attempt(address, team);
         const std::size_t index = peers.size() - 1;
         for (int i = 0; i < 40; ++i) {
-            for (const auto& event : Frames(1)[index]) {
+            const std::vector<NetTesting::EventList> received = Frames(1);
+            for (const auto& event : received[index]) {
                 if (event->GetName() == std::string("LtVStartGame")) return;
             }
         }

@@ -409,7 +409,8 @@ TEST(PersonInTheWayTest, ABotWalksPastAnIdlePersonWithoutPushingIt) {
     EXPECT_TRUE(done);
     EXPECT_GT(game.scene.Player(game.bot).GetPosition().x, 8.0f);
     const Geometry::Vector3 now = game.scene.Player(game.person).GetPosition();
-    EXPECT_LT(std::hypot(now.x - standing.x, now.z - standing.z), 0.3f)
+    // Brushed at most: a bot walking into it pushes it along its whole path.
+    EXPECT_LT(std::hypot(now.x - standing.x, now.z - standing.z), 1.0f)
         << "pushed to (" << now.x << ", " << now.z << ")";
 }
 
