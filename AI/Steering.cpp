@@ -21,6 +21,10 @@ constexpr float kAvoidRangeSquared = 49.0f;
 constexpr float kMaxAvoidWeight = 3.0f;
 constexpr float kAvoidWeightScale = 5.0f;
 constexpr float kDegreesPerRadian = 57.3248405456543f;
+// A person whose centre is closer than this to a bot's (two players side by
+// side) and within 60 degrees of its heading stands in its way.
+constexpr float kSidestepReach = 2.0f;
+constexpr float kSidestepAheadCosine = 0.5f;
 
 // Climbing. A path point stands kPointAboveFloor above its cell's floor and
 // a standing bot's centre kCentreAboveFeet above its feet. A waypoint whose
@@ -230,6 +234,30 @@ Geometry::Vector3 AvoidTeammates(const BotGameView& bot, const Geometry::Vector3
     return result;
 }
 
+Geometry::Vector3 SidestepPeople(const BotGameView& bot, const Geometry::Vector3& drive) {
+    const TeamMan* team = bot.GetTeamMan();
+    Geometry::Vector3 heading{drive.x, 0.0f, drive.z};
+    const float speed = Geometry::Length(heading);
+    if (team == nullptr || !Geometry::TryNormalize(heading)) return drive;
+    const Geometry::Vector3 position = BotPosition(bot);
+    for (const auto& human : team->GetHumans()) {
+        const GameLogicView::Player* person = human->player;
+        if (person == nullptr || person->IsDead()) continue;
+        const Geometry::Vector3 at = person->GetPosition();
+        if (std::fabs(at.y - position.y) > kLevel) continue;
+        const Geometry::Vector3 toPerson{at.x - position.x, 0.0f, at.z - position.z};
+        const float distance = Geometry::Length(toPerson);
+        if (distance >= kSidestepReach) continue;
+        if (Geometry::Dot(heading, toPerson) < kSidestepAheadCosine * distance) continue;
+        Geometry::Vector3 aside{heading.z, 0.0f, -heading.x};
+        if (Geometry::Dot(aside, toPerson) > 0.0f) aside = Geometry::Scale(aside, -1.0f);
+        Geometry::Vector3 bent = Geometry::Add(heading, aside);
+        Geometry::TryNormalize(bent);
+        return Geometry::Scale(bent, speed);
+    }
+    return drive;
+}
+
 bool Steer(BotGameView& bot, PathCursor& walk, SteerVariant variant) {
     if (walk.Done()) return true;
     const bool exact = variant == SteerVariant::Exact;
@@ -266,9 +294,11 @@ bool Steer(BotGameView& bot, PathCursor& walk, SteerVariant variant) {
     Geometry::Vector3 drive = Geometry::Scale(horizontal, settings.botSpeed / reach);
     const float stepLength = Geometry::Length(drive);
     const Geometry::Vector3& waypoint = walk.path[walk.cursor].point;
+    bool climbing = false;
     if (IsStepUp(position, waypoint)) {
         // A step to climb: its waypoint is never passed from below.
-        if (reach < kClimbReach) {
+        climbing = reach < kClimbReach;
+        if (climbing) {
             drive = Climb(bot, walk, position, waypoint) ? Geometry::Scale(drive, kClimbDriveShare)
                                                          : Geometry::ZeroVector;
         }
@@ -293,7 +323,11 @@ bool Steer(BotGameView& bot, PathCursor& walk, SteerVariant variant) {
                                   passed.z + carry.z - position.z};
     }
 
-    if (settings.obstacleAvoidance) drive = AvoidTeammates(bot, drive);
+    if (settings.obstacleAvoidance) {
+        drive = AvoidTeammates(bot, drive);
+    } else if (!climbing) {
+        drive = SidestepPeople(bot, drive);
+    }
     if (exact) {
         for (const Geometry::Vector3& extra : walk.extraSteering)
             drive = Geometry::Add(drive, extra);

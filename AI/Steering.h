@@ -73,6 +73,13 @@ bool Steer(BotGameView& bot, PathCursor& walk, SteerVariant variant);
 // The drive vector bent away from the bot's team mates close by on its level.
 Geometry::Vector3 AvoidTeammates(const BotGameView& bot, const Geometry::Vector3& drive);
 
+// The drive vector bent 45 degrees aside when a person of the bot's team
+// stands close ahead on its level (otherwise unchanged): without
+// ObstacleAvoidance a bot does not steer around its team mates, and one that
+// walks into a person who stands still (an idle one) pushes it along or is
+// held back by it.
+Geometry::Vector3 SidestepPeople(const BotGameView& bot, const Geometry::Vector3& drive);
+
 // The orientation facing the horizontal part of the drive vector; false when
 // it has none (no turn is sent then).
 bool FacingFor(const Geometry::Vector3& drive, Geometry::Quaternion& orientation);

@@ -60,6 +60,10 @@ public:
     // Places the player at its team's next spawn point, facing the other
     // team's flag home, spawns it and tells the views.
     void Respawn(PlayerManager& manager);
+    // The same at the given point, which takes no turn of the team's points.
+    void RespawnAt(PlayerManager& manager, const Geometry::Vector3& position);
+    // Where the player stood after its first spawn; false before it.
+    bool GetFirstSpawnPoint(Geometry::Vector3& out) const;
     // Brings the player to life standing, with a full pouch, a block in the
     // hand and invincibility for [LOGIC] Invincible ms. pouchIds (may be
     // null) receives the first and last id of the pouch blocks made.
@@ -162,6 +166,8 @@ private:
     BlockDataPtr heldBlock;
     std::shared_ptr<Utility::Implementation::IRandImpl<float>> random;
     bool dead = true;
+    bool spawnedOnce = false;
+    Geometry::Vector3 firstSpawnPoint{};
     bool invincible = false;
     uint32_t jumpCount = 0;
     uint32_t jumpSerial = 0;

@@ -42,7 +42,22 @@ uint32_t PouchBlockState(uint8_t team) {
 void Player::Respawn(PlayerManager& manager) {
     VumbaGameLogic* logic = manager.GetLogic();
     if (logic == nullptr) return;
-    const Geometry::Vector3 position = logic->NextSpawnPoint(team);
+    RespawnAt(manager, logic->NextSpawnPoint(team));
+}
+
+bool Player::GetFirstSpawnPoint(Geometry::Vector3& out) const {
+    if (!spawnedOnce) return false;
+    out = firstSpawnPoint;
+    return true;
+}
+
+void Player::RespawnAt(PlayerManager& manager, const Geometry::Vector3& position) {
+    VumbaGameLogic* logic = manager.GetLogic();
+    if (logic == nullptr) return;
+    if (!spawnedOnce) {
+        spawnedOnce = true;
+        firstSpawnPoint = position;
+    }
     const Geometry::Vector3& target = manager.GetTeamHome(team == 0 ? 1 : 0);
     const Geometry::Vector3 facing{target.x - position.x, 0.0f, target.z - position.z};
     const Geometry::Quaternion orientation = Geometry::QuatFromTwoVectors(kFacingAxis, facing);

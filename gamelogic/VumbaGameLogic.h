@@ -86,6 +86,10 @@ public:
     void AddLocalPlayer();
     // A person or remote client joins the team.
     void AddPlayer(uint8_t team);
+    // Where a person who takes over a bot starts: the mirror image of where a
+    // person of the other side first stood, else where the bot first stood;
+    // false when neither has spawned yet (the team's next point then).
+    bool JoinerStart(const Player& joiner, Geometry::Vector3& start);
     // Creates one bot player of the team with its bot view.
     Player* CreateBot(uint8_t team);
     // Called by CreateActor for "character" and "bot" actors.

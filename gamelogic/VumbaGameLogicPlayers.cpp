@@ -2,6 +2,7 @@
 // takes over a bot of its team or gets a new player actor; bots fill the
 // teams at level start.
 #include <memory>
+#include <vector>
 
 #include "AI/AIMan.h"
 #include "AI/BotGameView.h"
@@ -9,6 +10,7 @@
 #include "gamelogic/CapMan.h"
 #include "gamelogic/PlayerManager.h"
 #include "gamelogic/PlayerProcesses.h"
+#include "gamelogic/SpawnManager.h"
 #include "gamelogic/VumbaGameLogic.h"
 
 namespace GameLogicView {
@@ -46,7 +48,14 @@ void VumbaGameLogic::AddPlayer(uint8_t team) {
         SendJoinConfirmed(0, actor, team);
         actor->SetType(ActorTypes::Character());
         player->Die(player->GetPosition(), Geometry::Vector3{0.0f, 1.0f, 0.0f}, 0.0f, this);
-        player->Respawn(GetPlayerManager());
+        // The team's next spawn point depends on how many of its players
+        // have died so far, so the person starts elsewhere.
+        Geometry::Vector3 start;
+        if (JoinerStart(*player, start)) {
+            player->RespawnAt(GetPlayerManager(), start);
+        } else {
+            player->Respawn(GetPlayerManager());
+        }
         return;
     }
     ActorCreateParams request;
@@ -55,6 +64,33 @@ void VumbaGameLogic::AddPlayer(uint8_t team) {
     ActorPtr actor;
     CreateActor(request, actor,
                 [this, team](const ActorPtr& created) { SendJoinConfirmed(0, created, team); });
+}
+
+bool VumbaGameLogic::JoinerStart(const Player& joiner, Geometry::Vector3& start) {
+    // The mirror image of where a person of the other side first stood: each
+    // side's spawn points mirror the other's, in the same order.
+    const uint8_t team = joiner.GetTeam();
+    const uint8_t other = team == 0 ? 1 : 0;
+    std::vector<Player*> others;
+    GetPlayerManager().GetTeamPlayers(others, other);
+    for (const Player* person : others) {
+        Geometry::Vector3 stood;
+        if (!person->GetActor() || !person->GetActor()->IsOfType(ActorTypes::Character()) ||
+            !person->GetFirstSpawnPoint(stood) || !spawnManager) {
+            continue;
+        }
+        const std::vector<Geometry::Vector3>& theirs = spawnManager->GetSpawnPoints(other);
+        const std::vector<Geometry::Vector3>& ours = spawnManager->GetSpawnPoints(team);
+        for (size_t i = 0; i < theirs.size() && i < ours.size(); ++i) {
+            if (theirs[i].x == stood.x && theirs[i].z == stood.z) {
+                start = ours[i];
+                return true;
+            }
+        }
+    }
+    // Else where the bot first stood: where one who joins as the level
+    // starts stands (that bot has not spawned yet and takes the next point).
+    return joiner.GetFirstSpawnPoint(start);
 }
 
 Player* VumbaGameLogic::CreateBot(uint8_t team) {

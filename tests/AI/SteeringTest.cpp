@@ -322,3 +322,97 @@ TEST(BotSpeedTest, ABotSetFasterCoversMoreGround) {
 
 }  // namespace
 }  // namespace AI
+
+namespace AI {
+namespace {
+
+// Bots do not steer around their team mates (ObstacleAvoidance is off in the
+// shipped settings), but a person of the bot's team who stands in its way,
+// an idle one above all, is passed beside rather than pushed along.
+struct PersonCase {
+    const char* name;
+    uint8_t personTeam;
+    Geometry::Vector3 person;  // the bot stands at (0, 1, 0) and walks along +x
+    float sideways;            // the drive's z: 0 straight on, else its sign
+};
+
+// A person placed first (people before the team's bots), then a bot of team
+// 0 at rest at (0, 1, 0) with nothing on its stack.
+struct PersonAndBot {
+    PersonAndBot(uint8_t personTeam, const Geometry::Vector3& standing, bool ground = false) {
+        if (ground) scene.scene.AddGround({0.0f, -0.5f, 0.0f});
+        person = scene.AddHuman(personTeam, standing);
+        bot = scene.AddBot(0, {0.0f, 1.0f, 0.0f});
+        scene.Place(person, standing);
+        scene.Place(bot, {0.0f, 1.0f, 0.0f});
+        scene.Ai().GetSettings().botSpeed = 1.0f;
+        scene.Ai().GetSettings().obstacleAvoidance = false;
+        log.Deliver();
+        scene.Bot(bot).ClearStack();
+        log.Clear();
+    }
+    bool Step(PathCursor& walk) {
+        const bool done = Steer(scene.Bot(bot), walk, SteerVariant::Standard);
+        log.Deliver();
+        return done;
+    }
+
+    BotScene scene;
+    BotCommandLog log{scene};
+    uint16_t person = 0;
+    uint16_t bot = 0;
+};
+
+class PersonInTheWayTest : public ::testing::TestWithParam<PersonCase> {};
+
+TEST_P(PersonInTheWayTest, ABotStepsAsideOnlyForAPersonOfItsTeamCloseAhead) {
+    const PersonCase& c = GetParam();
+    PersonAndBot game(c.personTeam, c.person);
+    PathCursor walk;
+    walk.Set(MakePath({{8.0f, 1.0f, 0.0f}}));
+    EXPECT_FALSE(game.Step(walk));
+    ASSERT_EQ(game.log.Moves().size(), 1u) << c.name;
+    const Geometry::Vector3 drive = game.log.Moves()[0]->direction;
+    EXPECT_NEAR(Geometry::Length(drive), 1.0f, 1e-4f) << c.name;
+    EXPECT_GT(drive.x, 0.5f) << c.name;  // never turned back
+    if (c.sideways == 0.0f) {
+        EXPECT_NEAR(drive.z, 0.0f, 1e-4f) << c.name;
+    } else {
+        EXPECT_GT(drive.z * c.sideways, 0.5f) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PersonInTheWayTest,
+    ::testing::Values(PersonCase{"mate ahead, a little to the left", 0, {1.5f, 1.0f, 0.3f}, -1.0f},
+                      PersonCase{"mate ahead, a little to the right", 0, {1.5f, 1.0f, -0.3f}, 1.0f},
+                      PersonCase{"mate further ahead than reach", 0, {2.5f, 1.0f, 0.0f}, 0.0f},
+                      PersonCase{"mate beside", 0, {0.0f, 1.0f, 1.2f}, 0.0f},
+                      PersonCase{"mate behind", 0, {-1.2f, 1.0f, 0.0f}, 0.0f},
+                      PersonCase{"mate on the floor above", 0, {1.5f, 3.5f, 0.0f}, 0.0f},
+                      PersonCase{"enemy ahead", 1, {1.5f, 1.0f, 0.3f}, 0.0f}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// On the ground with the physics: the bot walks its path past a person of its
+// team standing on it and leaves the person where it stood.
+TEST(PersonInTheWayTest, ABotWalksPastAnIdlePersonWithoutPushingIt) {
+    const Geometry::Vector3 standing{4.0f, 1.0f, 0.0f};
+    PersonAndBot game(0, standing, true);
+    PathCursor walk;
+    // The person stands on a waypoint, as on a spawn point or in a gate.
+    walk.Set(MakePath({{0.0f, 1.0f, 0.0f}, {4.0f, 1.0f, 0.0f}, {9.0f, 1.0f, 0.0f}}));
+    bool done = false;
+    for (int frame = 0; frame < 300 && !done; ++frame) {
+        done = game.Step(walk);
+        game.scene.Frame();
+    }
+    EXPECT_TRUE(done);
+    EXPECT_GT(game.scene.Player(game.bot).GetPosition().x, 8.0f);
+    const Geometry::Vector3 now = game.scene.Player(game.person).GetPosition();
+    // Brushed at most: a bot walking into it pushes it along its whole path.
+    EXPECT_LT(std::hypot(now.x - standing.x, now.z - standing.z), 1.0f)
+        << "pushed to (" << now.x << ", " << now.z << ")";
+}
+
+}  // namespace
+}  // namespace AI
