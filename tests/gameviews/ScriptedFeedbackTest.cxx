@@ -38,7 +38,6 @@
 #include "gameviews/SpeechBubbleMan.h"
 #include "gameviews/ViewPlayer.h"
 #include "gameviews/ViewPlayerMan.h"
-#include "tests/support/HeldMixer.h"
 #include "tests/support/ScriptedPlay.h"
 #include "tests/support/SoundStarts.h"
 #include "tests/support/WaveMatch.h"
@@ -60,6 +59,11 @@ using namespace GameLogicView;
 // headroom); below the quiet limit nothing plays.
 constexpr float kHeard = 0.008f;
 constexpr float kQuiet = 0.002f;
+// Sounds started in one frame that begin this close in the recording play
+// together (the shortest of them, the whistle, lasts 550 ms), and how often
+// a moment is played again when they did not.
+constexpr int kTogetherMs = 150;
+constexpr int kMomentTries = 5;
 
 ScriptedPlay::Options Window() {
     ScriptedPlay::Options options;
@@ -253,33 +257,47 @@ TEST_F(ScriptedFeedbackTest, AnAnnouncerLineIsHeardOverLoudEffects) {
     };
     std::vector<Sound> withLine;
     float scaleWithLine = 0.0f;
-    SoundStarts starts(audio, [&](const SoundStarts::Start& start) {
-        if (start.emitter->GetType() != Audio::SOUND_CUE) return;
-        scaleWithLine = audio.GetMixScale();
-        for (const auto& emitter : Playing(audio)) {
-            withLine.push_back(
-                {emitter->GetType(), emitter->GetMixShare(), audio.LoudestAhead(*emitter)});
+    std::optional<SoundStarts> starts;
+    // The four start in one frame, but the mixer plays on meanwhile: on a
+    // slow machine it can play the short whistle out before the line comes,
+    // and the mix is then right to leave it out. A moment whose sounds began
+    // too far apart in the recording is played again once the game is quiet.
+    const auto playTheMoment = [&] {
+        withLine.clear();
+        starts.emplace(audio, [&](const SoundStarts::Start& start) {
+            if (start.emitter->GetType() != Audio::SOUND_CUE) return;
+            scaleWithLine = audio.GetMixScale();
+            for (const auto& emitter : Playing(audio)) {
+                withLine.push_back(
+                    {emitter->GetType(), emitter->GetMixShare(), audio.LoudestAhead(*emitter)});
+            }
+        });
+        // Bombs of no one: the player's own would have the announcer cheer.
+        const Vector3 eye = play->Camera()->GetEye();
+        for (int bomb = 0; bomb < 2; ++bomb) {
+            EventSystem::SafeQueueEvent(
+                new EventTypes::EventUpdateExplosion(0xFFFF, 0xFF, 0xFFFF, eye));
         }
-    });
-    // Bombs of no one: the player's own would have the announcer cheer.
-    const Vector3 eye = play->Camera()->GetEye();
-    for (int bomb = 0; bomb < 2; ++bomb) {
         EventSystem::SafeQueueEvent(
-            new EventTypes::EventUpdateExplosion(0xFFFF, 0xFF, 0xFFFF, eye));
-    }
-    EventSystem::SafeQueueEvent(
-        new EventTypes::EventCommandWhistle(play->View().GetLocalPlayerId()));
-    EventSystem::SafeQueueEvent(new EventTypes::EventCreateEffect(
-        "AngelFlagTaken", Vector3{0, 0, 0}, Vector3{0, 1, 0}, 0, 7));
-    {
-        // The four start in one frame; on a slow machine the mixer would play
-        // the short whistle out before the line comes, and the mix would be
-        // right to leave it out. Held, all four begin together.
-        const TestSupport::HeldMixer held;
-        ASSERT_TRUE(held.Holds()) << "the device cannot hold its mixer";
+            new EventTypes::EventCommandWhistle(play->View().GetLocalPlayerId()));
+        EventSystem::SafeQueueEvent(new EventTypes::EventCreateEffect(
+            "AngelFlagTaken", Vector3{0, 0, 0}, Vector3{0, 1, 0}, 0, 7));
         play->Frame();
+    };
+    const auto together = [&] {
+        const auto line = starts->FindType(Audio::SOUND_CUE);
+        return line.has_value() && !starts->All().empty() &&
+               line->mark - starts->All().front().mark <= WaveRecording::BytesFor(kTogetherMs);
+    };
+    playTheMoment();
+    for (int again = 0; again < kMomentTries && !together(); ++again) {
+        starts.reset();
+        ASSERT_NO_FATAL_FAILURE(Hush());
+        playTheMoment();
     }
-    const auto line = starts.FindType(Audio::SOUND_CUE);
+    ASSERT_TRUE(together()) << "the moment's sounds never began within " << kTogetherMs
+                            << " ms of each other in " << kMomentTries + 1 << " tries";
+    const auto line = starts->FindType(Audio::SOUND_CUE);
     ASSERT_TRUE(line.has_value()) << "the announcer line does not play";
     int effects = 0;
     float used = 0.0f;
@@ -314,7 +332,7 @@ TEST_F(ScriptedFeedbackTest, AnAnnouncerLineIsHeardOverLoudEffects) {
     EXPECT_GT(heard, 0.5f) << "the announcer is not heard over the blasts (control " << control
                            << ")";
     EXPECT_LT(control, 0.5f * heard);
-    EXPECT_EQ(WaveRecording::SamplesAtOrAboveSince(starts.All().front().mark, 0.999f), 0);
+    EXPECT_EQ(WaveRecording::SamplesAtOrAboveSince(starts->All().front().mark, 0.999f), 0);
 }
 
 // The loudest moment the game makes: the music on, the bots playing, and the
