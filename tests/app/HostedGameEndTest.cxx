@@ -97,6 +97,8 @@ protected:
         frames += 1;
         if (!slow) return;
         for (const auto& event : slow->Receive(0)) slowHeard.push_back(event);
+        // Until it has its client id it asks again every 500 ms, as a client does.
+        if (slow->id == 0 && frames - attemptFrame >= 500 / kFrameMs) SendSlowAttempt();
         if (frames % (1000 / kFrameMs) == 0) slow->Acknowledge(slow->id, frames * kFrameMs);
     }
     bool JoinerSaid(const std::string& text) {
@@ -154,7 +156,15 @@ protected:
         slowHeard.clear();
         ASSERT_TRUE(slow->Open("127.0.0.3"));
         slow->ConnectTo(hostAddress);
+        SendSlowAttempt();
+    }
+    void SendSlowAttempt() {
+        attemptFrame = frames;
         slow->Send({std::make_shared<Networking::EventClientConnect>(1)}, 0, frames * kFrameMs);
+    }
+    std::string SlowPeerState() const {
+        return "the slow peer has client id " + std::to_string(slow ? slow->id : 0) +
+               " and heard " + std::to_string(slow ? slow->datagrams : 0) + " datagrams";
     }
 
     ScriptedPlay play{HostOptions()};
@@ -167,6 +177,7 @@ protected:
     std::unique_ptr<NetTesting::PeerStub> slow;
     std::vector<EventSystem::IEventPtr> slowHeard;
     uint32_t frames = 0;
+    uint32_t attemptFrame = 0;
 };
 
 }  // namespace
@@ -184,7 +195,7 @@ TEST_F(HostedGameEnd, EveryClientGetsTheEndOfEachHostedGameAndTheNextOneIsHosted
         StartJoiner(game);
         StartSlowPeer();
         ASSERT_TRUE(JoinerSaid("autoplay: game started")) << ReadFile(joinerOutput);
-        ASSERT_TRUE(PacedUntil([&] { return SlowHeard("LtVStartGame"); }));
+        ASSERT_TRUE(PacedUntil([&] { return SlowHeard("LtVStartGame"); })) << SlowPeerState();
 
         // The host's side captures every flag; the game over follows after
         // the logic's delay.
@@ -194,7 +205,7 @@ TEST_F(HostedGameEnd, EveryClientGetsTheEndOfEachHostedGameAndTheNextOneIsHosted
         }
         ASSERT_TRUE(JoinerSaid("autoplay: game over, winner 0")) << ReadFile(joinerOutput);
         ASSERT_TRUE(JoinerSaid("autoplay: back in the main menu")) << ReadFile(joinerOutput);
-        ASSERT_TRUE(PacedUntil([&] { return SlowGameOverWinner() >= 0; }));
+        ASSERT_TRUE(PacedUntil([&] { return SlowGameOverWinner() >= 0; })) << SlowPeerState();
         EXPECT_EQ(SlowGameOverWinner(), 0);
         const std::string joinerLog = ReadFile(joinerFolder / "Logs" / "networkingLog.html");
         EXPECT_EQ(joinerLog.find("Host silent"), std::string::npos);
