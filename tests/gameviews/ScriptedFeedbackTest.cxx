@@ -59,11 +59,13 @@ using namespace GameLogicView;
 // headroom); below the quiet limit nothing plays.
 constexpr float kHeard = 0.008f;
 constexpr float kQuiet = 0.002f;
-// Sounds started in one frame that begin this close in the recording play
-// together (the shortest of them, the whistle, lasts 550 ms), and how often
-// a moment is played again when they did not.
-constexpr int kTogetherMs = 150;
-constexpr int kMomentTries = 5;
+// Sounds started in one frame that begin this close in the recording (two
+// of the mixer's blocks) play together, and how often a moment is played
+// again when they did not. Begun further apart, the short whistle may have
+// ended and the blasts passed their loudest before the line comes, so the mix
+// would rightly make less room for it.
+constexpr int kTogetherMs = 50;
+constexpr int kMomentTries = 8;
 
 ScriptedPlay::Options Window() {
     ScriptedPlay::Options options;
@@ -290,13 +292,15 @@ TEST_F(ScriptedFeedbackTest, AnAnnouncerLineIsHeardOverLoudEffects) {
                line->mark - starts->All().front().mark <= WaveRecording::BytesFor(kTogetherMs);
     };
     playTheMoment();
-    for (int again = 0; again < kMomentTries && !together(); ++again) {
+    int tries = 1;
+    for (; tries <= kMomentTries && !together(); ++tries) {
         starts.reset();
         ASSERT_NO_FATAL_FAILURE(Hush());
         playTheMoment();
     }
+    RecordProperty("tries", tries);
     ASSERT_TRUE(together()) << "the moment's sounds never began within " << kTogetherMs
-                            << " ms of each other in " << kMomentTries + 1 << " tries";
+                            << " ms of each other in " << tries << " tries";
     const auto line = starts->FindType(Audio::SOUND_CUE);
     ASSERT_TRUE(line.has_value()) << "the announcer line does not play";
     int effects = 0;
