@@ -138,10 +138,16 @@ void ClickAt(IScreen& screen, float x, float y) {
     screen.OnEvent(Input::EventIsReleased("LEFTCLICK"));
 }
 
+// Where the button stands in the window, whatever its shape.
+void ClickOn(IScreen& screen, const Button& button) {
+    const Geometry::Vector2 centre = button.GetWindowCentre();
+    ClickAt(screen, centre.x, centre.y);
+}
+
 bool ClickButton(MenuScreen& screen, const std::string& name) {
     const std::shared_ptr<Button> button = screen.GetButtonMan().FindButton(name);
     if (!button) return false;
-    ClickAt(screen, button->GetX(), button->GetY());
+    ClickOn(screen, *button);
     return true;
 }
 
@@ -155,7 +161,7 @@ bool ChooseOption(MenuScreen& screen, const std::string& groupName, const std::s
     for (std::size_t click = 0; click <= group->GetOptions().size(); ++click) {
         const ButtonGroupOption* shown = group->GetSelected();
         if (shown != nullptr && shown->action == action) return true;
-        ClickAt(screen, arrow->GetX(), arrow->GetY());
+        ClickOn(screen, *arrow);
     }
     return false;
 }
