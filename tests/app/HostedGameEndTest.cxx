@@ -13,12 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Screens/MainMenuScreen.h"
@@ -82,24 +84,37 @@ protected:
         fs::remove_all(root, ignored);
     }
 
-    // Paced frames (ScriptedPlay::PacedFrame) until `done` holds. After each
-    // the slow peer reads what came, and answers once a second.
+    // Frames until `done` holds or the patience (real time) ran out. Each
+    // frame is handed the length of the one before it, at least 16 and at
+    // most 100 ms, as the game's frame clock does, so this host's game time
+    // keeps up with the joiner's on a busy machine. After each frame the slow
+    // peer reads what came, and answers once a second.
     template <class Condition>
     bool PacedUntil(Condition done, std::chrono::seconds patience = kPatience) {
-        return play.PacedUntil(
-            [&] {
-                ServeSlowPeer();
-                return done();
-            },
-            patience);
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + patience;
+        for (;;) {
+            ServeSlowPeer();
+            if (done()) return true;
+            if (Clock::now() >= deadline) return false;
+            const auto start = Clock::now();
+            play.Frame(static_cast<int>(frameMs));
+            clockMs += frameMs;
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(kFrameMs));
+            const auto took =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+            frameMs = static_cast<uint32_t>(std::clamp<long long>(took, kFrameMs, 100));
+        }
     }
     void ServeSlowPeer() {
-        frames += 1;
         if (!slow) return;
         for (const auto& event : slow->Receive(0)) slowHeard.push_back(event);
         // Until it has its client id it asks again every 500 ms, as a client does.
-        if (slow->id == 0 && frames - attemptFrame >= 500 / kFrameMs) SendSlowAttempt();
-        if (frames % (1000 / kFrameMs) == 0) slow->Acknowledge(slow->id, frames * kFrameMs);
+        if (slow->id == 0 && clockMs - attemptMs >= 500) SendSlowAttempt();
+        if (clockMs - ackMs >= 1000) {
+            ackMs = clockMs;
+            slow->Acknowledge(slow->id, clockMs);
+        }
     }
     bool JoinerSaid(const std::string& text) {
         return PacedUntil([&] { return ReadFile(joinerOutput).find(text) != std::string::npos; });
@@ -159,8 +174,8 @@ protected:
         SendSlowAttempt();
     }
     void SendSlowAttempt() {
-        attemptFrame = frames;
-        slow->Send({std::make_shared<Networking::EventClientConnect>(1)}, 0, frames * kFrameMs);
+        attemptMs = clockMs;
+        slow->Send({std::make_shared<Networking::EventClientConnect>(1)}, 0, clockMs);
     }
     std::string SlowPeerState() const {
         return "the slow peer has client id " + std::to_string(slow ? slow->id : 0) +
@@ -176,8 +191,11 @@ protected:
     pid_t joinerPid = -1;
     std::unique_ptr<NetTesting::PeerStub> slow;
     std::vector<EventSystem::IEventPtr> slowHeard;
-    uint32_t frames = 0;
-    uint32_t attemptFrame = 0;
+    // This host's game time, and when the slow peer last asked and acked.
+    uint32_t clockMs = 0;
+    uint32_t frameMs = kFrameMs;
+    uint32_t attemptMs = 0;
+    uint32_t ackMs = 0;
 };
 
 }  // namespace

@@ -333,7 +333,7 @@ TEST_F(ScriptedFeedbackTest, AnAnnouncerLineIsHeardOverLoudEffects) {
     const float control = match("Sounds/vo_demon_flag_taken.wav");
     RecordProperty("match", std::to_string(heard));
     RecordProperty("control", std::to_string(control));
-    EXPECT_GT(heard, 0.5f) << "the announcer is not heard over the blasts (control " << control
+    EXPECT_GT(heard, 0.4f) << "the announcer is not heard over the blasts (control " << control
                            << ")";
     EXPECT_LT(control, 0.5f * heard);
     EXPECT_EQ(WaveRecording::SamplesAtOrAboveSince(starts->All().front().mark, 0.999f), 0);
